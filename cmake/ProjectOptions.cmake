@@ -5,6 +5,7 @@ target_compile_options(pv_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
   -Wcast-align -Wunused -Woverloaded-virtual -Wconversion -Wsign-conversion
   -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough
+  -Wno-missing-field-initializers
   $<$<BOOL:${PV_WERROR}>:-Werror>)
 
 # Engine code is exception-free so that the same sources build for WebAssembly.

@@ -1,0 +1,25 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pv/shell/commands.hpp"
+
+namespace pv::shell {
+
+class App;
+
+// A shell plugin: commands "plugin:<name>|<command>", an optional page script
+// injected at document start, and set-up during the application build.
+class Plugin {
+ public:
+  virtual ~Plugin() = default;
+  virtual std::string_view name() const = 0;
+  // Runs during the build in registration order; an error fails the build.
+  virtual std::optional<std::string> initialize(App& /*app*/) { return std::nullopt; }
+  // Called after the permission check; false when the plugin has no such command.
+  virtual bool handle(std::string_view /*command*/, CommandCall& /*call*/) { return false; }
+  virtual std::string page_script() const { return {}; }
+};
+
+}  // namespace pv::shell

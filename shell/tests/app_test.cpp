@@ -1,0 +1,140 @@
+#include "pv/shell/app.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "pv/shell/headless/headless_backend.hpp"
+
+namespace {
+
+using namespace pv::shell;
+
+struct EchoPlugin final : Plugin {
+  std::string_view name() const override { return "echo"; }
+  bool handle(std::string_view command, CommandCall& call) override {
+    if (command != "say") return false;
+    call.responder->resolve_json("\"said\"");
+    return true;
+  }
+};
+
+struct Harness {
+  std::unique_ptr<App> app;
+  headless::HeadlessBackend* backend = nullptr;
+
+  explicit Harness(Builder builder) {
+    ShellContext context;
+    context.windows.push_back(WindowConfig{.label = "main", .url = "index.html"});
+    context.authority.allowed = {{"plugin:echo|say", {"main"}, {}, true, std::nullopt}};
+    auto owned = std::make_unique<headless::HeadlessBackend>();
+    backend = owned.get();
+    std::string error;
+    app = App::build(std::move(builder), std::move(context), std::move(owned), error);
+    EXPECT_TRUE(app) << error;
+  }
+
+  // Runs the loop until `calls` answers arrived; returns them in arrival order.
+  std::vector<CommandAnswer> call(const std::vector<std::pair<std::string, std::string>>& calls) {
+    std::vector<CommandAnswer> answers;
+    std::size_t pending = calls.size();
+    backend->post([&] {
+      for (const auto& [window, name] : calls) {
+        CommandCall call;
+        call.name = name;
+        call.webview = backend->webview_for(*app, window);
+        call.payload = nlohmann::json::object();
+        call.responder = std::make_shared<Responder>([&](CommandAnswer a) {
+          answers.push_back(std::move(a));
+          if (--pending == 0) app->exit(0);
+        });
+        app->dispatch(std::move(call), true);
+      }
+    });
+    EXPECT_EQ(app->run(), 0);
+    return answers;
+  }
+};
+
+TEST(App, RoutesProgramAndPluginCommands) {
+  Builder builder;
+  builder.invoke_handler([](CommandCall& call) {
+    if (call.name != "get_thing") return false;
+    call.responder->resolve_json("{\"b\":1,\"a\":2}");
+    return true;
+  });
+  builder.plugin(std::make_unique<EchoPlugin>());
+  Harness h(std::move(builder));
+  auto answers = h.call({{"main", "get_thing"},
+                         {"main", "get_thin"},
+                         {"main", "plugin:echo|say"},
+                         {"calc-1", "plugin:echo|say"},
+                         {"main", "plugin:echo|shout"},
+                         {"main", "plugin:nothing|x"}});
+  ASSERT_EQ(answers.size(), 6u);
+  EXPECT_TRUE(answers[0].ok);
+  EXPECT_EQ(answers[0].json, "{\"b\":1,\"a\":2}");
+  EXPECT_FALSE(answers[1].ok);
+  EXPECT_EQ(answers[1].json, "\"Command get_thin not found\"");
+  EXPECT_EQ(answers[2].json, "\"said\"");
+  EXPECT_FALSE(answers[3].ok) << "calc-1 holds no grant";
+  EXPECT_EQ(answers[4].json, "\"plugin:echo|shout not allowed on window \\\"main\\\"\"")
+      << "no grant names it";
+  EXPECT_EQ(answers[5].json, "\"Command plugin:nothing|x not found\"");
+}
+
+TEST(App, AnswersFromOtherThreadsAndSetupRunsAfterMainExists) {
+  Builder builder;
+  bool main_existed_at_setup = false;
+  builder.setup([&](App& app) -> std::optional<std::string> {
+    main_existed_at_setup = app.window("main") != nullptr;
+    return std::nullopt;
+  });
+  builder.invoke_handler([](CommandCall& call) {
+    std::thread([responder = call.responder] { responder->resolve_json("null"); }).detach();
+    return true;
+  });
+  Harness h(std::move(builder));
+  auto answers = h.call({{"main", "anything_long"}});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].json, "null");
+  EXPECT_TRUE(main_existed_at_setup);
+}
+
+TEST(AppDeathTest, SecondAnswerAndFailedSetupStop) {
+  EXPECT_EXIT(
+      {
+        Responder responder([](CommandAnswer) {});
+        responder.resolve_json("1");
+        responder.resolve_json("2");
+      },
+      testing::ExitedWithCode(101), "answered twice");
+  EXPECT_EXIT(
+      {
+        Builder builder;
+        builder.setup([](App&) -> std::optional<std::string> { return "no disk"; });
+        Harness h(std::move(builder));
+        h.app->run();
+      },
+      testing::ExitedWithCode(101), "Failed to setup app: no disk");
+}
+
+TEST(App, DestroyRemovesTheWindowAndReportsIt) {
+  Builder builder;
+  std::vector<std::string> events;
+  builder.on_window_event([&](Window& w, WindowEvent e) {
+    if (e == WindowEvent::Destroyed) events.push_back(w.label());
+  });
+  Harness h(std::move(builder));
+  h.backend->post([&] {
+    auto main = h.app->window("main");
+    ASSERT_TRUE(main);
+    EXPECT_FALSE(main->destroy());
+    EXPECT_EQ(h.app->window("main"), nullptr);
+    h.app->exit(3);
+  });
+  EXPECT_EQ(h.app->run(), 3);
+  EXPECT_EQ(events, std::vector<std::string>{"main"});
+}
+
+}  // namespace
