@@ -1,0 +1,83 @@
+// Result<T>: a value or an error text, for code built without exceptions.
+//
+//   Result<Segment> decode(...);
+//   PV_TRY_ASSIGN(auto seg, decode(v));   // returns the error to the caller on failure
+//   PV_TRY(check(seg));                   // same for Result<void>
+//   return Error{"missing field `x1`"};  // an Error converts to any Result<T>
+#pragma once
+
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <optional>
+
+namespace pv::value {
+
+struct Error {
+  std::string message;
+};
+
+template <class T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
+  Result(Error error) : error_(std::move(error)) {}  // NOLINT
+
+  bool ok() const noexcept { return value_.has_value(); }
+  explicit operator bool() const noexcept { return ok(); }
+
+  // Only valid when ok(); the caller has checked.
+  T& value() & noexcept { return *value_; }
+  const T& value() const& noexcept { return *value_; }
+  T&& value() && noexcept { return std::move(*value_); }
+
+  // Only meaningful when !ok().
+  const std::string& error() const noexcept { return error_.message; }
+  Error take_error() && noexcept { return std::move(error_); }
+
+ private:
+  std::optional<T> value_;
+  Error error_;
+};
+
+template <>
+class [[nodiscard]] Result<void> {
+ public:
+  Result() = default;
+  Result(Error error) : error_(std::move(error)), ok_(false) {}  // NOLINT
+
+  bool ok() const noexcept { return ok_; }
+  explicit operator bool() const noexcept { return ok_; }
+  const std::string& error() const noexcept { return error_.message; }
+  Error take_error() && noexcept { return std::move(error_); }
+
+ private:
+  Error error_{};
+  bool ok_ = true;
+};
+
+inline Result<void> ok() { return {}; }
+
+}  // namespace pv::value
+
+#define PV_CONCAT_INNER_(a, b) a##b
+#define PV_CONCAT_(a, b) PV_CONCAT_INNER_(a, b)
+
+// Evaluates a Result<...>; on failure returns its error from the enclosing function.
+#define PV_TRY(expr)                                        \
+  do {                                                      \
+    auto pv_try_result_ = (expr);                           \
+    if (!pv_try_result_.ok()) {                             \
+      return std::move(pv_try_result_).take_error();        \
+    }                                                       \
+  } while (false)
+
+// Evaluates a Result<T>; on failure returns its error, else moves the value into `lhs`
+// (a declaration such as `auto x` or an existing lvalue).
+#define PV_TRY_ASSIGN(lhs, expr) PV_TRY_ASSIGN_IMPL_(PV_CONCAT_(pv_try_r_, __LINE__), lhs, expr)
+#define PV_TRY_ASSIGN_IMPL_(tmp, lhs, expr)  \
+  auto tmp = (expr);                         \
+  if (!tmp.ok()) {                           \
+    return std::move(tmp).take_error();      \
+  }                                          \
+  lhs = std::move(tmp).value()

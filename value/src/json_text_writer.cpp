@@ -1,0 +1,157 @@
+#include "pv/value/json_text_writer.hpp"
+
+#include <charconv>
+
+#include "pv/value/number_format.hpp"
+
+namespace pv::value {
+
+namespace {
+
+// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not valid
+// (overlong forms, surrogates and code points above U+10FFFF are invalid).
+std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  std::size_t len = 0;
+  unsigned lo = 0x80, hi = 0xBF;
+  if (b0 < 0x80) return 1;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    const unsigned min = k == 1 ? lo : 0x80;
+    const unsigned max = k == 1 ? hi : 0xBF;
+    if (b < min || b > max) return 0;
+  }
+  return len;
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      const std::size_t len = utf8_sequence_length(s, i);
+      if (len == 0) {
+        out.append("\xEF\xBF\xBD");
+        ++i;
+      } else {
+        out.append(s.substr(i, len));
+        i += len;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"': out.append("\\\""); break;
+      case '\\': out.append("\\\\"); break;
+      case '\b': out.append("\\b"); break;
+      case '\f': out.append("\\f"); break;
+      case '\n': out.append("\\n"); break;
+      case '\r': out.append("\\r"); break;
+      case '\t': out.append("\\t"); break;
+      default:
+        if (c < 0x20) {
+          out.append("\\u00");
+          out.push_back(kHex[c >> 4]);
+          out.push_back(kHex[c & 0xF]);
+        } else {
+          out.push_back(static_cast<char>(c));
+        }
+    }
+    ++i;
+  }
+  out.push_back('"');
+}
+
+void JsonTextWriter::separate() {
+  if (need_comma_) out_->push_back(',');
+}
+
+void JsonTextWriter::begin_object() {
+  separate();
+  out_->push_back('{');
+  need_comma_ = false;
+}
+
+void JsonTextWriter::key(std::string_view key) {
+  separate();
+  append_json_string(*out_, key);
+  out_->push_back(':');
+  need_comma_ = false;
+}
+
+void JsonTextWriter::end_object() {
+  out_->push_back('}');
+  need_comma_ = true;
+}
+
+void JsonTextWriter::begin_array() {
+  separate();
+  out_->push_back('[');
+  need_comma_ = false;
+}
+
+void JsonTextWriter::end_array() {
+  out_->push_back(']');
+  need_comma_ = true;
+}
+
+void JsonTextWriter::number(double v) {
+  separate();
+  append_number(*out_, v);
+  need_comma_ = true;
+}
+
+void JsonTextWriter::integer(std::int64_t v) {
+  separate();
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  (void)ec;
+  out_->append(buf, end);
+  need_comma_ = true;
+}
+
+void JsonTextWriter::unsigned_integer(std::uint64_t v) {
+  separate();
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  (void)ec;
+  out_->append(buf, end);
+  need_comma_ = true;
+}
+
+void JsonTextWriter::string(std::string_view utf8) {
+  separate();
+  append_json_string(*out_, utf8);
+  need_comma_ = true;
+}
+
+void JsonTextWriter::boolean(bool v) {
+  separate();
+  out_->append(v ? "true" : "false");
+  need_comma_ = true;
+}
+
+void JsonTextWriter::null() {
+  separate();
+  out_->append("null");
+  need_comma_ = true;
+}
+
+}  // namespace pv::value
