@@ -1,0 +1,149 @@
+#pragma once
+// The project file commands: save roots, the atomic project save, numbered
+// backups and autosave pruning. Plain functions answering a value or the one
+// error string the web application receives; the dispatcher wraps them.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "pv/files/expected.hpp"
+#include "pv/files/fs.hpp"
+
+namespace pv::files {
+
+// Known folders as the shell's folder module reports them; an absent one could not be read.
+struct KnownFolders {
+  std::optional<stdfs::path> documents;
+  std::optional<stdfs::path> desktop;
+  std::optional<stdfs::path> downloads;
+  std::optional<stdfs::path> local_data;      // local application data ($XDG_DATA_HOME)
+  std::optional<stdfs::path> app_local_data;  // local_data joined with com.plovencade.desktop
+};
+
+// Whether the shell's file-system scope (run-time grants and capabilities) allows a path.
+using ScopeAllows = std::function<bool(const stdfs::path&)>;
+
+// What the commands read of the shell at each call; nothing is cached.
+struct FileCommandContext {
+  ScopeAllows scope_allows;
+  std::function<KnownFolders()> known_folders;
+};
+
+inline constexpr std::string_view kProgramFolderName = "Plovencade";
+inline constexpr std::string_view kAppIdentifier = "com.plovencade.desktop";
+inline constexpr std::string_view kSaveTmpSuffix = ".savetmp";
+
+// ---- Answers ----
+inline constexpr std::string_view kNotPvdError = "save target must be a .pvd project file";
+inline constexpr std::string_view kNoParentError = "target path has no parent directory";
+inline constexpr std::string_view kSaveDirPrefix = "save directory is not accessible: ";
+inline constexpr std::string_view kOutsideScopePrefix = "save path is outside the allowed file-system scope: ";
+inline constexpr std::string_view kCreateTempPrefix = "create temp file: ";
+inline constexpr std::string_view kWriteTempPrefix = "write temp file: ";
+inline constexpr std::string_view kFsyncTempPrefix = "fsync temp file: ";
+inline constexpr std::string_view kRenamePrefix = "atomic rename over target: ";
+
+inline constexpr std::uint32_t kMaxBackupCopies = 20;
+inline constexpr std::string_view kBackupCopiesError = "the number of backup copies must be between 1 and 20";
+inline constexpr std::string_view kBackupFailedError = "the backup copy could not be written";
+inline constexpr std::string_view kBackupDidNotFinishError = "the backup copy did not finish";
+inline constexpr std::string_view kNotRegularProjectText = "the project path is not a regular file";
+inline constexpr std::string_view kStemNotUnicodeText = "the project file name is not valid Unicode";
+
+inline constexpr std::uint32_t kMaxRetentionDays = 3650;
+inline constexpr std::string_view kRetentionError = "the autosave retention period must be between 1 and 3650 days";
+inline constexpr std::string_view kPruneDidNotFinishError = "the autosave clean-up did not finish";
+
+// ---- Save roots and the project target ----
+
+// Canonical Documents, Desktop, Downloads and {local data}/Plovencade, in this order;
+// a folder that is absent or cannot be made canonical is left out.
+std::vector<stdfs::path> allowed_save_roots(const KnownFolders& folders);
+
+// True when `candidate` lies inside `folder`: all of the folder's components lead the
+// candidate's, compared exactly. A folder lies inside itself.
+bool lies_inside(const stdfs::path& candidate, const stdfs::path& folder);
+
+bool is_save_path_allowed(const ScopeAllows& scope, const std::vector<stdfs::path>& roots,
+                          const stdfs::path& path);
+
+// The extension of the path's last component, when it has one (text after the last dot).
+std::optional<std::string> extension_of(std::string_view path);
+
+// The checks shared by the project save and the backup: the canonical target path.
+Result<stdfs::path> resolve_project_target(std::string_view path, const FileCommandContext& context);
+
+stdfs::path join_in_folder(const stdfs::path& folder, const std::string& file_name);
+stdfs::path append_savetmp_suffix(const stdfs::path& path);
+
+// Writes `contents` through "{name}.savetmp" beside the target and renames it over the target.
+Result<Unit> save_project_atomic(std::string_view path, std::string_view contents,
+                                 const FileCommandContext& context);
+
+// ---- Backups ----
+
+struct ProjectBackupResult {
+  bool created = false;
+  friend bool operator==(const ProjectBackupResult&, const ProjectBackupResult&) = default;
+};
+
+// "{stem} (Backup {n}).{ext}" beside the project; none when the stem or the extension is
+// missing or not valid UTF-8.
+std::optional<stdfs::path> backup_copy_path(const stdfs::path& project, std::uint32_t n);
+
+// The file work of a backup (on the blocking pool): whether copy 1 was written.
+IoResult<bool> rotate_project_backups(const stdfs::path& target, std::uint32_t copies);
+
+// The whole command body. Blocking: the dispatcher runs it on the blocking pool.
+// Backups of one project are serialised inside the process.
+Result<ProjectBackupResult> backup_project_file(std::string_view path, std::uint32_t copies,
+                                                const FileCommandContext& context);
+
+// ---- Autosave pruning ----
+
+struct AutosavePruneReport {
+  std::uint64_t files_removed = 0;
+  std::uint64_t bytes_removed = 0;
+  std::uint64_t folders_removed = 0;
+  std::uint64_t failures = 0;
+
+  AutosavePruneReport& operator+=(const AutosavePruneReport& other);
+  friend bool operator==(const AutosavePruneReport&, const AutosavePruneReport&) = default;
+};
+
+struct AutosaveFileEntry {
+  stdfs::path path;
+  std::string name;
+  std::int64_t mtime_ns = 0;
+  std::uint64_t size = 0;
+};
+
+// {local data}/Plovencade/autosaves, then {app local data}/autosaves; absent bases left out.
+std::vector<stdfs::path> autosave_roots(const KnownFolders& folders);
+// The usable names of keepFolders: not empty, not "." or "..", no "/" or "\".
+std::set<std::string> autosave_keep_set(const std::vector<std::string>& keep_folders);
+// now - days (nanoseconds since the epoch), never before the epoch.
+std::int64_t autosave_cutoff(std::int64_t now_ns, std::uint32_t retention_days);
+bool is_underlay_name(std::string_view name);
+
+AutosavePruneReport prune_autosave_roots(const std::vector<stdfs::path>& roots,
+                                         const std::set<std::string>& keep, std::int64_t cutoff_ns);
+AutosavePruneReport prune_autosave_folder(const stdfs::path& folder, std::int64_t cutoff_ns);
+
+// The whole command body. Blocking: the dispatcher runs it on the blocking pool.
+Result<AutosavePruneReport> prune_autosaves(std::uint32_t retention_days,
+                                            const std::vector<std::string>& keep_folders,
+                                            const FileCommandContext& context);
+
+// ---- JSON answers, fields in order ----
+nlohmann::ordered_json to_json(const ProjectBackupResult& result);
+nlohmann::ordered_json to_json(const AutosavePruneReport& report);
+
+}  // namespace pv::files

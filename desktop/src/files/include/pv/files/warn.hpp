@@ -1,0 +1,18 @@
+#pragma once
+// Warning records of the file commands. One sink, set once at start-up to the
+// program's logging facade; until then records go to standard error.
+#include <functional>
+#include <string_view>
+
+namespace pv::files {
+
+using WarningSink = std::function<void(std::string_view target, std::string_view message)>;
+
+// Replaces the sink; an empty function restores the default. Returns the previous sink.
+WarningSink set_warning_sink(WarningSink sink);
+
+void log_warn(std::string_view target, std::string_view message);
+
+inline constexpr std::string_view kLogTarget = "app_lib";
+
+}  // namespace pv::files

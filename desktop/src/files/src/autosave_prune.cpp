@@ -1,0 +1,181 @@
+#include "pv/files/path_text.hpp"
+#include "pv/files/project_files.hpp"
+#include "pv/files/warn.hpp"
+
+namespace pv::files {
+namespace {
+
+constexpr std::int64_t kNsPerDay = 86'400LL * 1'000'000'000LL;
+constexpr std::string_view kUnderlayPrefix = "underlay-";
+
+bool is_old(std::int64_t mtime_ns, std::int64_t cutoff_ns) { return mtime_ns < cutoff_ns; }
+
+void delete_old_autosave(const Dir& dir, const stdfs::path& path, const std::string& name, std::uint64_t size,
+                         AutosavePruneReport& report) {
+  // unlink ignores the file's own permission bits, so a read-only file goes too.
+  if (auto r = dir.remove_child_file(name); r) {
+    report.files_removed += 1;
+    report.bytes_removed += size;
+  } else {
+    report.failures += 1;
+    log_warn(kLogTarget, "could not delete an old autosave file (" + display_path(path) + "): " + r.error().text());
+  }
+}
+
+void remove_empty_folder(const Dir& parent, const std::string& name, AutosavePruneReport& report) {
+  auto dir = parent.open_child(name);
+  if (!dir) return;
+  auto first = dir->next();
+  if (!first || first->has_value()) return;
+  if (parent.remove_child_folder(name)) report.folders_removed += 1;
+}
+
+AutosavePruneReport prune_folder(Dir& dir, const stdfs::path& path, std::int64_t cutoff_ns) {
+  AutosavePruneReport report;
+  std::vector<AutosaveFileEntry> files;
+  for (;;) {
+    auto entry = dir.next();
+    if (!entry || !entry->has_value()) break;  // the end, or a listing that failed part-way
+    const std::string& name = **entry;
+    auto info = dir.child_info(name);
+    if (!info) {
+      report.failures += 1;
+      continue;
+    }
+    if (info->is_symlink()) continue;
+    if (info->is_directory()) {
+      if (auto sub = dir.open_child(name)) {
+        report += prune_folder(*sub, path / name, cutoff_ns);
+      } else {
+        report.failures += 1;
+      }
+      remove_empty_folder(dir, name, report);
+      continue;
+    }
+    files.push_back({path / name, name, info->mtime_ns, info->size});
+  }
+
+  bool recent_work = false;
+  for (const auto& f : files) {
+    if (!is_underlay_name(f.name) && !is_old(f.mtime_ns, cutoff_ns)) {
+      recent_work = true;
+      break;
+    }
+  }
+  for (const auto& f : files) {
+    if (!is_old(f.mtime_ns, cutoff_ns)) continue;
+    if (recent_work && is_underlay_name(f.name)) continue;
+    delete_old_autosave(dir, f.path, f.name, f.size, report);
+  }
+  return report;
+}
+
+}  // namespace
+
+AutosavePruneReport& AutosavePruneReport::operator+=(const AutosavePruneReport& other) {
+  files_removed += other.files_removed;
+  bytes_removed += other.bytes_removed;
+  folders_removed += other.folders_removed;
+  failures += other.failures;
+  return *this;
+}
+
+std::vector<stdfs::path> autosave_roots(const KnownFolders& folders) {
+  std::vector<stdfs::path> roots;
+  if (folders.local_data) roots.push_back(*folders.local_data / std::string(kProgramFolderName) / "autosaves");
+  if (folders.app_local_data) roots.push_back(*folders.app_local_data / "autosaves");
+  return roots;
+}
+
+std::set<std::string> autosave_keep_set(const std::vector<std::string>& keep_folders) {
+  std::set<std::string> keep;
+  for (const auto& name : keep_folders) {
+    if (name.empty() || name == "." || name == "..") continue;
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) continue;
+    keep.insert(name);
+  }
+  return keep;
+}
+
+std::int64_t autosave_cutoff(std::int64_t now, std::uint32_t retention_days) {
+  std::int64_t cutoff = now - static_cast<std::int64_t>(retention_days) * kNsPerDay;
+  return cutoff < 0 ? 0 : cutoff;
+}
+
+bool is_underlay_name(std::string_view name) {
+  return name.size() >= kUnderlayPrefix.size() && name.substr(0, kUnderlayPrefix.size()) == kUnderlayPrefix &&
+         is_valid_utf8(name);
+}
+
+AutosavePruneReport prune_autosave_folder(const stdfs::path& folder, std::int64_t cutoff_ns) {
+  auto dir = Dir::open(folder);
+  if (!dir) {
+    AutosavePruneReport failed;
+    failed.failures = 1;
+    return failed;
+  }
+  return prune_folder(*dir, folder, cutoff_ns);
+}
+
+AutosavePruneReport prune_autosave_roots(const std::vector<stdfs::path>& roots, const std::set<std::string>& keep,
+                                         std::int64_t cutoff_ns) {
+  AutosavePruneReport report;
+  for (const auto& root : roots) {
+    auto info = lstat(root);
+    if (!info || !info->is_directory()) continue;  // missing, not a folder, or a link
+    auto dir = Dir::open(root);
+    if (!dir) {
+      report.failures += 1;
+      continue;
+    }
+    for (;;) {
+      auto entry = dir->next();
+      if (!entry || !entry->has_value()) break;
+      const std::string& name = **entry;
+      auto child = dir->child_info(name);
+      if (!child) {
+        report.failures += 1;
+        continue;
+      }
+      if (child->is_symlink()) continue;
+      if (child->is_directory()) {
+        if (is_valid_utf8(name) && keep.count(name) != 0) continue;
+        if (auto sub = dir->open_child(name)) {
+          report += prune_folder(*sub, root / name, cutoff_ns);
+        } else {
+          report.failures += 1;
+        }
+        remove_empty_folder(*dir, name, report);
+        continue;
+      }
+      if (is_old(child->mtime_ns, cutoff_ns)) delete_old_autosave(*dir, root / name, name, child->size, report);
+    }
+  }
+  return report;
+}
+
+Result<AutosavePruneReport> prune_autosaves(std::uint32_t retention_days, const std::vector<std::string>& keep_folders,
+                                            const FileCommandContext& context) {
+  if (retention_days < 1 || retention_days > kMaxRetentionDays) return fail(std::string(kRetentionError));
+  auto roots = autosave_roots(context.known_folders ? context.known_folders() : KnownFolders{});
+  auto keep = autosave_keep_set(keep_folders);
+  auto cutoff = autosave_cutoff(now_ns(), retention_days);
+  return prune_autosave_roots(roots, keep, cutoff);
+}
+
+nlohmann::ordered_json to_json(const ProjectBackupResult& result) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  j["created"] = result.created;
+  return j;
+}
+
+nlohmann::ordered_json to_json(const AutosavePruneReport& report) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  j["filesRemoved"] = report.files_removed;
+  j["bytesRemoved"] = report.bytes_removed;
+  j["foldersRemoved"] = report.folders_removed;
+  j["failures"] = report.failures;
+  return j;
+}
+
+}  // namespace pv::files

@@ -1,0 +1,155 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <gtest/gtest.h>
+
+#include "helpers.hpp"
+
+namespace pv::files {
+namespace {
+
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+TEST(FileLayer, SystemErrorTextAndClasses) {
+  struct Case {
+    int code;
+    const char* text;
+    ErrorClass cls;
+  };
+  const std::vector<Case> cases = {
+      {ENOENT, "No such file or directory (os error 2)", ErrorClass::NotFound},
+      {ENOTDIR, "Not a directory (os error 20)", ErrorClass::NotFound},
+      {EACCES, "Permission denied (os error 13)", ErrorClass::PermissionDenied},
+      {EPERM, "Operation not permitted (os error 1)", ErrorClass::PermissionDenied},
+      {EROFS, "Read-only file system (os error 30)", ErrorClass::PermissionDenied},
+      {EEXIST, "File exists (os error 17)", ErrorClass::AlreadyExists},
+      {ENOSPC, "No space left on device (os error 28)", ErrorClass::DiskFull},
+      {EDQUOT, "Disk quota exceeded (os error 122)", ErrorClass::DiskFull},
+      {EBUSY, "Device or resource busy (os error 16)", ErrorClass::Sharing},
+      {ETXTBSY, "Text file busy (os error 26)", ErrorClass::Sharing},
+      {EINVAL, "Invalid argument (os error 22)", ErrorClass::Other},
+      {EIO, "Input/output error (os error 5)", ErrorClass::Other},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(system_error_text(c.code), c.text) << c.code;
+    EXPECT_EQ(error_class_of(c.code), c.cls) << c.code;
+    EXPECT_EQ(IoError::from_errno(c.code).text(), c.text) << c.code;
+  }
+  EXPECT_EQ(IoError::with_text("fixed").text(), "fixed");
+  EXPECT_EQ(IoError::with_text("fixed").error_class(), ErrorClass::Other);
+}
+
+TEST(FileLayer, PathWithNulIsRefusedBeforeTheSystemIsAsked) {
+  TempDir dir;
+  write_file(dir / "a", "keep");
+  std::string with_nul = (dir / "a").native() + std::string("\0.pvd", 5);
+  fault::Guard guard;
+  auto check = [&](auto result, const char* what) {
+    ASSERT_FALSE(result) << what;
+    EXPECT_EQ(result.error().code, EINVAL) << what;
+  };
+  check(canonical(with_nul), "canonical");
+  check(lstat(with_nul), "lstat");
+  check(open_for_writing(with_nul), "open_for_writing");
+  check(create_exclusive(with_nul), "create_exclusive");
+  check(remove_file(with_nul), "remove_file");
+  check(rename_over(dir / "a", with_nul), "rename_over");
+  // Nothing reached the system under the shortened name.
+  EXPECT_EQ(read_file(dir / "a"), "keep");
+  EXPECT_EQ(fault::calls(fault::Op::Open), 0u);
+  EXPECT_EQ(fault::calls(fault::Op::Canonical), 0u);
+}
+
+TEST(FileLayer, SeamFailsTheNthCallOfOneKind) {
+  TempDir dir;
+  fault::Guard guard;
+  fault::fail_nth(fault::Op::Stat, 2, EIO);
+  EXPECT_TRUE(lstat(dir.path()));
+  auto second = lstat(dir.path());
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().code, EIO);
+  EXPECT_TRUE(lstat(dir.path()));  // only the second
+  EXPECT_EQ(fault::calls(fault::Op::Stat), 3u);
+
+  fault::fail_nth(fault::Op::Canonical, 1, EACCES, /*sticky=*/true);
+  EXPECT_FALSE(files::canonical(dir.path()));
+  EXPECT_FALSE(files::canonical(dir.path()));
+  fault::reset();
+  EXPECT_TRUE(files::canonical(dir.path()));
+}
+
+TEST(FileLayer, ZeroByteWriteGivesTheFixedText) {
+  TempDir dir;
+  fault::Guard guard;
+  auto file = open_for_writing(dir / "f");
+  ASSERT_TRUE(file);
+  fault::fail_nth(fault::Op::Write, 1, 0);
+  auto w = file->write_all(std::string_view("abc"));
+  ASSERT_FALSE(w);
+  EXPECT_EQ(w.error().text(), "failed to write whole buffer");
+}
+
+TEST(FileLayer, OpenForWritingNeverFollowsALinkNorBlocksOnAFifo) {
+  TempDir dir;
+  write_file(dir / "victim", "precious");
+  ASSERT_EQ(::symlink((dir / "victim").c_str(), (dir / "link").c_str()), 0);
+  auto via_link = open_for_writing(dir / "link");
+  ASSERT_FALSE(via_link);
+  EXPECT_EQ(via_link.error().code, ELOOP);
+  EXPECT_EQ(read_file(dir / "victim"), "precious");
+
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  auto fifo = open_for_writing(dir / "fifo");  // no reader: must not wait for one
+  EXPECT_FALSE(fifo);
+  auto fifo_read = open_regular_for_reading(dir / "fifo");
+  ASSERT_FALSE(fifo_read);
+  EXPECT_EQ(fifo_read.error().text(), "not a regular file");
+  auto link_read = open_regular_for_reading(dir / "link");
+  ASSERT_FALSE(link_read);
+  EXPECT_EQ(link_read.error().text(), "not a regular file");
+}
+
+TEST(FileLayer, CopyKeepsContentsModeAndWriteTime) {
+  TempDir dir;
+  write_file(dir / "src", "contents");
+  ::chmod((dir / "src").c_str(), 0640);
+  ASSERT_TRUE(set_mtime(dir / "src", 1'500'000'000'123'456'789LL));
+  ASSERT_TRUE(copy_regular_file(dir / "src", dir / "dst"));
+  EXPECT_EQ(read_file(dir / "dst"), "contents");
+  auto info = lstat(dir / "dst");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->mode, 0640u);
+  EXPECT_EQ(info->mtime_ns, 1'500'000'000'123'456'789LL);
+}
+
+TEST(FileLayer, DirWalkReportsLinksAsLinksAndRefusesToOpenThem) {
+  TempDir dir;
+  stdfs::create_directories(dir / "real/sub");
+  write_file(dir / "real/file", "x");
+  ASSERT_EQ(::symlink((dir / "real").c_str(), (dir / "real/loop").c_str()), 0);
+  auto d = Dir::open(dir / "real");
+  ASSERT_TRUE(d);
+  std::vector<std::string> names;
+  for (;;) {
+    auto n = d->next();
+    ASSERT_TRUE(n);
+    if (!n->has_value()) break;
+    names.push_back(**n);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"file", "loop", "sub"}));
+  auto link = d->child_info("loop");
+  ASSERT_TRUE(link);
+  EXPECT_TRUE(link->is_symlink());
+  EXPECT_FALSE(d->open_child("loop"));
+  EXPECT_FALSE(Dir::open(dir / "real/loop"));
+  EXPECT_TRUE(d->open_child("sub"));
+}
+
+}  // namespace
+}  // namespace pv::files
