@@ -1,0 +1,155 @@
+#include "pv/shell/log_plugin.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+namespace pv::shell {
+namespace fs = std::filesystem;
+namespace {
+
+void write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    auto n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // a failing target loses the line; the others still get it
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+class FileTarget {
+ public:
+  FileTarget(fs::path path, std::uint64_t limit) : path_(std::move(path)), limit_(limit) {}
+  ~FileTarget() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  std::optional<std::string> open_at_start() {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) >= limit_) {
+      if (::unlink(path_.c_str()) != 0) return error("cannot remove the full log file");
+    }
+    return reopen();
+  }
+
+  void write(std::string_view line) {
+    if (fd_ < 0) return;
+    struct stat st {};
+    const std::uint64_t size = ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    // A line is never split: one longer than the limit goes whole into a fresh file.
+    if (size > 0 && size + line.size() > limit_) {
+      ::close(fd_);
+      fd_ = -1;
+      ::unlink(path_.c_str());
+      if (reopen()) return;
+    }
+    write_all(fd_, line);
+  }
+
+ private:
+  std::optional<std::string> reopen() {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd_ < 0) return error("cannot open the log file");
+    return std::nullopt;
+  }
+  std::optional<std::string> error(const char* what) const {
+    const int code = errno;
+    return std::string(what) + " " + path_.string() + ": " + std::strerror(code) + " (os error " +
+           std::to_string(code) + ")";
+  }
+
+  fs::path path_;
+  std::uint64_t limit_;
+  int fd_ = -1;
+};
+
+class Sink final : public LogSink {
+ public:
+  std::optional<std::string> open(const LogConfig& config) {
+    for (const auto& target : config.targets) {
+      if (const auto* console = std::get_if<LogConsoleTarget>(&target)) {
+        consoles_.push_back(console->stream == ConsoleStream::Stdout ? STDOUT_FILENO : STDERR_FILENO);
+      } else {
+        const auto& folder = std::get<LogFolderTarget>(target);
+        std::error_code ec;
+        fs::create_directories(folder.folder, ec);
+        if (ec) return "cannot create the log folder " + folder.folder.string() + ": " + ec.message();
+        auto file = std::make_unique<FileTarget>(folder.folder / (folder.file_name + ".log"),
+                                                 config.max_file_size);
+        if (auto failed = file->open_at_start()) return failed;
+        files_.push_back(std::move(file));
+      }
+    }
+    return std::nullopt;
+  }
+
+  void write(LogLevel level, std::string_view target, std::string_view message) override {
+    const std::string line = format_log_line(std::time(nullptr), level, target, message);
+    std::lock_guard lock(mutex_);
+    for (int fd : consoles_) write_all(fd, line);
+    for (auto& file : files_) file->write(line);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<int> consoles_;
+  std::vector<std::unique_ptr<FileTarget>> files_;
+};
+
+void two_digits(std::string& out, int value) {
+  out.push_back(static_cast<char>('0' + value / 10 % 10));
+  out.push_back(static_cast<char>('0' + value % 10));
+}
+
+}  // namespace
+
+std::string format_log_line(std::int64_t unix_seconds, LogLevel level, std::string_view target,
+                            std::string_view message) {
+  std::tm tm{};
+  const std::time_t t = static_cast<std::time_t>(unix_seconds);
+  gmtime_r(&t, &tm);
+  std::string line;
+  line.reserve(32 + target.size() + message.size());
+  line += '[';
+  const int year = tm.tm_year + 1900;
+  line += std::to_string(year / 1000 % 10) + std::to_string(year / 100 % 10);
+  two_digits(line, year % 100);
+  line += '-';
+  two_digits(line, tm.tm_mon + 1);
+  line += '-';
+  two_digits(line, tm.tm_mday);
+  line += "][";
+  two_digits(line, tm.tm_hour);
+  line += ':';
+  two_digits(line, tm.tm_min);
+  line += ':';
+  two_digits(line, tm.tm_sec);
+  line += "][";
+  line += target;
+  line += "][";
+  line += log_level_name(level);
+  line += "] ";
+  line += message;
+  line += '\n';
+  return line;
+}
+
+std::optional<std::string> LogPlugin::install() {
+  auto sink = std::make_shared<Sink>();
+  if (auto failed = sink->open(config_)) return failed;
+  set_logger(std::move(sink), config_.level);
+  return std::nullopt;
+}
+
+std::optional<std::string> LogPlugin::initialize(App&) { return install(); }
+
+bool LogPlugin::handle(std::string_view, CommandCall&) { return false; }
+
+}  // namespace pv::shell

@@ -1,0 +1,91 @@
+#include "pv/shell/log_plugin.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace pv::shell;
+
+namespace {
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class LogPluginTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("pv-log-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+  }
+  void TearDown() override {
+    set_logger(nullptr, LogLevel::Error);
+    fs::remove_all(dir_);
+  }
+  void install(std::uint64_t limit = 5'000'000) {
+    LogConfig config;
+    config.targets = {LogFolderTarget{dir_ / "logs", "plovencade"}};
+    config.max_file_size = limit;
+    ASSERT_FALSE(LogPlugin(config).install());
+  }
+  fs::path file() const { return dir_ / "logs/plovencade.log"; }
+  fs::path dir_;
+};
+
+TEST(LogLine, FormatIsUtcWhateverTheTimeZone) {
+  ::setenv("TZ", "Etc/GMT-2", 1);  // UTC+2
+  ::tzset();
+  // 2026-03-04 09:05:07 UTC
+  EXPECT_EQ(format_log_line(1772615107, LogLevel::Warn, "app_lib", "disk almost full"),
+            "[2026-03-04][09:05:07][app_lib][WARN] disk almost full\n");
+  EXPECT_EQ(format_log_line(0, LogLevel::Error, "webview", ""), "[1970-01-01][00:00:00][webview][ERROR] \n");
+  ::unsetenv("TZ");
+  ::tzset();
+}
+
+TEST_F(LogPluginTest, WarningsReachTheFileAndInfoIsDropped) {
+  install();
+  log_info("app_lib", "not kept");
+  log_warn("app_lib::detail_files", "kept");
+  log_error("webview", "also kept");
+  const auto text = read_file(file());
+  EXPECT_EQ(text.find("not kept"), std::string::npos);
+  EXPECT_NE(text.find("][app_lib::detail_files][WARN] kept\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("][webview][ERROR] also kept\n"), std::string::npos) << text;
+}
+
+TEST_F(LogPluginTest, FileAtTheLimitIsReplacedAtStartAndOneBelowIsAppended) {
+  fs::create_directories(dir_ / "logs");
+  for (std::uint64_t size : {5'000'000ull, 4'999'999ull}) {
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << std::string(size, 'x');
+    install();
+    const auto after = fs::file_size(file());
+    if (size == 5'000'000) {
+      EXPECT_EQ(after, 0u);
+    } else {
+      EXPECT_EQ(after, size);
+    }
+  }
+}
+
+TEST_F(LogPluginTest, RotatesBeforeALineWouldCrossTheLimitAndNeverSplitsOne) {
+  install(100);
+  const std::string message(40, 'a');  // each line is 40 + 36 bytes
+  log_warn("app_lib", message);
+  const auto first = fs::file_size(file());
+  log_warn("app_lib", message);
+  EXPECT_EQ(fs::file_size(file()), first) << "the second line starts a new file";
+  log_warn("app_lib", std::string(200, 'b'));
+  EXPECT_GT(fs::file_size(file()), 200u) << "an over-long line is written whole";
+  log_warn("app_lib", "next");
+  EXPECT_LT(fs::file_size(file()), 100u);
+}
+
+}  // namespace
