@@ -1,0 +1,19 @@
+#pragma once
+// IBC 2021: the footing checks citing this edition.
+
+#include "foundations/ibc_checks.hpp"
+
+namespace pv::calc::foundations::ibc2021 {
+
+inline CheckResult check_concentric_soil_bearing(const FoundationConcentricInput& in) {
+  return foundations::check_concentric_soil_bearing(kIbc2021, in);
+}
+inline std::optional<CheckResult> check_eccentric_soil_bearing(const EccentricParams& in) {
+  return foundations::check_eccentric_soil_bearing(kIbc2021, in);
+}
+inline CheckResult check_overturning(const FoundationOverturningInput& in) {
+  return foundations::check_overturning(kIbc2021, in);
+}
+inline CheckResult check_sliding(const FoundationSlidingInput& in) { return foundations::check_sliding(kIbc2021, in); }
+
+}  // namespace pv::calc::foundations::ibc2021

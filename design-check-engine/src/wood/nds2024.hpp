@@ -1,0 +1,14 @@
+#pragma once
+// NDS 2024: the wood checks with this edition's provisions and references.
+
+#include "wood/nds_common.hpp"
+
+namespace pv::calc::wood::nds2024 {
+
+inline CheckResult check_bending(const BendingParams& p) { return wood::check_bending(kNds2024, p); }
+inline CheckResult check_shear(const ShearParams& p) { return wood::check_shear(kNds2024, p); }
+inline CheckResult check_bearing(const BearingParams& p) { return wood::check_bearing(kNds2024, p); }
+inline CheckResult check_shortening(const WoodShorteningInput& p) { return wood::check_shortening(kNds2024, p); }
+inline CheckResult check_compression(const CompressionParams& p) { return wood::check_compression(kNds2024, p); }
+
+}  // namespace pv::calc::wood::nds2024
