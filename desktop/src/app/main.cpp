@@ -1,0 +1,6 @@
+#include "pv/desktop/run.hpp"
+#include "pv/shell/gtk/gtk_backend.hpp"
+
+int main(int argc, char** argv) {
+  pv::desktop::run(argc, argv, [] { return pv::shell::gtk::make_gtk_backend(); });
+}

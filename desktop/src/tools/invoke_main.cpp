@@ -1,0 +1,255 @@
+// plovencade-invoke: runs named commands through the program's real dispatcher,
+// state, permission check and hooks on the headless backend, one JSON line each.
+#include <openssl/evp.h>
+
+#include <atomic>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "pv/desktop/run.hpp"
+#include "pv/shell/headless/headless_backend.hpp"
+#include "pv/shell/scheme.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+std::mutex output_mutex;
+
+void print_line(const std::string& line) {
+  std::lock_guard lock(output_mutex);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+std::string dump(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+bool decode_base64(const std::string& text, pv::shell::Bytes& out) {
+  static constexpr std::string_view kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::uint32_t buffer = 0;
+  int bits = 0;
+  std::size_t padding = 0;
+  for (char c : text) {
+    if (c == '=') {
+      ++padding;
+      continue;
+    }
+    if (padding) return false;
+    auto index = kAlphabet.find(c);
+    if (index == std::string_view::npos) return false;
+    buffer = (buffer << 6) | static_cast<std::uint32_t>(index);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<std::uint8_t>((buffer >> bits) & 0xFF));
+    }
+  }
+  return padding <= 2 && (text.size() % 4 == 0 || padding == 0);
+}
+
+bool valid_utf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    std::uint32_t cp = len == 1 ? c : c & (0x7Fu >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+        cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string sha256_hex(std::string_view data) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_Digest(data.data(), data.size(), digest, &size, EVP_sha256(), nullptr);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < size; ++i) {
+    hex.push_back(kHex[digest[i] >> 4]);
+    hex.push_back(kHex[digest[i] & 15]);
+  }
+  return hex;
+}
+
+int answer_asset(const pv::shell::ShellContext& context, const std::string& uri,
+                 const std::string& origin) {
+  if (!context.asset_handler) {
+    std::fprintf(stderr, "plovencade-invoke: this build carries no asset table\n");
+    return 2;
+  }
+  pv::shell::SchemeRequest request;
+  request.uri = uri;
+  request.origin = origin;
+  request.webview_label = "main";
+  const auto response = context.asset_handler(request);
+  json out = json::object();
+  out["status"] = response.status;
+  json headers = json::array();
+  std::string type;
+  for (const auto& [name, value] : response.headers) {
+    headers.push_back({name, value});
+    std::string lower = name;
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "content-type") type = value;
+  }
+  out["headers"] = std::move(headers);
+  const bool textual = type.rfind("text/", 0) == 0 || type.find("json") != std::string::npos;
+  if (textual && valid_utf8(response.body)) out["body"] = response.body;
+  out["bodySha256"] = sha256_hex(response.body);
+  print_line(dump(out));
+  return 0;
+}
+
+struct Session {
+  pv::shell::App* app = nullptr;
+  pv::shell::headless::HeadlessBackend* backend = nullptr;
+  std::atomic<std::size_t> pending{0};
+  std::atomic<bool> input_ended{false};
+  std::atomic<bool> malformed{false};
+
+  void finish_if_done() {
+    if (input_ended && pending == 0) app->exit(malformed ? 2 : 0);
+  }
+};
+
+void submit(Session& session, const std::string& line) {
+  json request;
+  try {
+    request = json::parse(line);
+  } catch (const json::exception& e) {
+    session.malformed = true;
+    print_line("{\"id\":null,\"error\":" + dump(json(std::string("not JSON: ") + e.what())) + "}");
+    return;
+  }
+  auto reject = [&](const std::string& reason) {
+    session.malformed = true;
+    print_line("{\"id\":null,\"error\":" + dump(json(reason)) + "}");
+  };
+  if (!request.is_object()) return reject("a request line must be a JSON object");
+  if (!request.contains("command") || !request["command"].is_string())
+    return reject("\"command\" must be a string");
+  if (request.contains("window") && !request["window"].is_string())
+    return reject("\"window\" must be a string");
+  if (request.contains("args") && request.contains("bytes"))
+    return reject("a request carries \"args\" or \"bytes\", not both");
+  pv::shell::Payload payload = json::object();
+  if (request.contains("bytes")) {
+    pv::shell::Bytes bytes;
+    if (!request["bytes"].is_string() || !decode_base64(request["bytes"], bytes))
+      return reject("\"bytes\" must be base64 text");
+    payload = std::move(bytes);
+  } else if (request.contains("args")) {
+    payload = request["args"];
+  }
+  const json id = request.contains("id") ? request["id"] : json(nullptr);
+  const std::string command = request["command"];
+  const std::string window = request.value("window", std::string("main"));
+
+  ++session.pending;
+  session.backend->post([&session, id, command, window, payload = std::move(payload)]() mutable {
+    pv::shell::CommandCall call;
+    call.name = command;
+    call.webview = session.backend->webview_for(*session.app, window);
+    call.payload = std::move(payload);
+    const std::string id_text = dump(id);
+    call.responder = std::make_shared<pv::shell::Responder>(
+        [&session, id_text](pv::shell::CommandAnswer answer) {
+          print_line("{\"id\":" + id_text + (answer.ok ? ",\"ok\":" : ",\"error\":") + answer.json +
+                     "}");
+          --session.pending;
+          session.backend->post([&session] { session.finish_if_done(); });
+        });
+    if (!call.webview) {
+      call.responder->reject("no webview could be made for window " + window);
+      return;
+    }
+    session.app->dispatch(std::move(call), true);
+  });
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: plovencade-invoke [-- PROGRAM-ARGS...]\n"
+               "       plovencade-invoke --asset URI [--origin ORIGIN]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> program_args{"plovencade"};
+  std::optional<std::string> asset_uri;
+  std::string origin(pv::shell::kAppOrigin);
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") {
+      program_args.insert(program_args.end(), argv + i + 1, argv + argc);
+      break;
+    } else if (arg == "--asset" && i + 1 < argc) {
+      asset_uri = argv[++i];
+    } else if (arg == "--origin" && i + 1 < argc) {
+      origin = argv[++i];
+    } else {
+      return usage();
+    }
+  }
+
+  auto context = pv::desktop::build_context_on_thread(pv::desktop::embedded_assets());
+  if (asset_uri) return answer_asset(pv::bundle::to_shell_context(*context), *asset_uri, origin);
+
+  pv::desktop::AssemblyOptions options;
+  options.launch_mode_flag = false;
+  options.console = pv::shell::ConsoleStream::Stderr;  // standard output carries the answers
+  options.argv = program_args;
+  pv::shell::Builder builder;
+  pv::desktop::assemble(builder, options);
+
+  auto backend = std::make_unique<pv::shell::headless::HeadlessBackend>();
+  auto* backend_ptr = backend.get();
+  backend_ptr->set_channel_sink([](const std::string& channel, const std::string& text) {
+    print_line("{\"channel\":" + dump(json(channel)) + ",\"message\":" + text + "}");
+  });
+  std::string error;
+  auto app = pv::shell::App::build(std::move(builder), pv::bundle::to_shell_context(*context),
+                                   std::move(backend), error);
+  if (!app) {
+    std::fprintf(stderr, "plovencade-invoke: %s\n", error.c_str());
+    return 101;
+  }
+
+  Session session;
+  session.app = app.get();
+  session.backend = backend_ptr;
+  std::thread reader([&session] {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.find_first_not_of(" \t") == std::string::npos) continue;
+      submit(session, line);
+    }
+    session.input_ended = true;
+    session.backend->post([&session] { session.finish_if_done(); });
+  });
+  const int code = app->run();
+  reader.join();
+  std::fflush(stdout);
+  _exit(code);
+}
