@@ -10,8 +10,11 @@
 //    is released; the engines never keep a handle past one call. `for_each_member` presents
 //    object members in the backend's own order (the JSON backend: ascending byte order of the
 //    keys; a JS backend: property order) and may present a key twice if its source can.
-//    A backend without integers reports every number as `NumberClass::floating`; one with
-//    an "absent" value (JS undefined) reports it as `Kind::undefined`.
+//    A backend whose numbers are all doubles (JS) reports a whole value within the safe
+//    integer range (|v| <= 2^53) as unsigned_integer / negative_integer, so that integer
+//    fields accept it, and everything else as `floating`. One with an "absent" value
+//    (JS undefined) reports it as `Kind::undefined`; decoders treat an undefined member as
+//    a missing key and an undefined array element as null.
 //  - Building: derive from `pv::value::Builder`; calls arrive in document order
 //    (begin_object, key, value, key, value, ..., end_object). `JsonTextWriter` is the text
 //    backend that every native engine result goes through.
@@ -29,8 +32,8 @@ namespace pv::value {
 
 enum class Kind : std::uint8_t { undefined, null, boolean, number, string, array, object };
 
-// How a number was written in its source. Only the JSON backend knows; script values are
-// doubles and report `floating`.
+// How a number was written in its source. The JSON backend knows; a script backend derives
+// it from the double (see the top of this file).
 enum class NumberClass : std::uint8_t {
   unsigned_integer,  // a non-negative integer that fits in 64 bits unsigned
   negative_integer,  // a negative integer that fits in 64 bits signed

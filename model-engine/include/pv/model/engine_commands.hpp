@@ -1,0 +1,44 @@
+// The engine's command surface: one entry per named engine command, taking the call's
+// argument object (any value backend), decoding the arguments and records, running one
+// engine operation and answering with compact JSON text or an argument error.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pv/value/result.hpp"
+#include "pv/value/value.hpp"
+
+namespace pv::model {
+
+struct EngineAnswer {
+  bool ok = false;
+  std::string json;   // ok: the answer's JSON text
+  std::string error;  // !ok: the whole text the call rejects with
+  // !ok and an argument failed: its key and the reason, so that
+  // error == argument_error(argument_key, command, reason).
+  std::string argument_key;
+  std::string reason;
+};
+
+// "invalid args `{key}` for command `{command}`: {reason}"
+std::string argument_error(std::string_view key, std::string_view command, std::string_view reason);
+
+bool is_engine_command(std::string_view command);
+
+// Runs one engine command on the call's argument object. None when `command` is not an
+// engine command (the dispatcher then answers "not found"). Arguments are taken in the
+// command's order; the first that fails ends the call with its argument error and the
+// engine does not run. A non-object `args` counts as an object without keys.
+std::optional<EngineAnswer> run_engine_command(std::string_view command, value::Value args);
+
+// The answer for a call that carried raw bytes instead of an argument object: the argument
+// error of the command's first argument. None when `command` is not an engine command.
+std::optional<EngineAnswer> engine_bytes_payload_answer(std::string_view command);
+
+// For the web build: runs a record command on the record itself (not wrapped in `input`).
+// None when `command` takes no record; an error holds the decoding message alone.
+std::optional<value::Result<std::string>> run_engine_record(std::string_view command, value::Value record);
+
+}  // namespace pv::model

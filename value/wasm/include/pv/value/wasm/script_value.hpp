@@ -1,0 +1,55 @@
+// The value interface over script values held by the JavaScript binding (see host.hpp):
+// reading an operation's argument and building its result without any text in between, so
+// that every number, NaN and the infinities included, reaches the page as a number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pv/value/value.hpp"
+#include "pv/value/wasm/host.hpp"
+
+namespace pv::value::wasm {
+
+// A view of the script value behind handle `ref`, valid for the rest of the call.
+Value view(host::Ref ref) noexcept;
+
+// Builds one script value; root() is its handle (undefined until a value was built).
+class ScriptBuilder final : public Builder {
+ public:
+  void begin_object() override;
+  void key(std::string_view key) override;
+  void end_object() override;
+  void begin_array() override;
+  void end_array() override;
+  void number(double v) override;  // NaN and the infinities stay numbers
+  void integer(std::int64_t v) override;
+  void unsigned_integer(std::uint64_t v) override;
+  void string(std::string_view utf8) override;
+  void boolean(bool v) override;
+  void null() override;
+
+  host::Ref root() const noexcept { return root_; }
+  // True once one whole value was built (every container closed).
+  bool complete() const noexcept { return has_root_ && open_.empty(); }
+
+ private:
+  void place(host::Ref v);
+
+  struct Open {
+    host::Ref ref;
+    bool is_array;
+  };
+  std::vector<Open> open_;
+  std::string key_;
+  host::Ref root_ = host::undefined_ref;
+  bool has_root_ = false;
+};
+
+// Script values made directly, for an error value or a one-off result.
+host::Ref make_string(std::string_view utf8) noexcept;
+host::Ref make_error(std::string_view message) noexcept;
+
+}  // namespace pv::value::wasm
