@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -86,6 +87,32 @@ TEST_F(LogPluginTest, RotatesBeforeALineWouldCrossTheLimitAndNeverSplitsOne) {
   EXPECT_GT(fs::file_size(file()), 200u) << "an over-long line is written whole";
   log_warn("app_lib", "next");
   EXPECT_LT(fs::file_size(file()), 100u);
+}
+
+TEST_F(LogPluginTest, AWarningAppearsOnceOnTheConsoleStreamAndOnceInTheFile) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const int saved = ::dup(STDERR_FILENO);
+  ::dup2(pipe_fds[1], STDERR_FILENO);
+  LogConfig config;
+  config.targets = {LogConsoleTarget{ConsoleStream::Stderr}, LogFolderTarget{dir_ / "logs", "plovencade"}};
+  ASSERT_FALSE(LogPlugin(config).install());
+  log_warn("app_lib", "grant refused");
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  ::close(pipe_fds[1]);
+  std::string console;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+    console.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe_fds[0]);
+  const auto file_text = read_file(file());
+  EXPECT_EQ(console, file_text);
+  ASSERT_EQ(std::count(console.begin(), console.end(), '\n'), 1);
+  // [YYYY-MM-DD][HH:MM:SS][app_lib][WARN] grant refused
+  EXPECT_TRUE(std::regex_match(
+      console, std::regex(R"(\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2}\]\[app_lib\]\[WARN\] grant refused\n)")))
+      << console;
 }
 
 }  // namespace
