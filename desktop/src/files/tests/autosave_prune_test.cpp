@@ -1,1 +1,244 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <gtest/gtest.h>
+
+#include "helpers.hpp"
+
+namespace pv::files {
+namespace {
+
+using test::exists_nofollow;
+using test::Home;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+constexpr std::int64_t kHour = 3'600LL * 1'000'000'000LL;
+constexpr std::int64_t kDay = 24 * kHour;
+
+// Every entry below `root`, not following links, as sorted relative paths
+// (folders with a trailing slash).
+std::vector<std::string> tree(const stdfs::path& root) {
+  std::vector<std::string> out;
+  for (auto it = stdfs::recursive_directory_iterator(root); it != stdfs::recursive_directory_iterator(); ++it) {
+    auto rel = it->path().lexically_relative(root).native();
+    if (it->is_directory() && !it->is_symlink()) rel += "/";
+    out.push_back(rel);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void make_file(const stdfs::path& path, std::size_t size, std::int64_t mtime_ns) {
+  stdfs::create_directories(path.parent_path());
+  write_file(path, std::string(size, 'a'));
+  ASSERT_TRUE(set_mtime(path, mtime_ns)) << path;
+}
+
+TEST(AutosavePrune, KeepSetDropsUnusableNames) {
+  auto keep = autosave_keep_set({"proj", "", ".", "..", "a/b", "a\\b", "Kept", "proj", "x.y"});
+  EXPECT_EQ(keep, (std::set<std::string>{"Kept", "proj", "x.y"}));
+}
+
+TEST(AutosavePrune, CutoffAndUnderlayNames) {
+  EXPECT_EQ(autosave_cutoff(100 * kDay, 30), 70 * kDay);
+  EXPECT_EQ(autosave_cutoff(100 * kDay, 100), 0);
+  EXPECT_EQ(autosave_cutoff(100 * kDay, 3650), 0);  // never before the epoch
+  struct Case {
+    std::string name;
+    bool underlay;
+  };
+  const std::vector<Case> cases = {
+      {"underlay-", true},          {"underlay-1.png", true}, {"underlay", false},
+      {"Underlay-1.png", false},    {"x-underlay-1", false},  {"underlay-\xFF.png", false},
+      {"underlay-\xC3\xA9", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_underlay_name(c.name), c.underlay) << c.name;
+}
+
+// One tree with every rule: kept folders, nested same names, underlay files with and
+// without recent work, a file exactly at the cut-off and links that stay untouched.
+TEST(AutosavePrune, FixtureTree) {
+  Home home;
+  const auto r1 = home.program_data / "autosaves";
+  const auto r2 = home.app_data / "autosaves";
+  const std::int64_t cutoff = now_ns() - 30 * kDay;
+  const std::int64_t old_t = cutoff - kDay;
+  const std::int64_t new_t = cutoff + kHour;
+
+  make_file(r1 / "old-root.pvd", 10, old_t);
+  make_file(r1 / "underlay-root.png", 20, old_t);  // directly in a root: no underlay rule
+  make_file(r1 / "new-root.pvd", 1, new_t);
+  make_file(r1 / "at-cutoff.pvd", 1, cutoff);  // not strictly older: stays
+  make_file(r1 / "kept/old.pvd", 1, old_t);    // kept folder: not entered
+  stdfs::create_directories(r1 / "kept/empty");
+  make_file(r1 / "Kept/old.pvd", 30, old_t);  // letter case counts
+  make_file(r1 / "projA/underlay-a.png", 1, old_t);
+  make_file(r1 / "projA/underlay-\xFF.png", 110, old_t);  // not valid Unicode: not an underlay name
+  make_file(r1 / "projA/work.pvd", 1, new_t);
+  make_file(r1 / "projB/underlay-b.png", 40, old_t);
+  make_file(r1 / "projB/work.pvd", 50, old_t);
+  make_file(r1 / "projC/underlay-c.png", 60, old_t);  // the only file
+  make_file(r1 / "projD/underlay-d.png", 70, old_t);
+  make_file(r1 / "projD/underlay-new.png", 1, new_t);  // a newer underlay is not recent work
+  make_file(r1 / "projE/underlay-e.png", 80, old_t);
+  make_file(r1 / "projE/sub/new.pvd", 1, new_t);  // newer work in a subfolder does not protect the parent
+  make_file(r1 / "projF/kept/old.pvd", 90, old_t);  // a deeper folder with a kept name is pruned
+  make_file(r1 / "projG/underlay-g.png", 1, old_t);
+  make_file(r1 / "projG/work-at.pvd", 1, cutoff);  // at the cut-off counts as recent work
+  stdfs::create_directories(r1 / "emptyBefore");
+  make_file(r1 / "readonly.pvd", 100, old_t);
+  ASSERT_EQ(::chmod((r1 / "readonly.pvd").c_str(), 0444), 0);
+
+  // Links: a folder of old files and an old file outside, reached only through links.
+  make_file(home.outside / "oldstuff/a.pvd", 5, old_t);
+  make_file(home.outside / "oldstuff/underlay-x.png", 5, old_t);
+  make_file(home.outside / "old.pvd", 5, old_t);
+  stdfs::create_directory_symlink(home.outside / "oldstuff", r1 / "link-to-old");
+  stdfs::create_directory_symlink(home.outside / "oldstuff", r1 / "projA/link-to-old");
+  stdfs::create_symlink(home.outside / "old.pvd", r1 / "link-file.pvd");
+  ASSERT_TRUE(set_mtime(r1 / "link-file.pvd", old_t));
+
+  make_file(r2 / "old2.pvd", 120, old_t);
+  make_file(r2 / "deep/a/b/old.pvd", 130, old_t);
+
+  auto keep = autosave_keep_set({"kept", "", ".", "..", "a/b", "a\\b", "proj"});
+  auto report = prune_autosave_roots(autosave_roots(home.folders()), keep, cutoff);
+
+  EXPECT_EQ(report.files_removed, 13u);
+  EXPECT_EQ(report.bytes_removed, 910u);
+  // Kept, projB, projC, projF/kept, projF, emptyBefore, deep/a/b, deep/a, deep.
+  EXPECT_EQ(report.folders_removed, 9u);
+  EXPECT_EQ(report.failures, 0u);
+  EXPECT_EQ(to_json(report).dump(), R"({"filesRemoved":13,"bytesRemoved":910,"foldersRemoved":9,"failures":0})");
+
+  EXPECT_EQ(tree(r1), (std::vector<std::string>{
+                          "at-cutoff.pvd",
+                          "kept/",
+                          "kept/empty/",
+                          "kept/old.pvd",
+                          "link-file.pvd",
+                          "link-to-old",
+                          "new-root.pvd",
+                          "projA/",
+                          "projA/link-to-old",
+                          "projA/underlay-a.png",
+                          "projA/work.pvd",
+                          "projD/",
+                          "projD/underlay-new.png",
+                          "projE/",
+                          "projE/sub/",
+                          "projE/sub/new.pvd",
+                          "projG/",
+                          "projG/underlay-g.png",
+                          "projG/work-at.pvd",
+                      }));
+  EXPECT_TRUE(tree(r2).empty());
+  EXPECT_TRUE(stdfs::is_directory(r2));  // a root itself is never removed
+  EXPECT_EQ(tree(home.outside), (std::vector<std::string>{"old.pvd", "oldstuff/", "oldstuff/a.pvd",
+                                                          "oldstuff/underlay-x.png"}));
+}
+
+TEST(AutosavePrune, CommandChecksTheRetentionAndWalksBothRoots) {
+  Home home;
+  struct Case {
+    std::uint32_t days;
+    bool accepted;
+  };
+  for (const auto& c : std::vector<Case>{{0, false}, {3651, false}, {1, true}, {3650, true}}) {
+    auto r = prune_autosaves(c.days, {}, home.context());
+    EXPECT_EQ(r.ok(), c.accepted) << c.days;
+    if (!r) {
+      EXPECT_EQ(r.error(), "the autosave retention period must be between 1 and 3650 days");
+    } else {
+      EXPECT_EQ(*r, AutosavePruneReport{}) << "no autosave folder exists: four zeros";
+    }
+  }
+
+  const std::int64_t now = now_ns();
+  make_file(home.program_data / "autosaves/p/a.pvd", 3, now - 8 * kDay);
+  make_file(home.program_data / "autosaves/p/b.pvd", 4, now - 6 * kDay);
+  make_file(home.app_data / "autosaves/c.pvd", 5, now - 8 * kDay);
+  make_file(home.app_data / "autosaves/keep/d.pvd", 6, now - 8 * kDay);
+  auto r = prune_autosaves(7, {"keep"}, home.context());
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(*r, (AutosavePruneReport{2, 8, 0, 0}));
+  EXPECT_FALSE(exists_nofollow(home.program_data / "autosaves/p/a.pvd"));
+  EXPECT_TRUE(exists_nofollow(home.program_data / "autosaves/p/b.pvd"));
+  EXPECT_TRUE(exists_nofollow(home.app_data / "autosaves/keep/d.pvd"));
+}
+
+TEST(AutosavePrune, RootThatIsALinkOrAFileIsSkipped) {
+  Home home;
+  make_file(home.outside / "autos/old.pvd", 1, 0);
+  stdfs::create_directory_symlink(home.outside / "autos", home.program_data / "autosaves");
+  stdfs::create_directories(home.app_data);
+  write_file(home.app_data / "autosaves", "not a folder");
+  auto report = prune_autosave_roots(autosave_roots(home.folders()), {}, now_ns());
+  EXPECT_EQ(report, AutosavePruneReport{});
+  EXPECT_TRUE(exists_nofollow(home.outside / "autos/old.pvd"));
+}
+
+// Failures are counted and the walk goes on.
+TEST(AutosavePrune, FailuresAreCountedAndDoNotStopTheWalk) {
+  struct Case {
+    const char* name;
+    fault::Op op;
+    std::uint64_t nth;
+    int error_code;
+    AutosavePruneReport expected;
+    std::vector<std::string> left;
+    std::size_t warnings;
+  };
+  // Root r with "f/old.pvd" (7 bytes) listed first and "g/old.pvd" (9 bytes), both old.
+  const std::vector<Case> cases = {
+      {"a file cannot be deleted", fault::Op::Unlink, 1, EBUSY, {1, 9, 1, 1}, {"f/", "f/old.pvd"}, 1},
+      {"a folder cannot be listed", fault::Op::OpenDir, 2, EACCES, {1, 9, 1, 1}, {"f/", "f/old.pvd"}, 0},
+      {"the root cannot be listed", fault::Op::OpenDir, 1, EACCES, {0, 0, 0, 1}, {"f/", "f/old.pvd", "g/", "g/old.pvd"},
+       0},
+      {"an entry's attributes cannot be read", fault::Op::Stat, 3, EIO, {1, 9, 1, 1}, {"f/", "f/old.pvd"}, 0},
+      {"a listing fails part-way", fault::Op::ReadDir, 2, EIO, {1, 9, 1, 0}, {"f/", "f/old.pvd"}, 0},
+      {"an empty folder cannot be removed", fault::Op::RemoveDir, 1, EBUSY, {2, 16, 1, 0}, {"f/"}, 0},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const auto root = dir / "r";
+    stdfs::create_directories(root / "a1");
+    stdfs::create_directories(root / "a2");
+    // The listing order is the file system's: "f" in the cases is the folder listed first.
+    std::vector<std::string> order;
+    {
+      auto d = Dir::open(root);
+      ASSERT_TRUE(d);
+      for (auto n = d->next(); n && n->has_value(); n = d->next()) order.push_back(**n);
+    }
+    ASSERT_EQ(order.size(), 2u);
+    make_file(root / order[0] / "old.pvd", 7, 1'000);
+    make_file(root / order[1] / "old.pvd", 9, 1'000);
+    auto named = [&](std::vector<std::string> entries) {
+      for (auto& e : entries) e = (e[0] == 'f' ? order[0] : order[1]) + e.substr(1);
+      std::sort(entries.begin(), entries.end());
+      return entries;
+    };
+    test::WarningCapture warnings;
+    fault::Guard guard;
+    // Stat counts: the root (1), then entry "f" (2), then "f/old.pvd" (3).
+    fault::fail_nth(c.op, c.nth, c.error_code);
+    auto report = prune_autosave_roots({root}, {}, now_ns());
+    fault::reset();
+    EXPECT_EQ(report, c.expected) << c.name;
+    EXPECT_EQ(tree(root), named(c.left)) << c.name;
+    auto records = warnings.records();
+    ASSERT_EQ(records.size(), c.warnings) << c.name;
+    if (c.warnings == 1) {
+      EXPECT_EQ(records[0].first, "app_lib");
+      EXPECT_EQ(records[0].second, "could not delete an old autosave file (" + (root / order[0] / "old.pvd").native() +
+                                       "): Device or resource busy (os error 16)");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pv::files
