@@ -1,0 +1,240 @@
+#include "pv/dispatch/invoke_handler.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "pv/dispatch/cli_file_arg.hpp"
+#include "pv/shell/app.hpp"
+#include "pv/shell/headless/headless_backend.hpp"
+
+namespace pv::dispatch {
+namespace {
+
+using shell::CommandAnswer;
+using shell::CommandCall;
+
+struct Answer {
+  bool returned = false;  // what invoke_handler returned
+  CommandAnswer answer;
+  std::thread::id answered_on;
+};
+
+// An application on the headless backend with the dispatcher installed; calls are made
+// on the test thread, which stands for the main thread.
+class Dispatch : public ::testing::Test {
+ protected:
+  void SetUp() override { build(nullptr); }
+
+  void build(std::shared_ptr<CliFileArgState> cli) {
+    shell::Builder builder;
+    builder.invoke_handler(invoke_handler);
+    if (cli) builder.state().manage(cli);
+    shell::ShellContext context;
+    auto backend = std::make_unique<shell::headless::HeadlessBackend>();
+    backend_ = backend.get();
+    std::string error;
+    app_ = shell::App::build(std::move(builder), std::move(context), std::move(backend), error);
+    ASSERT_TRUE(app_) << error;
+  }
+
+  Answer call(const std::string& name, shell::Payload payload, const std::string& window = "main") {
+    auto done = std::make_shared<std::promise<std::pair<CommandAnswer, std::thread::id>>>();
+    CommandCall c;
+    c.name = name;
+    c.webview = backend_->webview_for(*app_, window);
+    c.payload = std::move(payload);
+    c.responder = std::make_shared<shell::Responder>([done](CommandAnswer a) {
+      done->set_value({std::move(a), std::this_thread::get_id()});
+    });
+    auto responder = c.responder;
+    Answer out;
+    out.returned = invoke_handler(c);
+    if (!out.returned) {
+      EXPECT_FALSE(responder->answered()) << name << ": an unknown name is left to the shell";
+      return out;
+    }
+    auto future = done->get_future();
+    if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << name << " was never answered";
+      return out;
+    }
+    std::tie(out.answer, out.answered_on) = future.get();
+    return out;
+  }
+
+  Answer call_json(const std::string& name, const std::string& args, const std::string& window = "main") {
+    return call(name, nlohmann::json::parse(args), window);
+  }
+
+  std::unique_ptr<shell::App> app_;
+  shell::headless::HeadlessBackend* backend_ = nullptr;
+};
+
+std::string rejected(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }
+
+TEST_F(Dispatch, NamesMatchExactly) {
+  for (const char* name : {"Save_project_atomic", "save_project_atomic ", "save_project",
+                           "save_project_atomicX", "", "engine_", "SAVE_PROJECT_ATOMIC"}) {
+    auto a = call_json(name, R"({"path":"/tmp/x.pvd","contents":""})");
+    EXPECT_FALSE(a.returned) << '"' << name << '"';
+  }
+  EXPECT_EQ(shell::command_not_found_text("save_project "), "Command save_project  not found");
+  EXPECT_EQ(command_names().size(), 32u);
+  for (auto name : command_names()) {
+    auto a = call(std::string(name), nlohmann::json::object());
+    EXPECT_TRUE(a.returned) << name;
+  }
+}
+
+struct ArgCase {
+  std::string name;
+  std::string command;
+  std::string args;
+  std::string error;  // empty: the arguments pass (whatever the command then answers)
+};
+
+TEST_F(Dispatch, ArgumentKindsAndTheirRefusals) {
+  const std::string sdk = R"("rootPath":"/r","relativePath":"a.dxf","contents":"c","expectedManifest":"m","manifest":"m","maxManifestBytes":1)";
+  const std::vector<ArgCase> cases = {
+      {"missing key", "save_project_atomic", "{}",
+       "invalid args `path` for command `save_project_atomic`: command save_project_atomic missing required key path"},
+      {"not an object", "save_project_atomic", "[1,2]",
+       "invalid args `path` for command `save_project_atomic`: command save_project_atomic missing required key path"},
+      {"integer for a string, later keys not read", "save_project_atomic", R"({"path":5,"contents":7})",
+       "invalid args `path` for command `save_project_atomic`: invalid type: integer `5`, expected a string"},
+      {"null for a string", "save_project_atomic", R"({"path":null})",
+       "invalid args `path` for command `save_project_atomic`: invalid type: null, expected a string"},
+      {"second key missing", "save_project_atomic", R"({"path":"/tmp/a.pvd"})",
+       "invalid args `contents` for command `save_project_atomic`: command save_project_atomic missing required key contents"},
+      {"keys are case-sensitive", "save_project_atomic", R"({"Path":"/tmp/a.pvd","contents":""})",
+       "invalid args `path` for command `save_project_atomic`: command save_project_atomic missing required key path"},
+      {"map and sequence", "save_project_atomic", R"({"path":{},"contents":""})",
+       "invalid args `path` for command `save_project_atomic`: invalid type: map, expected a string"},
+      {"boolean", "engine_array_key_for_type", R"({"memberType":true})",
+       "invalid args `memberType` for command `engine_array_key_for_type`: invalid type: boolean `true`, expected a string"},
+      {"sequence for a string", "engine_array_key_for_type", R"({"memberType":[]})",
+       "invalid args `memberType` for command `engine_array_key_for_type`: invalid type: sequence, expected a string"},
+      {"first of two strings missing", "engine_valid_tconnect_pair", R"({"supportingType":5})",
+       "invalid args `supportedType` for command `engine_valid_tconnect_pair`: command engine_valid_tconnect_pair missing required key supportedType"},
+      {"optional string absent", "engine_reconcile_route", R"({"kind":"bearing"})", ""},
+      {"optional string null", "engine_reconcile_route", R"({"kind":"bearing","supportedType":null})", ""},
+      {"optional string wrong type", "engine_reconcile_route", R"({"kind":"bearing","supportedType":1.5})",
+       "invalid args `supportedType` for command `engine_reconcile_route`: invalid type: floating point `1.5`, expected a string"},
+      {"record value is judged by its decoder", "engine_reconcile_joist_bearing", R"({"input":null})", ""},
+      {"record missing", "engine_reconcile_joist_bearing", "{}",
+       "invalid args `input` for command `engine_reconcile_joist_bearing`: command engine_reconcile_joist_bearing missing required key input"},
+      {"u64 largest", "save_detail_source", "{" + sdk + R"(,"maxFileBytes":18446744073709551615})", ""},
+      {"u64 beyond range is a float", "save_detail_source", "{" + sdk + R"(,"maxFileBytes":18446744073709551616})",
+       "invalid args `maxFileBytes` for command `save_detail_source`: invalid type: floating point `1.8446744073709552e19`, expected u64"},
+      {"u64 negative", "save_detail_source", "{" + sdk + R"(,"maxFileBytes":-1})",
+       "invalid args `maxFileBytes` for command `save_detail_source`: invalid value: integer `-1`, expected u64"},
+      {"u64 exponent", "save_detail_source", "{" + sdk + R"(,"maxFileBytes":1e3})",
+       "invalid args `maxFileBytes` for command `save_detail_source`: invalid type: floating point `1000.0`, expected u64"},
+      {"optional string null passes", "save_detail_source", "{" + sdk + R"(,"expectedDxf":null,"maxFileBytes":1})", ""},
+      {"optional string of another type", "save_detail_source", "{" + sdk + R"(,"expectedDxf":7,"maxFileBytes":1})",
+       "invalid args `expectedDxf` for command `save_detail_source`: invalid type: integer `7`, expected a string"},
+      {"string list of strings", "detail_folders_kept_linked", R"({"rootPaths":["a","b"]})", ""},
+      {"string list element", "detail_folders_kept_linked", R"({"rootPaths":["a",1]})",
+       "invalid args `rootPaths` for command `detail_folders_kept_linked`: invalid type: integer `1`, expected a string"},
+      {"string list not an array", "detail_folders_kept_linked", R"({"rootPaths":"a"})",
+       "invalid args `rootPaths` for command `detail_folders_kept_linked`: invalid type: string \"a\", expected a sequence"},
+      {"session absent", "automation_host_ready", R"({"registrationId":"r"})", ""},
+      {"session null", "automation_host_ready", R"({"registrationId":"r","session":null})", ""},
+      {"session not an object", "automation_host_ready", R"({"registrationId":"r","session":"s"})",
+       "invalid args `session` for command `automation_host_ready`: invalid type: string \"s\", expected struct Session"},
+      {"optional boolean of another type", "automation_host_reply",
+       R"({"registrationId":"r","deliveryId":"d","response":null,"releaseCurrentOwner":"yes"})",
+       "invalid args `releaseCurrentOwner` for command `automation_host_reply`: invalid type: string \"yes\", expected a boolean"},
+      {"JSON value null is a value", "automation_host_reply",
+       R"({"registrationId":"r","deliveryId":"d","response":null})", ""},
+      {"JSON value missing", "automation_host_reply", R"({"registrationId":"r","deliveryId":"d"})",
+       "invalid args `response` for command `automation_host_reply`: command automation_host_reply missing required key response"},
+      {"channel", "automation_host_register", R"({"channel":{"$channel":"c1"},"buildMarker":"b"})", ""},
+      {"not a channel", "automation_host_register", R"({"channel":"c1","buildMarker":"b"})",
+       "invalid args `channel` for command `automation_host_register`: invalid type: string \"c1\", expected a message channel"},
+  };
+  for (const auto& c : cases) {
+    auto a = call_json(c.command, c.args);
+    ASSERT_TRUE(a.returned) << c.name;
+    if (c.error.empty()) {
+      EXPECT_EQ(a.answer.json.rfind("\"invalid args", 0), std::string::npos) << c.name << ": " << a.answer.json;
+    } else {
+      EXPECT_FALSE(a.answer.ok) << c.name;
+      EXPECT_EQ(a.answer.json, rejected(c.error)) << c.name;
+    }
+  }
+}
+
+TEST_F(Dispatch, TaskArmsAnswerFromTheSharedPool) {
+  const std::vector<ArgCase> cases = {
+      {"negative copies", "backup_project_file", R"({"path":"/tmp/a.pvd","copies":-1})",
+       "invalid args `copies` for command `backup_project_file`: invalid value: integer `-1`, expected u32"},
+      {"copies beyond u32", "backup_project_file", R"({"path":"/tmp/a.pvd","copies":4294967296})",
+       "invalid args `copies` for command `backup_project_file`: invalid value: integer `4294967296`, expected u32"},
+      {"copies as a fraction", "backup_project_file", R"({"path":"/tmp/a.pvd","copies":3.0})",
+       "invalid args `copies` for command `backup_project_file`: invalid type: floating point `3.0`, expected u32"},
+      {"copies as a string", "backup_project_file", R"({"path":"/tmp/a.pvd","copies":"3"})",
+       "invalid args `copies` for command `backup_project_file`: invalid type: string \"3\", expected u32"},
+      {"path first", "backup_project_file", R"({"copies":-1})",
+       "invalid args `path` for command `backup_project_file`: command backup_project_file missing required key path"},
+      {"largest u32", "backup_project_file", R"({"path":"/nonexistent/a.pvd","copies":4294967295})", ""},
+      {"retention days", "prune_autosaves", R"({"retentionDays":-3,"keepFolders":[]})",
+       "invalid args `retentionDays` for command `prune_autosaves`: invalid value: integer `-3`, expected u32"},
+      {"keep folders", "prune_autosaves", R"({"retentionDays":3,"keepFolders":[null]})",
+       "invalid args `keepFolders` for command `prune_autosaves`: invalid type: null, expected a string"},
+  };
+  for (const auto& c : cases) {
+    auto a = call_json(c.command, c.args);
+    ASSERT_TRUE(a.returned) << c.name;
+    EXPECT_NE(a.answered_on, std::this_thread::get_id()) << c.name << ": answered inside the call";
+    if (c.error.empty()) {
+      EXPECT_EQ(a.answer.json.rfind("\"invalid args", 0), std::string::npos) << c.name << ": " << a.answer.json;
+    } else {
+      EXPECT_EQ(a.answer.json, rejected(c.error)) << c.name;
+    }
+  }
+}
+
+TEST_F(Dispatch, BytesPayloadFailsTheFirstPayloadArgument) {
+  const shell::Bytes body = {1, 2, 3};
+  auto a = call("save_project_atomic", body);
+  EXPECT_EQ(a.answer.json,
+            rejected("invalid args `path` for command `save_project_atomic`: command save_project_atomic "
+                     "expected a value for key path but the IPC call used a bytes payload"));
+  a = call("engine_reconcile_route", body);
+  EXPECT_EQ(a.answer.json,
+            rejected("invalid args `kind` for command `engine_reconcile_route`: command engine_reconcile_route "
+                     "expected a value for key kind but the IPC call used a bytes payload"));
+  a = call("backup_project_file", body);
+  EXPECT_EQ(a.answer.json,
+            rejected("invalid args `path` for command `backup_project_file`: command backup_project_file "
+                     "expected a value for key path but the IPC call used a bytes payload"));
+  // Commands that read nothing from the payload still run.
+  for (const char* name : {"get_system_info", "automation_launch_status"}) {
+    a = call(name, body);
+    EXPECT_EQ(a.answer.json.find("bytes payload"), std::string::npos) << name;
+  }
+}
+
+TEST_F(Dispatch, CliFileArgIsTakenOnce) {
+  auto a = call("get_cli_file_arg", nlohmann::json::object());
+  EXPECT_EQ(a.answer.json,
+            rejected("invalid args `state` for command `get_cli_file_arg`: state for key state of command "
+                     "get_cli_file_arg was never registered"));
+  auto state = std::make_shared<CliFileArgState>();
+  state->display_path = "/home/u/Documents/house \"1\".pvd";
+  build(state);
+  a = call("get_cli_file_arg", shell::Bytes{});
+  EXPECT_TRUE(a.answer.ok);
+  EXPECT_EQ(a.answer.json, R"("/home/u/Documents/house \"1\".pvd")");
+  a = call("get_cli_file_arg", nlohmann::json::object());
+  EXPECT_EQ(a.answer.json, "null");
+}
+
+}  // namespace
+}  // namespace pv::dispatch
