@@ -58,7 +58,9 @@ double unbraced_length_in(const BendingParams& p) {
   }
   if (longest_ft > 0.0) return 12.0 * longest_ft;
 
-  if (!p.bracing->all_spans) return whole_in;
+  // Span entries that all brace the compression edge leave nothing unbraced; only without any
+  // span entry does a missing all-spans rule fall back to the whole length.
+  if (!p.bracing->all_spans) return p.bracing->per_span.empty() ? whole_in : 0.0;
   const WoodAllSpans& all = *p.bracing->all_spans;
   switch (all.kind) {
     case AllSpansKind::FullyBraced: return 0.0;
