@@ -56,7 +56,10 @@ inline void write_file(const stdfs::path& path, const std::string& contents) {
 
 inline std::string read_file(const stdfs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string out;
+  char buf[1 << 16];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) out.append(buf, static_cast<std::size_t>(in.gcount()));
+  return out;
 }
 
 inline bool exists_nofollow(const stdfs::path& path) {
