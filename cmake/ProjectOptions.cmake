@@ -6,6 +6,8 @@ target_compile_options(pv_warnings INTERFACE
   -Wcast-align -Wunused -Woverloaded-virtual -Wconversion -Wsign-conversion
   -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough
   -Wno-missing-field-initializers
+  # g++ 12 reports std::string copies as overlapping at -O3 (a known false positive).
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
   $<$<BOOL:${PV_WERROR}>:-Werror>)
 
 # Engine code is exception-free so that the same sources build for WebAssembly.
