@@ -1,0 +1,692 @@
+#include "pv/shell/gtk/gtk_backend.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "page_bridge.hpp"
+#include "pv/shell/fatal.hpp"
+#include "pv/shell/folders.hpp"
+#include "pv/shell/log.hpp"
+#include "pv/shell/scheme.hpp"
+
+namespace pv::shell::gtk {
+namespace {
+
+constexpr std::string_view kLogTarget = "shell::gtk";
+constexpr const char* kLabelKey = "pv-webview-label";
+
+// Nothing may unwind through a GLib callback: an escaped failure on the main
+// thread is unrecoverable.
+template <class F>
+auto guarded(F&& body) noexcept -> decltype(body()) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    fatal_stop("unrecovered failure on the main thread", e.what());
+  } catch (...) {
+    fatal_stop("unrecovered failure on the main thread");
+  }
+}
+
+template <class F>
+gulong connect(gpointer instance, const char* signal, F* callback, gpointer data) {
+  return g_signal_connect_data(instance, signal, reinterpret_cast<GCallback>(callback), data,
+                               nullptr, static_cast<GConnectFlags>(0));
+}
+
+bool equals_nocase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (g_ascii_tolower(a[i]) != g_ascii_tolower(b[i])) return false;
+  return true;
+}
+
+bool header_is_sendable(const std::string& name, const std::string& value) {
+  if (name.empty() || name.find_first_of(" \t\r\n:\0", 0, 6) != std::string::npos) return false;
+  return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
+}
+
+void write_startup_probe(std::string_view label) {
+  static std::atomic<bool> written{false};
+  const char* path = std::getenv(kStartupProbeVariable);
+  if (path == nullptr || *path == '\0' || written.exchange(true)) return;
+  const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  std::string line(label);
+  line += ' ';
+  line += std::to_string(now);
+  line += '\n';
+  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  [[maybe_unused]] auto n = ::write(fd, line.data(), line.size());
+  ::close(fd);
+}
+
+// Tasks from any thread, run in posting order on the main loop.
+class MainQueue : public std::enable_shared_from_this<MainQueue> {
+ public:
+  void post(std::function<void()> task) {
+    bool schedule = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (closed_) return;
+      tasks_.push_back(std::move(task));
+      schedule = !std::exchange(scheduled_, true);
+    }
+    if (schedule) {
+      auto* keep = new std::shared_ptr<MainQueue>(shared_from_this());
+      g_idle_add_full(G_PRIORITY_DEFAULT, &MainQueue::drain, keep, &MainQueue::release);
+    }
+  }
+
+  // Drops what is queued and refuses what comes later.
+  void close() {
+    std::deque<std::function<void()>> dropped;
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    dropped.swap(tasks_);
+  }
+
+ private:
+  static gboolean drain(gpointer data) {
+    auto& self = *static_cast<std::shared_ptr<MainQueue>*>(data);
+    std::deque<std::function<void()>> batch;
+    {
+      std::lock_guard lock(self->mutex_);
+      batch.swap(self->tasks_);
+      self->scheduled_ = false;
+    }
+    for (auto& task : batch) guarded([&] { task(); });
+    return G_SOURCE_REMOVE;
+  }
+  static void release(gpointer data) { delete static_cast<std::shared_ptr<MainQueue>*>(data); }
+
+  std::mutex mutex_;
+  std::deque<std::function<void()>> tasks_;
+  bool scheduled_ = false;
+  bool closed_ = false;
+};
+
+class GtkBackend;
+class GtkWebviewImpl;
+
+class GtkChannel final : public Channel {
+ public:
+  GtkChannel(std::string id, std::weak_ptr<GtkWebviewImpl> owner, std::uint64_t generation)
+      : id_(std::move(id)), owner_(std::move(owner)), generation_(generation) {}
+  bool send(std::string json_text) override;
+  std::string id() const override { return id_; }
+
+ private:
+  std::string id_;
+  std::weak_ptr<GtkWebviewImpl> owner_;
+  std::uint64_t generation_;
+};
+
+class GtkWebviewImpl final : public Webview, public std::enable_shared_from_this<GtkWebviewImpl> {
+ public:
+  GtkWebviewImpl(App& app, std::string label, WebKitWebView* view, std::string call_key,
+                 std::shared_ptr<MainQueue> queue, std::thread::id main_thread)
+      : app_(app), label_(std::move(label)), view_(view), call_key_(std::move(call_key)),
+        queue_(std::move(queue)), main_thread_(main_thread) {
+    g_object_ref(view_);
+    content_ = webkit_web_view_get_user_content_manager(view_);
+    g_object_ref(content_);
+  }
+
+  ~GtkWebviewImpl() override {
+    disconnect();
+    g_object_unref(content_);
+    if (std::this_thread::get_id() == main_thread_) {
+      g_object_unref(view_);
+    } else {
+      // The last holder may be a worker thread; GTK objects are released on the main loop.
+      auto* view = view_;
+      queue_->post([view] { g_object_unref(view); });
+    }
+  }
+
+  void connect_signals() {
+    connect(view_, "load-changed", &GtkWebviewImpl::on_load_changed, this);
+    connect(view_, "decide-policy", &GtkWebviewImpl::on_decide_policy, this);
+    connect(view_, "web-process-terminated", &GtkWebviewImpl::on_process_terminated, this);
+    connect(content_, "script-message-received::plovencade", &GtkWebviewImpl::on_message, this);
+  }
+
+  const std::string& label() const override { return label_; }
+  std::string window_label() const override { return label_; }
+  App& app() const override { return app_; }
+
+  std::shared_ptr<Channel> resolve_channel(const nlohmann::json& value) override {
+    if (!value.is_object() || value.size() != 1) return nullptr;
+    const auto id = value.find("$channel");
+    if (id == value.end() || !id->is_string()) return nullptr;
+    return std::make_shared<GtkChannel>(id->get<std::string>(), weak_from_this(),
+                                        generation_.load());
+  }
+
+  std::string url() const override {
+    const char* uri = webkit_web_view_get_uri(view_);
+    return uri ? uri : "";
+  }
+
+  void navigate(const std::string& url) override {
+    if (!alive_) return;
+    webkit_web_view_load_uri(view_, resolve_app_url(url).c_str());
+  }
+
+  void eval(const std::string& script) override {
+    if (!alive_) return;
+    webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  // Any thread. False once the webview is gone; a script for an earlier page is
+  // accepted and dropped.
+  bool enqueue(std::uint64_t generation, std::string script) {
+    if (!alive_) return false;
+    if (generation != generation_.load()) return true;
+    bool schedule = false;
+    {
+      std::lock_guard lock(outbox_mutex_);
+      outbox_.emplace_back(generation, std::move(script));
+      schedule = !std::exchange(flush_scheduled_, true);
+    }
+    if (schedule)
+      queue_->post([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->flush();
+      });
+    return true;
+  }
+
+  // Main thread.
+  void mark_destroyed() {
+    alive_ = false;
+    disconnect();
+    std::lock_guard lock(outbox_mutex_);
+    outbox_.clear();
+  }
+
+ private:
+  void disconnect() {
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(content_, this);
+  }
+
+  void flush() {
+    std::vector<std::pair<std::uint64_t, std::string>> batch;
+    {
+      std::lock_guard lock(outbox_mutex_);
+      batch.swap(outbox_);
+      flush_scheduled_ = false;
+    }
+    if (!alive_) return;
+    std::string script;
+    const auto current = generation_.load();
+    for (auto& [generation, text] : batch)
+      if (generation == current) script += text;
+    if (!script.empty()) eval(script);
+  }
+
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* self = static_cast<GtkWebviewImpl*>(data);
+    guarded([&] {
+      auto keep = self->shared_from_this();
+      if (event == WEBKIT_LOAD_STARTED) {
+        // Everything queued for the previous document is now stale.
+        self->generation_.fetch_add(1);
+        self->app_.emit_page_load(*self, PageLoadEvent::Started);
+      } else if (event == WEBKIT_LOAD_FINISHED) {
+        write_startup_probe(self->label_);
+        self->app_.emit_page_load(*self, PageLoadEvent::Finished);
+      }
+    });
+  }
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer) {
+    return guarded([&]() -> gboolean {
+      if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        // Windows are opened by the program's window commands, never by the page.
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+      auto* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (uri != nullptr && navigation_allowed(uri)) return FALSE;
+      log_warn(kLogTarget, std::string("navigation refused: ") + (uri ? uri : "(none)"));
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    });
+  }
+
+  static void on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                    gpointer data) {
+    auto* self = static_cast<GtkWebviewImpl*>(data);
+    guarded([&] {
+      log_error(kLogTarget, "the web process of webview `" + self->label_ + "` ended (" +
+                                std::to_string(static_cast<int>(reason)) + ")");
+    });
+  }
+
+  static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                         gpointer data) {
+    auto* self = static_cast<GtkWebviewImpl*>(data);
+    guarded([&] { self->receive(webkit_javascript_result_get_js_value(result)); });
+  }
+
+  void receive(JSCValue* value) {
+    if (!alive_ || value == nullptr || !jsc_value_is_string(value)) return;
+    char* raw = jsc_value_to_string(value);
+    std::string text = raw ? raw : "";
+    g_free(raw);
+    auto parsed = parse_call_message(text, call_key_, url());
+    if (!parsed.call) {
+      log_warn(kLogTarget, std::string(refusal_text(parsed.refusal)) + " dropped (webview `" +
+                               label_ + "`)");
+      return;
+    }
+    auto& incoming = *parsed.call;
+    CommandCall call;
+    call.name = std::move(incoming.name);
+    call.webview = shared_from_this();
+    call.payload = std::move(incoming.payload);
+    call.responder = std::make_shared<Responder>(
+        [weak = weak_from_this(), generation = generation_.load(), page = incoming.page,
+         id = incoming.id](CommandAnswer answer) {
+          auto self = weak.lock();
+          if (!self) return;
+          if (!nlohmann::json::accept(answer.json)) {
+            log_error(kLogTarget, "a command answer is not JSON text; the call is rejected");
+            answer = {false, "\"the command's answer is not valid JSON\""};
+          }
+          self->enqueue(generation, answer_script(page, id, answer.ok, answer.json));
+        });
+    app_.dispatch(std::move(call), /*local_origin=*/true);
+  }
+
+  App& app_;
+  std::string label_;
+  WebKitWebView* view_;
+  WebKitUserContentManager* content_ = nullptr;
+  std::string call_key_;
+  std::shared_ptr<MainQueue> queue_;
+  std::thread::id main_thread_;
+  std::atomic<bool> alive_{true};
+  std::atomic<std::uint64_t> generation_{0};
+  std::mutex outbox_mutex_;
+  std::vector<std::pair<std::uint64_t, std::string>> outbox_;
+  bool flush_scheduled_ = false;
+};
+
+bool GtkChannel::send(std::string json_text) {
+  auto owner = owner_.lock();
+  if (!owner) return false;
+  if (!nlohmann::json::accept(json_text)) {
+    log_error(kLogTarget, "a channel message is not JSON text; dropped");
+    return true;
+  }
+  return owner->enqueue(generation_, channel_script(id_, json_text));
+}
+
+class GtkBackend final : public Backend {
+ public:
+  explicit GtkBackend(GtkBackendOptions options)
+      : options_(std::move(options)), queue_(std::make_shared<MainQueue>()) {}
+
+  ~GtkBackend() override {
+    queue_->close();
+    if (loop_) g_main_loop_unref(loop_);
+    if (context_) g_object_unref(context_);
+  }
+
+  std::optional<std::string> initialize(App& app) override;
+  int run(App& app, const std::function<void()>& on_ready) override;
+  void quit(int code) override;
+  void post(std::function<void()> task) override { queue_->post(std::move(task)); }
+  std::shared_ptr<Window> create_window(App& app, const WindowConfig& config) override;
+
+  WebKitWebContext* context() const { return context_; }
+  const std::string& call_key() const { return call_key_; }
+  const GtkBackendOptions& options() const { return options_; }
+  const std::shared_ptr<MainQueue>& queue() const { return queue_; }
+  std::thread::id main_thread() const { return main_thread_; }
+
+  void window_opened() { ++live_windows_; }
+  void window_gone() {
+    if (--live_windows_ == 0) quit(0);
+  }
+
+ private:
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    guarded([&] { self->answer_scheme(request); });
+  }
+  void answer_scheme(WebKitURISchemeRequest* request);
+
+  GtkBackendOptions options_;
+  std::shared_ptr<MainQueue> queue_;
+  App* app_ = nullptr;
+  WebKitWebContext* context_ = nullptr;
+  GMainLoop* loop_ = nullptr;
+  std::string call_key_;
+  std::thread::id main_thread_;
+  std::mutex quit_mutex_;
+  std::optional<int> exit_code_;
+  int live_windows_ = 0;
+};
+
+class GtkWindowImpl final : public Window, public std::enable_shared_from_this<GtkWindowImpl> {
+ public:
+  GtkWindowImpl(GtkBackend& backend, App& app, WindowConfig config)
+      : backend_(backend), app_(app), config_(std::move(config)) {}
+
+  ~GtkWindowImpl() override {
+    if (!window_) return;
+    g_signal_handlers_disconnect_by_data(window_, this);
+    if (!destroyed_) {
+      destroyed_ = true;
+      if (webview_) webview_->mark_destroyed();
+      gtk_widget_destroy(window_);
+    }
+    g_object_unref(window_);
+  }
+
+  void build() {
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    g_object_ref(window_);
+    auto* window = GTK_WINDOW(window_);
+    gtk_window_set_title(window, config_.title.c_str());
+    gtk_window_set_default_size(window, config_.width, config_.height);
+    if (config_.min_width || config_.min_height) {
+      GdkGeometry hints{};
+      hints.min_width = config_.min_width.value_or(1);
+      hints.min_height = config_.min_height.value_or(1);
+      gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    }
+    gtk_window_set_resizable(window, config_.resizable);
+    gtk_window_set_decorated(window, config_.decorations);
+    set_icon(window, app_.context().icon);
+    if (config_.maximized) gtk_window_maximize(window);
+
+    auto* content = webkit_user_content_manager_new();
+    add_script(content, page_api_script(backend_.call_key()));
+    if (auto scripts = app_.plugin_page_scripts(); !scripts.empty()) add_script(content, scripts);
+    webkit_user_content_manager_register_script_message_handler(content, kMessageHandlerName);
+
+    auto* settings = webkit_settings_new();
+    webkit_settings_set_enable_developer_extras(settings, backend_.options().developer_extras);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                              backend_.context(), "user-content-manager", content,
+                                              "settings", settings, nullptr));
+    g_object_unref(content);
+    g_object_unref(settings);
+    g_object_set_data_full(G_OBJECT(view), kLabelKey, g_strdup(config_.label.c_str()), g_free);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view));
+
+    webview_ = std::make_shared<GtkWebviewImpl>(app_, config_.label, view, backend_.call_key(),
+                                                backend_.queue(), backend_.main_thread());
+    webview_->connect_signals();
+    connect(window_, "delete-event", &GtkWindowImpl::on_delete, this);
+    connect(window_, "destroy", &GtkWindowImpl::on_destroyed, this);
+    backend_.window_opened();
+
+    webkit_web_view_load_uri(view, resolve_app_url(config_.url).c_str());
+    if (config_.visible) {
+      gtk_widget_show_all(window_);
+    } else {
+      gtk_widget_show(GTK_WIDGET(view));
+    }
+    gtk_widget_grab_focus(GTK_WIDGET(view));
+  }
+
+  const std::string& label() const override { return config_.label; }
+  std::shared_ptr<Webview> webview() const override { return webview_; }
+
+  void request_close() override {
+    if (destroyed_) return;
+    auto keep = shared_from_this();
+    app_.emit_window_event(*this, WindowEvent::CloseRequested);
+    destroy();
+  }
+
+  std::optional<std::string> destroy() override {
+    finish(/*destroy_widget=*/true);
+    return std::nullopt;
+  }
+
+  void minimize() override {
+    if (!destroyed_) gtk_window_iconify(GTK_WINDOW(window_));
+  }
+
+  void toggle_maximize() override {
+    if (destroyed_) return;
+    if (gtk_window_is_maximized(GTK_WINDOW(window_)))
+      gtk_window_unmaximize(GTK_WINDOW(window_));
+    else
+      gtk_window_maximize(GTK_WINDOW(window_));
+  }
+
+  void start_dragging() override {
+    if (destroyed_) return;
+    auto* seat = gdk_display_get_default_seat(gtk_widget_get_display(window_));
+    auto* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer == nullptr) return;
+    gint x = 0;
+    gint y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, x, y, gtk_get_current_event_time());
+  }
+
+  bool is_maximized() const override {
+    return !destroyed_ && gtk_window_is_maximized(GTK_WINDOW(window_));
+  }
+
+ private:
+  static void add_script(WebKitUserContentManager* content, const std::string& source) {
+    auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                          nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
+
+  static void set_icon(GtkWindow* window, const IconImage& icon) {
+    if (icon.rgba == nullptr || icon.width == 0 || icon.height == 0) return;
+    const auto stride = static_cast<gsize>(icon.width) * 4;
+    auto* bytes = g_bytes_new(icon.rgba, stride * icon.height);
+    auto* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
+                                             static_cast<int>(icon.width),
+                                             static_cast<int>(icon.height),
+                                             static_cast<int>(stride));
+    g_bytes_unref(bytes);
+    gtk_window_set_icon(window, pixbuf);
+    g_object_unref(pixbuf);
+  }
+
+  // The one way a window ends: the page is cut off, the application forgets the
+  // window, the hooks see Destroyed, and the last window ends the loop.
+  void finish(bool destroy_widget) {
+    if (destroyed_) return;
+    destroyed_ = true;
+    auto keep = shared_from_this();
+    webview_->mark_destroyed();
+    g_signal_handlers_disconnect_by_data(window_, this);
+    if (destroy_widget) gtk_widget_destroy(window_);
+    app_.window_destroyed(config_.label);
+    app_.emit_window_event(*this, WindowEvent::Destroyed);
+    backend_.window_gone();
+  }
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<GtkWindowImpl*>(data);
+    guarded([&] { self->request_close(); });
+    return TRUE;  // the window is destroyed by request_close, not by GTK
+  }
+
+  static void on_destroyed(GtkWidget*, gpointer data) {
+    auto* self = static_cast<GtkWindowImpl*>(data);
+    guarded([&] { self->finish(/*destroy_widget=*/false); });
+  }
+
+  GtkBackend& backend_;
+  App& app_;
+  WindowConfig config_;
+  GtkWidget* window_ = nullptr;
+  std::shared_ptr<GtkWebviewImpl> webview_;
+  bool destroyed_ = false;
+};
+
+std::optional<std::string> GtkBackend::initialize(App& app) {
+  app_ = &app;
+  main_thread_ = std::this_thread::get_id();
+  const auto& context = app.context();
+  if (!context.identifier.empty() && g_get_prgname() == nullptr)
+    g_set_prgname(context.identifier.c_str());
+  if (!context.product_name.empty() && g_get_application_name() == nullptr)
+    g_set_application_name(context.product_name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = std::getenv("DISPLAY");
+    return std::string("cannot open the display") +
+           (display ? std::string(" \"") + display + "\"" : std::string(" (DISPLAY is not set)"));
+  }
+  call_key_ = make_call_key();
+  if (call_key_.empty()) return std::string("the system's random source failed");
+
+  WebKitWebsiteDataManager* manager = nullptr;
+  std::optional<std::filesystem::path> data_dir = options_.data_dir;
+  if (!data_dir && !options_.ephemeral) {
+    if (const auto& local = known_folders().app_local_data) data_dir = *local / "webview";
+  }
+  if (options_.ephemeral || !data_dir) {
+    manager = webkit_website_data_manager_new_ephemeral();
+  } else {
+    const auto cache = *data_dir / "cache";
+    manager = webkit_website_data_manager_new("base-data-directory", data_dir->c_str(),
+                                              "base-cache-directory", cache.c_str(), nullptr);
+  }
+  webkit_website_data_manager_set_itp_enabled(manager, FALSE);
+  context_ = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  webkit_web_context_set_spell_checking_enabled(context_, FALSE);
+
+  const std::string scheme(kAssetScheme);
+  webkit_web_context_register_uri_scheme(context_, scheme.c_str(), &GtkBackend::on_scheme_request,
+                                         this, nullptr);
+  auto* security = webkit_web_context_get_security_manager(context_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+  loop_ = g_main_loop_new(nullptr, FALSE);
+  return std::nullopt;
+}
+
+int GtkBackend::run(App&, const std::function<void()>& on_ready) {
+  post([&on_ready] { on_ready(); });
+  bool quit_early = false;
+  {
+    std::lock_guard lock(quit_mutex_);
+    quit_early = exit_code_.has_value();
+  }
+  if (!quit_early) g_main_loop_run(loop_);
+  std::lock_guard lock(quit_mutex_);
+  return exit_code_.value_or(0);
+}
+
+void GtkBackend::quit(int code) {
+  {
+    std::lock_guard lock(quit_mutex_);
+    if (!exit_code_) exit_code_ = code;
+  }
+  // Direct for a running loop, queued for one that is about to start.
+  g_main_loop_quit(loop_);
+  post([loop = loop_] { g_main_loop_quit(loop); });
+}
+
+std::shared_ptr<Window> GtkBackend::create_window(App& app, const WindowConfig& config) {
+  auto window = std::make_shared<GtkWindowImpl>(*this, app, config);
+  window->build();
+  return window;
+}
+
+void GtkBackend::answer_scheme(WebKitURISchemeRequest* request) {
+  SchemeRequest incoming;
+  incoming.uri = webkit_uri_scheme_request_get_uri(request);
+  if (const char* method = webkit_uri_scheme_request_get_http_method(request)) incoming.method = method;
+  if (auto* view = webkit_uri_scheme_request_get_web_view(request)) {
+    if (auto* label = static_cast<const char*>(g_object_get_data(G_OBJECT(view), kLabelKey)))
+      incoming.webview_label = label;
+    if (const char* page = webkit_web_view_get_uri(view)) incoming.origin = origin_of(page);
+  }
+  if (incoming.origin.empty()) incoming.origin = std::string(kAppOrigin);
+
+  SchemeResponse answer;
+  if (app_ && app_->context().asset_handler) {
+    answer = app_->context().asset_handler(incoming);
+  } else {
+    answer.status = 404;
+    answer.headers = {{"Content-Type", "text/plain"}};
+    answer.body = "no asset handler";
+  }
+  if (answer.status < 100 || answer.status > 999) answer.status = 500;
+
+  auto* body = new std::string(std::move(answer.body));
+  auto* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                           [](gpointer p) { delete static_cast<std::string*>(p); },
+                                           body);
+  auto* stream = g_memory_input_stream_new_from_bytes(bytes);
+  auto* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  g_bytes_unref(bytes);
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
+
+  auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  std::string content_type;
+  for (const auto& [name, value] : answer.headers) {
+    if (!header_is_sendable(name, value)) {
+      log_warn(kLogTarget, "asset response header dropped: " + name);
+      continue;
+    }
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+    if (equals_nocase(name, "Content-Type")) content_type = value;
+  }
+  if (!content_type.empty()) {
+    // The response's own type is the bare media type; parameters stay in the header.
+    auto media = content_type.substr(0, content_type.find(';'));
+    while (!media.empty() && (media.back() == ' ' || media.back() == '\t')) media.pop_back();
+    webkit_uri_scheme_response_set_content_type(response, media.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> make_gtk_backend() { return make_gtk_backend(GtkBackendOptions{}); }
+
+std::unique_ptr<Backend> make_gtk_backend(GtkBackendOptions options) {
+  return std::make_unique<GtkBackend>(std::move(options));
+}
+
+}  // namespace pv::shell::gtk

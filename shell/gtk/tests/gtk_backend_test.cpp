@@ -1,0 +1,3 @@
+#include "pv/shell/gtk/gtk_backend.hpp"
+
+#include <gtest/gtest.h>

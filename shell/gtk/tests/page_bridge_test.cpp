@@ -1,0 +1,3 @@
+#include "page_bridge.hpp"
+
+#include <gtest/gtest.h>
