@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "pv/desktop/hooks.hpp"
+#include "pv/dispatch/invoke_handler.hpp"
 #include "pv/desktop/run.hpp"
 #include "pv/shell/fatal.hpp"
 #include "pv/shell/folders.hpp"
@@ -25,6 +26,7 @@ shell::LogConfig log_config(shell::ConsoleStream console) {
 }  // namespace
 
 void assemble(shell::Builder& builder, const AssemblyOptions& options) {
+  builder.invoke_handler(dispatch::invoke_handler);
   builder.plugin(std::make_unique<shell::LogPlugin>(log_config(options.console)));
   builder.on_page_load(on_page_load_handler);
   builder.on_window_event(on_window_event_handler);

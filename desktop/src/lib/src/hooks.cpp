@@ -1,13 +1,70 @@
 #include "pv/desktop/hooks.hpp"
 
-namespace pv::desktop {
+#include <sys/stat.h>
 
-std::optional<std::string> app_setup(shell::App&, bool, const std::vector<std::string>&) {
+#include <memory>
+
+#include "pv/dispatch/cli_file_arg.hpp"
+#include "pv/files/path_text.hpp"
+#include "pv/shell/log.hpp"
+
+namespace pv::desktop {
+namespace fs = std::filesystem;
+
+bool has_project_extension(const fs::path& path) {
+  const auto name = path.filename().string();
+  if (name.empty() || name == "." || name == "..") return false;
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  const auto ext = std::string_view(name).substr(dot + 1);
+  if (ext.size() != 3) return false;  // three ASCII letters are three bytes
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return lower(ext[0]) == 'p' && lower(ext[1]) == 'v' && lower(ext[2]) == 'd';
+}
+
+std::optional<fs::path> find_cli_project_file(const std::vector<std::string>& argv) {
+  for (std::size_t i = 1; i < argv.size(); ++i) {
+    const fs::path arg(argv[i]);
+    if (!has_project_extension(arg)) continue;
+    std::error_code ec;
+    const auto canonical = fs::canonical(arg, ec);
+    if (ec || !files::is_valid_utf8(canonical.native()) || !has_project_extension(canonical))
+      continue;
+    struct stat st {};
+    if (::stat(canonical.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    return canonical;
+  }
+  return std::nullopt;
+}
+
+bool is_dependent_window(std::string_view label) {
+  if (label == "telvorin") return true;
+  if (label == "calc-studio") return false;
+  return label.size() >= 5 && (label.substr(0, 5) == "calc-" || label.substr(0, 5) == "help-");
+}
+
+void close_dependent_windows(shell::App& app) {
+  for (const auto& [label, window] : app.windows()) {
+    if (!is_dependent_window(label)) continue;
+    if (auto error = window->destroy())
+      shell::log_warn("app_lib",
+                      "could not close dependent window '" + label + "' during shutdown: " + *error);
+  }
+}
+
+std::optional<std::string> app_setup(shell::App& app, bool, const std::vector<std::string>& argv) {
+  auto cli = std::make_shared<dispatch::CliFileArgState>();
+  if (auto project = find_cli_project_file(argv)) cli->display_path = files::display_path(*project);
+  app.state().manage(std::move(cli));
   return std::nullopt;
 }
 
 void on_page_load_handler(shell::Webview&, shell::PageLoadEvent) {}
 
-void on_window_event_handler(shell::Window&, shell::WindowEvent) {}
+void on_window_event_handler(shell::Window& window, shell::WindowEvent event) {
+  if (window.label() != "main" || event != shell::WindowEvent::Destroyed) return;
+  // The web view's application outlives its windows.
+  if (auto webview = window.webview()) close_dependent_windows(webview->app());
+}
 
 }  // namespace pv::desktop

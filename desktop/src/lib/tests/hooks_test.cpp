@@ -1,0 +1,91 @@
+#include "pv/desktop/hooks.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "pv/shell/headless/headless_backend.hpp"
+
+namespace fs = std::filesystem;
+using namespace pv::desktop;
+
+namespace {
+
+TEST(ProjectExtension, Rule) {
+  struct Case {
+    const char* path;
+    bool ok;
+  };
+  const Case cases[] = {{"a.pvd", true},     {"a.PVD", true},      {"x.tar.pvd", true},
+                        {".b.pvd", true},    {"/d/e/A.PvD", true}, {"a.pvdx", false},
+                        {"a.pv", false},     {"a.pvd.", false},    {".pvd", false},
+                        {"a.pvd/..", false}, {"", false},          {"a.p\xc3\xa9", false}};
+  for (const auto& c : cases) EXPECT_EQ(has_project_extension(c.path), c.ok) << c.path;
+}
+
+class CliProjectFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::canonical(fs::temp_directory_path()) / ("pv-cli-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "old.pvd");
+    for (const char* name : {"b.pvd", "c.pvd", "notes.txt", "a.pvdx", ".pvd", "y.bak", "y.pvd"})
+      std::ofstream(dir_ / name) << "x";
+    fs::create_symlink(dir_ / "y.bak", dir_ / "x.pvd");
+    fs::create_symlink(dir_ / "y.pvd", dir_ / "z.pvd");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::optional<fs::path> find(std::vector<std::string> names) {
+    std::vector<std::string> argv{"plovencade"};
+    for (auto& n : names) argv.push_back(n.empty() || n[0] == '-' ? n : (dir_ / n).string());
+    return find_cli_project_file(argv);
+  }
+  fs::path dir_;
+};
+
+TEST_F(CliProjectFile, FirstQualifyingArgumentWins) {
+  EXPECT_EQ(find({}), std::nullopt);
+  EXPECT_EQ(find({"a.pvd", "b.pvd"}), dir_ / "b.pvd") << "a missing file is skipped";
+  EXPECT_EQ(find({"b.pvd", "c.pvd"}), dir_ / "b.pvd");
+  EXPECT_EQ(find({"old.pvd", "notes.txt", "a.pvdx", ".pvd"}), std::nullopt);
+  EXPECT_EQ(find({"x.pvd"}), std::nullopt) << "a link whose target lacks the extension";
+  EXPECT_EQ(find({"z.pvd"}), dir_ / "y.pvd") << "a link is taken under its target's path";
+  EXPECT_EQ(find({"--agent-qa-stdio", "c.pvd"}), dir_ / "c.pvd");
+}
+
+TEST(DependentWindows, Labels) {
+  struct Case {
+    const char* label;
+    bool dependent;
+  };
+  const Case cases[] = {{"telvorin", true},  {"calc-1", true},      {"help-topics", true},
+                        {"calc-", true},     {"calc-studio", false}, {"calc", false},
+                        {"report", false},   {"help", false},       {"helpdesk", false},
+                        {"Calc-1", false},   {"HELP-x", false},     {"main", false}};
+  for (const auto& c : cases) EXPECT_EQ(is_dependent_window(c.label), c.dependent) << c.label;
+}
+
+TEST(DependentWindows, DestroyingMainDestroysExactlyTheDependentOnes) {
+  pv::shell::Builder builder;
+  builder.on_window_event(on_window_event_handler);
+  pv::shell::ShellContext context;
+  context.windows.push_back(pv::shell::WindowConfig{.label = "main"});
+  auto backend = std::make_unique<pv::shell::headless::HeadlessBackend>();
+  auto* headless = backend.get();
+  std::string error;
+  auto app = pv::shell::App::build(std::move(builder), std::move(context), std::move(backend), error);
+  ASSERT_TRUE(app) << error;
+  std::vector<std::string> left;
+  headless->post([&] {
+    for (const char* label : {"telvorin", "calc-1", "help-topics", "calc-studio", "calc", "report"})
+      ASSERT_TRUE(headless->webview_for(*app, label));
+    app->window("main")->destroy();
+    for (const auto& [label, window] : app->windows()) left.push_back(label);
+    app->exit(0);
+  });
+  app->run();
+  EXPECT_EQ(left, (std::vector<std::string>{"calc", "calc-studio", "report"}));
+}
+
+}  // namespace
