@@ -1,0 +1,177 @@
+#include "pv/automation/dispatch.hpp"
+
+#include <limits>
+
+#include "pv/automation/json_text.hpp"
+
+namespace pv::automation {
+
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+void put_member(StringSink& sink, std::string_view name, std::string_view text) {
+  sink.put(",");
+  write_json_string(sink, name);
+  sink.put(":");
+  write_json_string(sink, text);
+}
+
+}  // namespace
+
+std::string host_message_text(const HostMessage& message) {
+  std::string out;
+  out.reserve(128);
+  StringSink sink(out);
+  std::visit(Overloaded{
+                 [&](const HostRequestMessage& m) {
+                   sink.put("{\"type\":\"request\"");
+                   put_member(sink, "registrationId", m.registrationId);
+                   put_member(sink, "deliveryId", m.deliveryId);
+                   const Request& r = m.request;
+                   sink.put(",\"request\":{\"version\":");
+                   sink.put(std::to_string(r.version));
+                   put_member(sink, "requestId", r.requestId);
+                   put_member(sink, "sessionId", r.sessionId);
+                   put_member(sink, "contextId", r.contextId);
+                   sink.put(",\"expectedRevision\":");
+                   sink.put(std::to_string(r.expectedRevision));
+                   put_member(sink, "operation", r.operation);
+                   sink.put(",\"payload\":");
+                   if (!write_json(sink, r.payload)) out.clear();
+                   if (!out.empty()) sink.put("}}");
+                 },
+                 [&](const HostRetireMessage& m) {
+                   sink.put("{\"type\":\"retire\"");
+                   put_member(sink, "registrationId", m.registrationId);
+                   put_member(sink, "reason", m.reason);
+                   sink.put("}");
+                 },
+             },
+             message);
+  return out;
+}
+
+bool send_host_message(pv::shell::Channel& channel, const HostMessage& message) {
+  std::string text = host_message_text(message);
+  if (text.empty()) return false;
+  return channel.send(std::move(text));
+}
+
+Batch fail_in_flight_and_queued(TransportCore& core, std::string_view code) {
+  Batch batch;
+  if (core.inFlight) {
+    PendingRequest pending = std::move(*core.inFlight);
+    core.inFlight.reset();
+    OutputLine line = transport_error_record(pending.request.requestId, ResponseStatus::OutcomeUnknown, code,
+                                             message::kInFlightLost);
+    line.copies = pending.copies;
+    batch.emplace_back(std::move(line));
+  }
+  while (!core.queue.empty()) {
+    PendingRequest pending = std::move(core.queue.front());
+    core.queue.pop_front();
+    OutputLine line = transport_error_record(pending.request.requestId, ResponseStatus::Cancelled, code,
+                                             message::kQueuedCancelled);
+    line.copies = pending.copies;
+    batch.emplace_back(std::move(line));
+  }
+  return batch;
+}
+
+Batch dispatch_next_request(TransportCore& core) {
+  if (!core.active()) return fail_in_flight_and_queued(core, code::kAutomationDisabled);
+  Batch batch;
+  if (!core.registrationId || !core.session || core.inFlight) return batch;
+  while (!core.queue.empty()) {
+    PendingRequest entry = std::move(core.queue.front());
+    core.queue.pop_front();
+    if (entry.request.sessionId != core.session->sessionId) {
+      OutputLine line = transport_error_record(entry.request.requestId, ResponseStatus::Conflict,
+                                               code::kSessionConflict, message::kSessionConflict);
+      line.copies = entry.copies;
+      batch.emplace_back(std::move(line));
+      continue;
+    }
+    if (core.deliverySeq == std::numeric_limits<std::uint64_t>::max()) {
+      requeue_front(core.queue, std::move(entry));
+      Batch detached = detach(core, code::kDeliveryIdExhausted, true);
+      for (auto& record : detached) batch.push_back(std::move(record));
+      return batch;
+    }
+    ++core.deliverySeq;
+    entry.deliveryId = *core.registrationId + ":" + std::to_string(core.deliverySeq);
+    batch.emplace_back(HostMessage{HostRequestMessage{*core.registrationId, *entry.deliveryId, entry.request}});
+    core.inFlight = std::move(entry);
+    break;
+  }
+  return batch;
+}
+
+Batch detach(TransportCore& core, std::string_view reason, bool terminal) {
+  Batch batch = fail_in_flight_and_queued(core, reason);
+  if (core.registrationId) {
+    std::string registration = std::move(*core.registrationId);
+    core.registrationId.reset();
+    batch.emplace_back(HostMessage{HostRetireMessage{std::move(registration), std::string(reason)}});
+  }
+  core.session.reset();
+  if (terminal) core.closed = true;
+  batch.emplace_back(detached_record(core.launchId, reason, terminal));
+  return batch;
+}
+
+void deliver_outbound(AutomationTransport& transport, Batch batch) {
+  if (auto stored = read_terminal_reason(*transport.terminalReason)) {
+    record_terminal_failure(transport, *stored);
+    return;
+  }
+  for (auto& record : batch) {
+    std::string_view failure;
+    if (auto* line = std::get_if<OutputLine>(&record)) {
+      if (transport.outputSender.try_send(std::move(*line)) != SendResult::Sent) {
+        failure = code::kOutputBackpressure;
+      }
+    } else {
+      const auto& message = std::get<HostMessage>(record);
+      if (!transport.hostChannel || !send_host_message(*transport.hostChannel, message)) {
+        failure = code::kHostChannelLost;
+      }
+    }
+    if (!failure.empty()) {
+      record_terminal_failure(transport, failure);
+      return;
+    }
+  }
+}
+
+void record_terminal_failure(AutomationTransport& transport, std::string_view code) {
+  {
+    auto cell = transport.terminalReason->lock();
+    if (!cell.poisoned() && !cell->has_value()) *cell = std::string(code);
+  }
+  Batch batch = detach(transport.core, code, true);
+  for (auto& record : batch) {
+    if (auto* message = std::get_if<HostMessage>(&record)) {
+      if (transport.hostChannel) (void)send_host_message(*transport.hostChannel, *message);
+    }
+  }
+  transport.hostChannel.reset();
+  (void)transport.outputSender.try_send(OutputLine{nullptr, 0});
+}
+
+void notify_lifecycle(AutomationState& state, std::string_view event) {
+  auto transport = state.lock();
+  if (transport.poisoned()) return;
+  if (!transport->core.registrationId) return;
+  Batch batch = detach(transport->core, event, false);
+  deliver_outbound(*transport, std::move(batch));
+  transport->hostChannel.reset();
+}
+
+}  // namespace pv::automation

@@ -1,0 +1,338 @@
+#include "pv/automation/records.hpp"
+
+#include <array>
+
+#include "pv/automation/json_text.hpp"
+
+namespace pv::automation {
+
+using nlohmann::json;
+using pv::value::Error;
+using pv::value::Result;
+
+namespace {
+
+constexpr std::array<std::string_view, 9> kStatusWords = {
+    "completed", "needs-input", "needs-review", "needs-host",     "refused",
+    "conflict",  "cancelled",   "failed",       "outcome-unknown"};
+
+// How a value is named in a reader's failure.
+std::string describe(const json& v) {
+  switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+    case json::value_t::number_unsigned:
+    case json::value_t::number_integer: return "integer `" + to_compact_json(v) + "`";
+    case json::value_t::number_float: return "floating point `" + to_compact_json(v) + "`";
+    case json::value_t::string: return "string " + to_compact_json(v);
+    case json::value_t::array: return "sequence";
+    case json::value_t::object: return "map";
+    default: return "value";
+  }
+}
+
+Error invalid_type(const json& v, std::string_view expected) {
+  return Error{"invalid type: " + describe(v) + ", expected " + std::string(expected)};
+}
+
+Result<std::uint64_t> read_u64(const json& v) {
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+  if (v.is_number_integer()) return Error{"invalid value: " + describe(v) + ", expected u64"};
+  return invalid_type(v, "u64");
+}
+
+Result<std::uint8_t> read_u8(const json& v) {
+  if (v.is_number_unsigned() && v.get<std::uint64_t>() <= 255) {
+    return static_cast<std::uint8_t>(v.get<std::uint64_t>());
+  }
+  if (v.is_number_unsigned() || v.is_number_integer()) {
+    return Error{"invalid value: " + describe(v) + ", expected u8"};
+  }
+  return invalid_type(v, "u8");
+}
+
+Result<std::string> read_string(const json& v) {
+  if (!v.is_string()) return invalid_type(v, "a string");
+  return v.get<std::string>();
+}
+
+Result<ResponseStatus> read_status(const json& v) {
+  if (v.is_string()) {
+    if (auto s = status_from_word(v.get_ref<const std::string&>())) return *s;
+    return Error{"unknown variant " + to_compact_json(v)};
+  }
+  if (v.is_object() && v.size() == 1 && v.begin().value().is_null()) {
+    if (auto s = status_from_word(v.begin().key())) return *s;
+    return Error{"unknown variant `" + v.begin().key() + "`"};
+  }
+  return invalid_type(v, "a status word");
+}
+
+Result<Diagnostic> read_diagnostic(const json& v) {
+  Diagnostic d;
+  if (v.is_array()) {
+    if (v.size() != 3) return Error{"invalid length " + std::to_string(v.size()) + ", expected 3 strings"};
+    PV_TRY_ASSIGN(d.code, read_string(v[0]));
+    PV_TRY_ASSIGN(d.severity, read_string(v[1]));
+    PV_TRY_ASSIGN(d.message, read_string(v[2]));
+    return d;
+  }
+  if (!v.is_object()) return invalid_type(v, "a diagnostic");
+  bool have[3] = {false, false, false};
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    const std::string& k = it.key();
+    std::string* slot = k == "code" ? &d.code : k == "severity" ? &d.severity : k == "message" ? &d.message : nullptr;
+    if (slot == nullptr) continue;  // other members are dropped
+    const std::size_t index = k == "code" ? 0 : k == "severity" ? 1 : 2;
+    if (have[index]) return Error{"duplicate field `" + k + "`"};
+    have[index] = true;
+    PV_TRY_ASSIGN(*slot, read_string(*it));
+  }
+  if (!have[0]) return Error{"missing field `code`"};
+  if (!have[1]) return Error{"missing field `severity`"};
+  if (!have[2]) return Error{"missing field `message`"};
+  return d;
+}
+
+// Writes a member name and its colon into a frame, a comma first unless it is the first.
+template <class Sink>
+bool frame_member(Sink& sink, bool& first, std::string_view name) {
+  if (!first && !sink.put(",")) return false;
+  first = false;
+  return write_json_string(sink, name) && sink.put(":");
+}
+
+template <class Sink>
+bool frame_write_text(Sink& sink, bool& first, std::string_view name, std::string_view text) {
+  return frame_member(sink, first, name) && write_json_string(sink, text);
+}
+
+template <class Sink>
+bool frame_write_value(Sink& sink, bool& first, std::string_view name, const json& value) {
+  return frame_member(sink, first, name) && write_json(sink, value);
+}
+
+template <class Sink>
+bool frame_write_version(Sink& sink, bool& first, std::uint8_t version) {
+  const std::string digits = std::to_string(version);
+  return frame_member(sink, first, "version") && sink.put(digits);
+}
+
+// A session in its written order: the five named members, then the extras by name.
+template <class Sink>
+bool frame_write_session(Sink& sink, bool& first, const std::optional<Session>& session) {
+  if (!frame_member(sink, first, "session")) return false;
+  if (!session) return sink.put("null");
+  bool inner = true;
+  const std::string revision = std::to_string(session->revision);
+  const std::string authored = std::to_string(session->authoredRevision);
+  if (!sink.put("{") || !frame_write_text(sink, inner, "sessionId", session->sessionId) ||
+      !frame_write_text(sink, inner, "contextId", session->contextId) ||
+      !frame_member(sink, inner, "revision") || !sink.put(revision) ||
+      !frame_member(sink, inner, "authoredRevision") || !sink.put(authored) ||
+      !frame_write_text(sink, inner, "windowLabel", session->windowLabel)) {
+    return false;
+  }
+  for (const auto& [name, value] : session->extras) {
+    if (!frame_write_value(sink, inner, name, value)) return false;
+  }
+  return sink.put("}");
+}
+
+}  // namespace
+
+std::string_view status_word(ResponseStatus status) {
+  return kStatusWords[static_cast<std::size_t>(status)];
+}
+
+std::optional<ResponseStatus> status_from_word(std::string_view word) {
+  for (std::size_t i = 0; i < kStatusWords.size(); ++i) {
+    if (kStatusWords[i] == word) return static_cast<ResponseStatus>(i);
+  }
+  return std::nullopt;
+}
+
+Result<Session> session_from_json(const json& value) {
+  if (!value.is_object()) return invalid_type(value, "a session map");
+  Session s;
+  bool have[5] = {false, false, false, false, false};
+  std::map<std::string, json> extras;
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    const std::string& k = it.key();
+    std::size_t index = 5;
+    if (k == "sessionId") index = 0;
+    if (k == "contextId") index = 1;
+    if (k == "revision") index = 2;
+    if (k == "authoredRevision") index = 3;
+    if (k == "windowLabel") index = 4;
+    if (index == 5) {
+      extras.insert_or_assign(k, *it);
+      continue;
+    }
+    if (have[index]) return Error{"duplicate field `" + k + "`"};
+    have[index] = true;
+    switch (index) {
+      case 0: { PV_TRY_ASSIGN(s.sessionId, read_string(*it)); break; }
+      case 1: { PV_TRY_ASSIGN(s.contextId, read_string(*it)); break; }
+      case 2: { PV_TRY_ASSIGN(s.revision, read_u64(*it)); break; }
+      case 3: { PV_TRY_ASSIGN(s.authoredRevision, read_u64(*it)); break; }
+      default: { PV_TRY_ASSIGN(s.windowLabel, read_string(*it)); break; }
+    }
+  }
+  constexpr const char* kNames[5] = {"sessionId", "contextId", "revision", "authoredRevision", "windowLabel"};
+  for (std::size_t i = 0; i < 5; ++i) {
+    if (!have[i]) return Error{std::string("missing field `") + kNames[i] + "`"};
+  }
+  s.extras = std::move(extras);
+  return s;
+}
+
+Result<Response> response_from_json(const json& value) {
+  if (!value.is_object()) return invalid_type(value, "a response map");
+  constexpr std::array<std::string_view, 13> kNames = {
+      "version",   "requestId",   "operation", "status",  "beforeRevision", "afterRevision", "authoredRevision",
+      "committed", "affectedIds", "diagnostics", "session", "data",         "notifications"};
+  Response r;
+  bool have[13] = {};
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    const std::string& k = it.key();
+    std::size_t index = kNames.size();
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+      if (kNames[i] == k) index = i;
+    }
+    if (index == kNames.size()) return Error{"unknown field `" + k + "`"};
+    if (have[index]) return Error{"duplicate field `" + k + "`"};
+    have[index] = true;
+    const json& v = *it;
+    switch (index) {
+      case 0: { PV_TRY_ASSIGN(r.version, read_u8(v)); break; }
+      case 1: { PV_TRY_ASSIGN(r.requestId, read_string(v)); break; }
+      case 2: { PV_TRY_ASSIGN(r.operation, read_string(v)); break; }
+      case 3: { PV_TRY_ASSIGN(r.status, read_status(v)); break; }
+      case 4: { PV_TRY_ASSIGN(r.beforeRevision, read_u64(v)); break; }
+      case 5: { PV_TRY_ASSIGN(r.afterRevision, read_u64(v)); break; }
+      case 6: { PV_TRY_ASSIGN(r.authoredRevision, read_u64(v)); break; }
+      case 7:
+        if (!v.is_boolean()) return invalid_type(v, "a boolean");
+        r.committed = v.get<bool>();
+        break;
+      case 8: {
+        if (!v.is_array()) return invalid_type(v, "a sequence of strings");
+        for (const auto& e : v) {
+          PV_TRY_ASSIGN(auto id, read_string(e));
+          r.affectedIds.push_back(std::move(id));
+        }
+        break;
+      }
+      case 9: {
+        if (!v.is_array()) return invalid_type(v, "a sequence of diagnostics");
+        for (const auto& e : v) {
+          PV_TRY_ASSIGN(auto d, read_diagnostic(e));
+          r.diagnostics.push_back(std::move(d));
+        }
+        break;
+      }
+      case 10: {
+        if (v.is_null()) return invalid_type(v, "a session map");
+        PV_TRY_ASSIGN(r.session, session_from_json(v));
+        break;
+      }
+      case 11:
+        if (!v.is_null()) r.data = v;
+        break;
+      default:
+        if (v.is_null()) break;
+        if (!v.is_array()) return invalid_type(v, "a sequence");
+        r.notifications = std::vector<json>(v.begin(), v.end());
+        break;
+    }
+  }
+  for (std::size_t i = 0; i < 11; ++i) {
+    if (!have[i]) return Error{"missing field `" + std::string(kNames[i]) + "`"};
+  }
+  return r;
+}
+
+json session_to_json(const Session& session) {
+  json out = json::object();
+  for (const auto& [name, value] : session.extras) out[name] = value;
+  out["sessionId"] = session.sessionId;
+  out["contextId"] = session.contextId;
+  out["revision"] = session.revision;
+  out["authoredRevision"] = session.authoredRevision;
+  out["windowLabel"] = session.windowLabel;
+  return out;
+}
+
+OutputLine transport_error_record(std::optional<std::string_view> request_id, ResponseStatus status,
+                                  std::string_view code, std::string_view message) {
+  json diagnostic = json::object();
+  diagnostic["code"] = code;
+  diagnostic["message"] = message;
+  diagnostic["severity"] = "error";
+  json record = json::object();
+  record["diagnostics"] = json::array({std::move(diagnostic)});
+  record["requestId"] = request_id ? json(*request_id) : json(nullptr);
+  record["status"] = status_word(status);
+  record["type"] = "transport-error";
+  record["version"] = 1;
+  return OutputLine{std::move(record), 1};
+}
+
+OutputLine detached_record(std::string_view launch_id, std::string_view reason, bool terminal) {
+  json record = json::object();
+  record["launchId"] = launch_id;
+  record["reason"] = reason;
+  record["terminal"] = terminal;
+  record["type"] = "detached";
+  record["version"] = 1;
+  return OutputLine{std::move(record), 1};
+}
+
+OutputLine last_record(std::string_view reason) {
+  json record = json::object();
+  record["reason"] = reason;
+  record["terminal"] = true;
+  record["type"] = "detached";
+  record["version"] = 1;
+  return OutputLine{std::move(record), 1};
+}
+
+OutputLine ready_record(std::string_view launch_id, std::string_view registration_id,
+                        const std::optional<Session>& session) {
+  json record = json::object();
+  record["launchId"] = launch_id;
+  record["registrationId"] = registration_id;
+  record["runtime"] = kRuntime;
+  record["session"] = session ? session_to_json(*session) : json(nullptr);
+  record["type"] = "ready";
+  record["version"] = 1;
+  return OutputLine{std::move(record), 1};
+}
+
+OutputLine response_record(const json& response, std::uint64_t copies) {
+  json record = json::object();
+  record["response"] = response;
+  record["type"] = "response";
+  record["version"] = 1;
+  return OutputLine{std::move(record), copies};
+}
+
+bool fits_response_frame(const json& response, std::uint64_t budget) {
+  BudgetWriter w(budget);
+  bool first = true;
+  return w.put("{") && frame_write_version(w, first, 1) && frame_write_text(w, first, "type", "response") &&
+         frame_write_value(w, first, "response", response) && w.put("}");
+}
+
+bool fits_ready_frame(std::string_view launch_id, std::string_view registration_id,
+                      const std::optional<Session>& session, std::uint64_t budget) {
+  BudgetWriter w(budget);
+  bool first = true;
+  return w.put("{") && frame_write_version(w, first, 1) && frame_write_text(w, first, "type", "ready") &&
+         frame_write_text(w, first, "runtime", kRuntime) && frame_write_text(w, first, "launchId", launch_id) &&
+         frame_write_text(w, first, "registrationId", registration_id) &&
+         frame_write_session(w, first, session) && w.put("}");
+}
+
+}  // namespace pv::automation

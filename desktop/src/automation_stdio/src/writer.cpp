@@ -1,0 +1,92 @@
+#include "pv/automation/writer.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+
+#include "pv/automation/dispatch.hpp"
+#include "pv/automation/json_text.hpp"
+
+namespace pv::automation {
+
+namespace {
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n >= 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd p{fd, POLLOUT, 0};
+      (void)::poll(&p, 1, -1);
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+bool is_terminal_detached(const nlohmann::json& value) {
+  if (!value.is_object()) return false;
+  auto type = value.find("type");
+  auto terminal = value.find("terminal");
+  if (type == value.end() || terminal == value.end() || !type->is_string()) return false;
+  return type->get_ref<const std::string&>() == "detached" && terminal->is_boolean() && terminal->get<bool>();
+}
+
+}  // namespace
+
+bool write_json_line(int output_fd, const OutputLine& line) {
+  if (line.copies == 0) return true;
+  std::string buffer;
+  buffer.reserve(128);
+  StringSink sink(buffer);
+  if (!write_json(sink, line.value)) return false;
+  buffer.push_back('\n');
+  for (std::uint64_t i = 0; i < line.copies; ++i) {
+    if (!write_all(output_fd, buffer.data(), buffer.size())) return false;
+  }
+  return true;  // the descriptor is unbuffered: nothing left to flush
+}
+
+void automation_stdout_writer(OutputReceiver receiver, std::shared_ptr<TerminalReason> cell,
+                              std::shared_ptr<AutomationState> state, int output_fd) {
+  bool write_failed = false;
+  try {
+    for (;;) {
+      if (auto code = read_terminal_reason(*cell)) {
+        write_failed = !write_json_line(output_fd, last_record(*code));
+        break;
+      }
+      std::optional<OutputLine> line = receiver.recv();
+      if (!line) break;
+      if (read_terminal_reason(*cell)) continue;  // the last record replaces it
+      if (!write_json_line(output_fd, *line)) {
+        write_failed = true;
+        break;
+      }
+      if (is_terminal_detached(line->value)) break;
+    }
+  } catch (...) {
+    write_failed = true;  // a line that cannot be written ends the output like a failed write
+  }
+  cell.reset();
+  receiver.close();
+  if (write_failed) {
+    try {
+      auto transport = state->lock();
+      if (!transport.poisoned()) record_terminal_failure(*transport, code::kOutputPipeFailed);
+    } catch (...) {
+      // Nothing is left to report it to; the transport lock is now poisoned.
+    }
+  }
+  state.reset();
+}
+
+}  // namespace pv::automation
