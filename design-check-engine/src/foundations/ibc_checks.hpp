@@ -26,6 +26,5 @@ CheckResult check_concentric_soil_bearing(const IbcEdition& ed, const Foundation
 std::optional<CheckResult> check_eccentric_soil_bearing(const IbcEdition& ed, const EccentricParams& in);
 CheckResult check_overturning(const IbcEdition& ed, const FoundationOverturningInput& in);
 CheckResult check_sliding(const IbcEdition& ed, const FoundationSlidingInput& in);
-Value check_pole_post_embedment(const IbcEdition& ed, const PoleEmbedmentParams& in);
 
 }  // namespace pv::calc::foundations

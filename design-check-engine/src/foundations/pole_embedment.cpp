@@ -1,0 +1,168 @@
+// Embedment depth of poles and posts in soil, IBC §1807.3.2, with the soil values of §1806.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "foundations/pole_embedment.hpp"
+
+#include <string>
+#include <vector>
+
+namespace pv::calc::foundations::pole_embedment {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kDepthCapFactor = 15.0;  // §1806.3.3: at most 15 times the tabulated value
+
+struct Refusal {
+  std::string code, channel, message;
+};
+
+struct Depth {
+  double depth = 0.0;      // required embedment, ft
+  double a = 0.0;          // A of the nonconstrained formula, ft
+  double s_used = 0.0;     // lateral bearing at the governing depth, psf
+  double pressure_depth = 0.0;
+  bool capped = false;
+  bool converged = false;
+};
+
+// The lateral bearing at depth z, psf, from the per-foot value.
+double bearing_at(double per_ft, double z, bool& capped) {
+  capped = z > kDepthCapFactor;
+  return per_ft * std::min(z, kDepthCapFactor);
+}
+
+// Required depth for a trial depth (the soil pressure depends on the depth itself).
+Depth required_for(const PoleEmbedmentParams& in, double per_ft, double trial) {
+  Depth d;
+  if (in.constrained) {
+    d.pressure_depth = trial;
+    d.s_used = bearing_at(per_ft, trial, d.capped);
+    d.depth = d.s_used > 0.0 ? std::sqrt(4.25 * in.p * in.h / (d.s_used * in.b)) : kInf;
+  } else {
+    d.pressure_depth = trial / 3.0;
+    d.s_used = bearing_at(per_ft, trial / 3.0, d.capped);
+    d.a = d.s_used > 0.0 ? 2.34 * in.p / (d.s_used * in.b) : kInf;
+    d.depth = d.s_used > 0.0 ? 0.5 * d.a * (1.0 + std::sqrt(1.0 + 4.36 * in.h / d.a)) : kInf;
+  }
+  return d;
+}
+
+// The depth that is its own requirement: required(d) - d falls as d grows, so bisect.
+Depth solve(const PoleEmbedmentParams& in, double per_ft) {
+  double lo = 1e-9, hi = 1e6;
+  Depth best;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    const Depth d = required_for(in, per_ft, mid);
+    if (d.depth > mid) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+    if (hi - lo <= 1e-10 * std::max(1.0, hi)) break;
+  }
+  best = required_for(in, per_ft, hi);
+  best.depth = hi;
+  best.pressure_depth = std::min(best.pressure_depth, kDepthCapFactor);
+  const double residual = std::fabs(required_for(in, per_ft, hi).depth - hi);
+  best.converged = std::isfinite(hi) && hi < 1e6 * 0.999 && residual <= 1e-6 * std::max(1.0, hi);
+  return best;
+}
+
+Value refusal_list(const std::vector<Refusal>& refusals) {
+  Value list = Value::array();
+  for (const Refusal& r : refusals) {
+    Value o = Value::object();
+    o.str("code", r.code).str("channel", r.channel).str("message", r.message);
+    list.push(std::move(o));
+  }
+  return list;
+}
+
+}  // namespace
+
+Value check_pole_post_embedment(const IbcEdition& ed, const PoleEmbedmentParams& in) {
+  std::vector<Refusal> refusals;
+  if (!(in.b > 0.0)) {
+    refusals.push_back({"POLE_WIDTH_MISSING", "lateral", "The pole or footing diameter b must be greater than 0."});
+  }
+  if (!(in.s1PerFt > 0.0)) {
+    refusals.push_back({"LATERAL_BEARING_MISSING", "lateral",
+                        "The allowable lateral soil-bearing pressure per foot of depth must be greater than 0."});
+  }
+  if (!(in.h >= 0.0) || !(in.p >= 0.0)) {
+    refusals.push_back({"LOAD_INVALID", "lateral", "The lateral load and its height above grade must not be negative."});
+  }
+  const bool lateral_refused = !refusals.empty();
+  const bool wants_vertical = in.axialLoadLb > 0.0;
+  const bool vertical_inputs = in.verticalBearingPsf > 0.0 && in.bearingAreaFt2 > 0.0;
+  if (wants_vertical && !vertical_inputs) {
+    refusals.push_back({"VERTICAL_BEARING_MISSING", "vertical",
+                        "The vertical check needs an allowable bearing pressure and a bearing area greater than 0."});
+  }
+
+  // Isolated poles not harmed by 1/2 in. of ground-line motion may use twice the tabulated value.
+  const double per_ft = in.isolated ? 2.0 * in.s1PerFt : in.s1PerFt;
+  Depth d;
+  if (!lateral_refused) {
+    d = in.p == 0.0 || in.h == 0.0 ? Depth{} : solve(in, per_ft);
+    if (in.p == 0.0 || in.h == 0.0) d.converged = true;
+  }
+  const double provided = in.providedDepthFt;
+  double unity = 0.0;
+  if (!lateral_refused) {
+    unity = provided > 0.0 ? d.depth / provided : (d.depth > 0.0 ? kInf : 0.0);
+  }
+  const bool lateral_ok = !lateral_refused && d.converged && unity <= 1.0;
+
+  const bool vertical_checked = wants_vertical && vertical_inputs;
+  const double v_pressure = vertical_checked ? in.axialLoadLb / in.bearingAreaFt2 : 0.0;
+  const double v_unity = vertical_checked ? v_pressure / in.verticalBearingPsf : 0.0;
+  const bool v_ok = vertical_checked && v_unity <= 1.0;
+
+  std::vector<std::string> limitations;
+  limitations.push_back("Embedment per " + ed.ref(in.constrained ? "§1807.3.2.2" : "§1807.3.2.1") +
+                        " for a pole or post in earth or in a concrete footing in earth, with lateral "
+                        "bearing from " + ed.ref("Table 1806.2") + ".");
+  if (in.isolated) {
+    limitations.push_back("Lateral bearing doubled (" + ed.ref("§1806.3.4") +
+                          "): only for an isolated pole, or one whose structure is not adversely affected by "
+                          "1/2 in. of motion at the ground surface under short-term lateral load.");
+  }
+  if (d.capped) {
+    limitations.push_back("Lateral bearing held at 15 times the tabulated value (" + ed.ref("§1806.3.3") + ").");
+  }
+  if (wants_vertical && !vertical_inputs) {
+    limitations.push_back("Vertical bearing was not checked.");
+  }
+
+  Value out = Value::object();
+  out.str("code", ed.ref(in.constrained ? "§1807.3.2.2" : "§1807.3.2.1"))
+      .num("requiredDepthFt", d.depth)
+      .str("governingCase", in.constrained ? "constrained" : "nonconstrained")
+      .num("aFt", d.a)
+      .num("sUsedPsf", d.s_used)
+      .num("effectiveLateralBearingPerFt", lateral_refused ? 0.0 : per_ft)
+      .num("pressureDepthFt", d.pressure_depth)
+      .flag("pressureDepthCapped", d.capped)
+      .num("providedDepthFt", provided)
+      .flag("adequate", lateral_ok && (!wants_vertical || v_ok))
+      .num("unity", unity)
+      .flag("converged", !lateral_refused && d.converged)
+      .flag("verticalChecked", vertical_checked)
+      .num("verticalPressurePsf", v_pressure)
+      .num("verticalAllowablePsf", vertical_checked ? in.verticalBearingPsf : 0.0)
+      .flag("verticalAdequate", v_ok)
+      .num("verticalUnity", v_unity)
+      .set("refusals", refusal_list(refusals))
+      .flag("refused", lateral_refused);
+  Value lim = Value::array();
+  for (auto& s : limitations) lim.push(Value::string(std::move(s)));
+  out.set("limitations", std::move(lim));
+  return out;
+}
+
+}  // namespace pv::calc::foundations::pole_embedment
