@@ -45,14 +45,13 @@ CallResult call(host::Ref argument, Operation&& op, ErrorStyle style) noexcept {
 
 }  // namespace pv::value::wasm
 
-#define PV_WASM_EXPORT_STYLED(export_name, style, ...)                                      \
-  extern "C" __attribute__((export_name(#export_name))) ::pv::value::wasm::CallResult      \
-  pv_wasm_export_##export_name(::pv::value::wasm::host::Ref argument) noexcept {            \
-    return ::pv::value::wasm::call(argument, __VA_ARGS__, style);                           \
+#define PV_WASM_EXPORT_STYLED(name_, style_, ...)                                      \
+  extern "C" __attribute__((export_name(#name_))) ::pv::value::wasm::CallResult      \
+  pv_wasm_export_##name_(::pv::value::wasm::host::Ref argument) noexcept {            \
+    return ::pv::value::wasm::call(argument, __VA_ARGS__, style_);                    \
   }
 
-#define PV_WASM_EXPORT(export_name, ...) \
-  PV_WASM_EXPORT_STYLED(export_name, PV_WASM_ERROR_STYLE_VALUE, __VA_ARGS__)
+#define PV_WASM_EXPORT(name_, ...) PV_WASM_EXPORT_STYLED(name_, PV_WASM_ERROR_STYLE_VALUE, __VA_ARGS__)
 
 #if defined(PV_WASM_ERROR_STYLE_STRING)
 #define PV_WASM_ERROR_STYLE_VALUE ::pv::value::wasm::ErrorStyle::string

@@ -1,0 +1,177 @@
+// The script-value binding shared by every engine module (NAME_bg.wasm).
+//
+// An operation takes one script value and returns one. The module reads its argument and
+// builds its result through the host functions below, which work on a table of the values of
+// the current call: a handle is an index into that table, and the table is emptied again when
+// the call returns. An export is called as op(resultArea, argumentHandle) and writes three
+// numbers at resultArea: the result handle, the error handle and the error flag. A set flag
+// means the call failed and the error value (an Error or a string, as the module makes it) is
+// thrown. Any other exception out of the module (a trap, a stack overflow, a failing getter)
+// leaves the instance in an unknown state: it is thrown as it is, and the module is
+// instantiated again before the next call.
+
+// Handles 0 to 3 are fixed: undefined, null, true, false (see value/wasm/.../host.hpp).
+const FIXED = 4;
+const KIND = { undefined: 0, null: 1, boolean: 2, number: 3, string: 4, array: 5, object: 6 };
+
+// The host functions a module may import; the build refuses a module importing anything else.
+export const HOST_MODULE = 'pv';
+export const HOST_FUNCTIONS = Object.freeze([
+  'kind', 'number', 'string_units', 'string_utf8', 'array_length', 'array_get', 'object_keys',
+  'object_get', 'new_object', 'new_array', 'new_number', 'new_string', 'new_error',
+  'set_property', 'array_push',
+]);
+
+const encoder = new TextEncoder();
+// ignoreBOM keeps a leading U+FEFF; invalid bytes become U+FFFD.
+const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+
+function isNode() {
+  return typeof process !== 'undefined' && process.versions != null && process.versions.node != null;
+}
+
+async function readFileUrl(url) {
+  // Kept out of reach of bundlers: the page never takes this path.
+  const fsName = 'node:fs/promises';
+  const fs = await import(/* @vite-ignore */ fsName);
+  return fs.readFile(url);
+}
+
+async function compileFrom(source, defaultUrl) {
+  if (source instanceof WebAssembly.Module) return source;
+  if (source == null) source = defaultUrl;
+  if (typeof source === 'string') {
+    const base = typeof location !== 'undefined' && location.href ? location.href : defaultUrl;
+    source = new URL(source, base);
+  }
+  if (source instanceof URL) {
+    if (source.protocol === 'file:' && isNode()) return WebAssembly.compile(await readFileUrl(source));
+    source = fetch(source);
+  }
+  if (source instanceof ArrayBuffer || ArrayBuffer.isView(source)) return WebAssembly.compile(source);
+  const response = await source;
+  if (typeof Response !== 'undefined' && response instanceof Response) {
+    if (!response.ok) throw new Error(`cannot load ${response.url}: HTTP ${response.status}`);
+    if (typeof WebAssembly.compileStreaming === 'function' &&
+        response.headers.get('Content-Type') === 'application/wasm') {
+      return WebAssembly.compileStreaming(response);
+    }
+    return WebAssembly.compile(await response.arrayBuffer());
+  }
+  throw new TypeError('init: expected a URL, a Response, bytes or a WebAssembly.Module');
+}
+
+// One engine: its compiled module, the current instance and the call table.
+export function createEngine(name, defaultUrl) {
+  const table = [undefined, null, true, false];
+  let module = null;
+  let loading = null;
+  let exports = null;
+  let resultArea = 0;
+  let bytes = new Uint8Array(0);
+  let broken = false;
+  let busy = false;
+
+  const put = (v) => {
+    if (v === undefined) return 0;
+    if (v === null) return 1;
+    if (v === true) return 2;
+    if (v === false) return 3;
+    return table.push(v) - 1;
+  };
+  const memory = () => {
+    const buffer = exports.memory.buffer;
+    if (bytes.buffer !== buffer) bytes = new Uint8Array(buffer);
+    return bytes;
+  };
+  const text = (ptr, size) => decoder.decode(memory().subarray(ptr, ptr + size));
+
+  const host = {
+    kind(h) {
+      const v = table[h];
+      switch (typeof v) {
+        case 'undefined': return KIND.undefined;
+        case 'boolean': return KIND.boolean;
+        case 'number':
+        case 'bigint': return KIND.number;
+        case 'string': return KIND.string;
+        case 'object':
+          if (v === null) return KIND.null;
+          return Array.isArray(v) ? KIND.array : KIND.object;
+        default: return KIND.object;
+      }
+    },
+    number: (h) => Number(table[h]),
+    string_units: (h) => table[h].length,
+    string_utf8: (h, ptr, capacity) => encoder.encodeInto(table[h], memory().subarray(ptr, ptr + capacity)).written,
+    array_length: (h) => table[h].length >>> 0,
+    array_get: (h, i) => put(table[h][i]),
+    object_keys: (h) => put(Object.keys(table[h])),
+    object_get: (h, key) => put(table[h][table[key]]),
+    new_object: () => put({}),
+    new_array: () => put([]),
+    new_number: (d) => put(d),
+    new_string: (ptr, size) => put(text(ptr, size)),
+    new_error: (ptr, size) => put(new Error(text(ptr, size))),
+    set_property(h, keyPtr, keySize, v) {
+      const key = text(keyPtr, keySize);
+      const object = table[h];
+      // A result key "__proto__" is data, not the object's prototype.
+      if (key === '__proto__') {
+        Object.defineProperty(object, key, { value: table[v], writable: true, enumerable: true, configurable: true });
+      } else {
+        object[key] = table[v];
+      }
+    },
+    array_push: (h, v) => { table[h].push(table[v]); },
+  };
+  const imports = { [HOST_MODULE]: host };
+
+  const start = (inst) => {
+    exports = inst.exports;
+    bytes = new Uint8Array(0);
+    exports.__pv_start();
+    resultArea = exports.__pv_result_area();
+    broken = false;
+  };
+
+  const ready = () => {
+    if (module === null) throw new Error(`${name} is not loaded: await its init() first`);
+    if (broken) start(new WebAssembly.Instance(module, imports));
+    return exports;
+  };
+
+  return {
+    init(source) {
+      if (loading === null) {
+        loading = (async () => {
+          const compiled = await compileFrom(source, defaultUrl);
+          start(await WebAssembly.instantiate(compiled, imports));
+          module = compiled;
+        })();
+        loading.catch(() => { loading = null; });
+      }
+      return loading;
+    },
+
+    call(operation, argument) {
+      if (busy) throw new Error(`${name}.${operation} called while another call of ${name} runs`);
+      const ex = ready();
+      busy = true;
+      let finished = false;
+      try {
+        ex[operation](resultArea, put(argument));
+        const [valueRef, errorRef, failed] = new Uint32Array(ex.memory.buffer, resultArea, 3);
+        const value = table[valueRef];
+        const error = table[errorRef];
+        finished = true;
+        if (failed !== 0) throw error;
+        return value;
+      } finally {
+        table.length = FIXED;
+        busy = false;
+        if (!finished) broken = true;
+      }
+    },
+  };
+}

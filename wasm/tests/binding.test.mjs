@@ -1,0 +1,251 @@
+// The script-value binding, through the demonstration module.
+import { test, describe, before } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
+import { freshBinding, engineFile } from './engines.mjs';
+
+let demo;
+before(async () => {
+  demo = await freshBinding('demo_engine');
+  await demo.default();
+});
+
+// Runs fn and returns what it threw (anything, not only Error objects).
+function thrown(fn) {
+  try {
+    fn();
+  } catch (e) {
+    return e;
+  }
+  assert.fail('expected the call to throw');
+}
+
+describe('argument kinds', () => {
+  const cases = [
+    { name: 'undefined', input: undefined, kind: 'undefined', text: 'unit value' },
+    { name: 'null', input: null, kind: 'null', text: 'null' },
+    { name: 'true', input: true, kind: 'boolean', text: 'boolean `true`' },
+    { name: 'false', input: false, kind: 'boolean', text: 'boolean `false`' },
+    { name: 'whole number', input: 5, kind: 'number', text: 'integer `5`', numberClass: 'unsigned_integer', integer: 5 },
+    { name: 'negative whole number', input: -3, kind: 'number', text: 'integer `-3`', numberClass: 'negative_integer', integer: -3 },
+    { name: 'negative zero', input: -0, kind: 'number', text: 'integer `0`', numberClass: 'unsigned_integer', integer: 0 },
+    { name: 'fraction', input: 2.5, kind: 'number', text: 'floating point `2.5`', numberClass: 'floating' },
+    { name: '2^53 is still an integer', input: 2 ** 53, kind: 'number', numberClass: 'unsigned_integer', integer: 2 ** 53 },
+    { name: '-2^53 is still an integer', input: -(2 ** 53), kind: 'number', numberClass: 'negative_integer', integer: -(2 ** 53) },
+    { name: 'beyond 2^53 is floating', input: 2 ** 53 + 2, kind: 'number', numberClass: 'floating' },
+    { name: 'NaN', input: NaN, kind: 'number', text: 'floating point `NaN`', numberClass: 'floating' },
+    { name: 'Infinity', input: Infinity, kind: 'number', text: 'floating point `inf`', numberClass: 'floating' },
+    { name: '-Infinity', input: -Infinity, kind: 'number', text: 'floating point `-inf`', numberClass: 'floating' },
+    { name: 'big integer', input: 7n, kind: 'number', numberClass: 'unsigned_integer', integer: 7 },
+    { name: 'string', input: 'a', kind: 'string', text: 'string "a"', utf8Bytes: 1 },
+    { name: 'empty string', input: '', kind: 'string', text: 'string ""', utf8Bytes: 0 },
+    { name: 'multi-byte string', input: 'é€😀', kind: 'string', text: 'string "é€😀"', utf8Bytes: 9 },
+    { name: 'lone surrogate becomes U+FFFD', input: 'x\uD800', kind: 'string', text: 'string "x\uFFFD"', utf8Bytes: 4 },
+    { name: 'array', input: [1, 2], kind: 'array', text: 'sequence' },
+    { name: 'object', input: { a: 1 }, kind: 'object', text: 'map' },
+    { name: 'Map is an object', input: new Map([['a', 1]]), kind: 'object', text: 'map' },
+  ];
+  for (const c of cases) {
+    test(c.name, () => {
+      const r = demo.demo_describe(c.input);
+      assert.equal(r.kind, c.kind, c.name);
+      if (c.text !== undefined) assert.equal(r.text, c.text, c.name);
+      assert.equal(r.numberClass, c.numberClass, c.name);
+      assert.equal(r.integer, c.integer, c.name);
+      assert.equal(r.utf8Bytes, c.utf8Bytes, c.name);
+    });
+  }
+});
+
+describe('undefined and null', () => {
+  const cases = [
+    { name: 'no argument', args: [], expected: { argument: 'undefined', x: 'missing' } },
+    { name: 'undefined argument', args: [undefined], expected: { argument: 'undefined', x: 'missing' } },
+    { name: 'null argument', args: [null], expected: { argument: 'null', x: 'missing' } },
+    { name: 'member missing', args: [{}], expected: { argument: 'value', x: 'missing' } },
+    { name: 'member undefined', args: [{ x: undefined }], expected: { argument: 'value', x: 'undefined' } },
+    { name: 'member null', args: [{ x: null }], expected: { argument: 'value', x: 'null' } },
+    { name: 'member zero', args: [{ x: 0 }], expected: { argument: 'value', x: 'present' } },
+    { name: 'inherited member is not read', args: [Object.create({ x: 1 })], expected: { argument: 'value', x: 'missing' } },
+  ];
+  for (const c of cases) {
+    test(c.name, () => assert.deepEqual(demo.demo_presence(...c.args), c.expected, c.name));
+  }
+
+  test('a decoder takes an undefined member as missing and an undefined element as null', () => {
+    assert.deepEqual(demo.demo_echo({ a: undefined, b: [undefined, 1] }), { b: [null, 1] });
+    assert.deepEqual(demo.demo_echo([, 2]), [null, 2]); // eslint-disable-line no-sparse-arrays
+  });
+});
+
+describe('values round trip without text', () => {
+  test('non-finite numbers arrive as numbers', () => {
+    assert.equal(demo.demo_divide({ numerator: 1, denominator: 0 }), Infinity);
+    assert.equal(demo.demo_divide({ numerator: -1, denominator: 0 }), -Infinity);
+    assert.ok(Number.isNaN(demo.demo_divide({ numerator: 0, denominator: 0 })));
+    assert.equal(demo.demo_divide({ numerator: 7, denominator: 2 }), 3.5);
+    const back = demo.demo_echo([NaN, Infinity, -Infinity, -0, 5e-324, Number.MAX_VALUE]);
+    assert.ok(Number.isNaN(back[0]));
+    assert.equal(back[1], Infinity);
+    assert.equal(back[2], -Infinity);
+    assert.ok(Object.is(back[3], -0));
+    assert.equal(back[4], 5e-324);
+    assert.equal(back[5], Number.MAX_VALUE);
+  });
+
+  test('nested records keep their property order and their text', () => {
+    const input = {
+      zeta: 1,
+      alpha: { list: [true, false, null, 'Fc⊥ 😀'], empty: {}, none: [] },
+      'key with spaces': '\uFEFFleading byte-order mark',
+      '': 'empty key',
+      10: 'integer-like key',
+    };
+    const back = demo.demo_echo(input);
+    assert.deepEqual(back, input);
+    assert.deepEqual(Object.keys(back), Object.keys(input));
+  });
+
+  test('a "__proto__" key stays data', () => {
+    const back = demo.demo_echo(JSON.parse('{"__proto__": {"polluted": true}, "a": 1}'));
+    assert.equal(Object.getPrototypeOf(back), Object.prototype);
+    assert.deepEqual(Object.keys(back), ['__proto__', 'a']);
+    assert.deepEqual(back.__proto__, { polluted: true }); // eslint-disable-line no-proto
+    assert.equal({}.polluted, undefined);
+  });
+
+  test('large values that grow the module memory', () => {
+    const text = 'ab€😀'.repeat(300_000);
+    assert.equal(demo.demo_echo(text), text);
+    const numbers = Array.from({ length: 50_000 }, (_, i) => i / 7);
+    assert.deepEqual(demo.demo_echo({ numbers }), { numbers });
+  });
+});
+
+describe('failures', () => {
+  test('the Error style throws an Error whose message is the failure text', () => {
+    const e = thrown(() => demo.demo_fail({ message: 'Bearing check requires Fc⊥.' }));
+    assert.ok(e instanceof Error);
+    assert.equal(e.message, 'Bearing check requires Fc⊥.');
+  });
+
+  test('the string style throws the plain string', () => {
+    const e = thrown(() => demo.demo_fail_text({ message: 'missing field `graph`' }));
+    assert.equal(typeof e, 'string');
+    assert.equal(e, 'missing field `graph`');
+  });
+
+  const conversion = [
+    { name: 'empty object', input: {}, message: 'missing field `numerator`' },
+    { name: 'undefined member', input: { numerator: undefined, denominator: 1 }, message: 'missing field `numerator`' },
+    { name: 'string instead of an object', input: 'x', message: 'invalid type: string "x", expected struct DivideInput' },
+    { name: 'number instead of an object', input: 4, message: 'invalid type: integer `4`, expected struct DivideInput' },
+    { name: 'array instead of an object', input: [1, 2], message: 'invalid type: sequence, expected struct DivideInput' },
+    { name: 'string member', input: { numerator: '1', denominator: 2 }, message: 'invalid type: string "1", expected f64' },
+    { name: 'null member', input: { numerator: 1, denominator: null }, message: 'invalid type: null, expected f64' },
+  ];
+  for (const c of conversion) {
+    test(`conversion: ${c.name}`, () => {
+      const e = thrown(() => demo.demo_divide(c.input));
+      assert.ok(e instanceof Error, c.name);
+      assert.equal(e.message, c.message, c.name);
+    });
+  }
+
+  test('a result left unfinished fails the call', () => {
+    const e = thrown(() => demo.demo_unfinished());
+    assert.match(e.message, /unfinished/);
+  });
+
+  test('a failed call keeps the instance', () => {
+    const before = demo.demo_instance_calls();
+    thrown(() => demo.demo_fail({ message: 'no' }));
+    assert.equal(demo.demo_instance_calls(), before + 1);
+  });
+});
+
+describe('recovery', () => {
+  test('a trap is thrown and the next call runs in a new instance', () => {
+    demo.demo_instance_calls();
+    assert.ok(demo.demo_instance_calls() >= 2);
+    const e = thrown(() => demo.demo_trap());
+    assert.ok(e instanceof WebAssembly.RuntimeError);
+    assert.equal(demo.demo_instance_calls(), 1);
+    assert.deepEqual(demo.demo_echo({ a: [1] }), { a: [1] });
+  });
+
+  test('static constructors ran once in the new instance', () => {
+    thrown(() => demo.demo_trap());
+    assert.deepEqual(demo.demo_statics(), { constructorRuns: 1, names: ['wood', 'steel', 'concrete'] });
+    assert.deepEqual(demo.demo_statics(), { constructorRuns: 1, names: ['wood', 'steel', 'concrete'] });
+  });
+
+  test('a stack overflow traps instead of running into the data', () => {
+    assert.equal(typeof demo.demo_recurse({ levels: 20 }), 'number');
+    demo.demo_instance_calls();
+    // About twice the demo's 64 KiB stack: with the stack above the data this would run
+    // into the globals and return as if nothing happened.
+    const e = thrown(() => demo.demo_recurse({ levels: 250 }));
+    assert.ok(e instanceof WebAssembly.RuntimeError, String(e));
+    assert.match(e.message, /out of bounds/);
+    assert.equal(demo.demo_instance_calls(), 1);
+  });
+
+  test('an exception from the argument (a throwing getter) is thrown and the instance replaced', () => {
+    demo.demo_instance_calls();
+    const boom = new Error('getter failed');
+    const input = {
+      get numerator() {
+        throw boom;
+      },
+      denominator: 1,
+    };
+    assert.equal(thrown(() => demo.demo_divide(input)), boom);
+    assert.equal(demo.demo_instance_calls(), 1);
+  });
+
+  test('a call made while another call runs is refused', () => {
+    const input = {
+      get numerator() {
+        return demo.demo_divide({ numerator: 1, denominator: 1 });
+      },
+      denominator: 1,
+    };
+    assert.match(thrown(() => demo.demo_divide(input)).message, /called while another call/);
+    assert.equal(demo.demo_divide({ numerator: 1, denominator: 4 }), 0.25);
+  });
+});
+
+describe('init', () => {
+  test('an operation before init says so', async () => {
+    const fresh = await freshBinding('demo_engine');
+    assert.match(thrown(() => fresh.demo_echo(1)).message, /not loaded: await its init\(\) first/);
+  });
+
+  const bytes = () => readFileSync(engineFile('demo_engine_bg.wasm'));
+  const sources = [
+    { name: 'the file beside the binding', source: () => undefined },
+    { name: 'a file URL', source: () => pathToFileURL(engineFile('demo_engine_bg.wasm')) },
+    { name: 'bytes', source: bytes },
+    { name: 'an ArrayBuffer', source: () => new Uint8Array(bytes()).buffer },
+    { name: 'a compiled module', source: () => new WebAssembly.Module(bytes()) },
+    { name: 'a Response', source: () => new Response(bytes(), { headers: { 'Content-Type': 'application/wasm' } }) },
+  ];
+  for (const s of sources) {
+    test(`loads from ${s.name}`, async () => {
+      const fresh = await freshBinding('demo_engine');
+      await fresh.default(s.source());
+      assert.equal(fresh.demo_divide({ numerator: 1, denominator: 0 }), Infinity, s.name);
+    });
+  }
+
+  test('init is idempotent and a failed load can be retried', async () => {
+    const fresh = await freshBinding('demo_engine');
+    await assert.rejects(fresh.default(new Uint8Array([0, 1, 2, 3])));
+    const first = fresh.default();
+    assert.equal(fresh.default(), first);
+    await first;
+    assert.equal(fresh.demo_echo('ok'), 'ok');
+  });
+});

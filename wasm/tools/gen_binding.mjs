@@ -1,0 +1,51 @@
+#!/usr/bin/env node
+// Checks a built module and writes its ES module binding:
+//   node gen_binding.mjs --name NAME --wasm NAME_bg.wasm --out NAME.js
+// Fails (exit 1, the module removed) when the module imports anything but the binding's host
+// functions, or lacks the binding's entry points. Every other function export is an operation
+// and becomes a named export of NAME.js.
+import { readFileSync, writeFileSync, rmSync } from 'node:fs';
+import { basename } from 'node:path';
+import { parseArgs } from 'node:util';
+import { moduleProblems, operationNames } from './module_check.mjs';
+
+function bindingText(name, wasmFile, operations) {
+  const lines = [
+    `// Generated from ${wasmFile} by wasm/tools/gen_binding.mjs; do not edit.`,
+    `import { createEngine } from './pv_binding.js';`,
+    ``,
+    `const engine = createEngine('${name}', new URL('./${wasmFile}', import.meta.url));`,
+    ``,
+    `// Loads the module: from the file beside this one, or from the URL, Response, bytes or`,
+    `// WebAssembly.Module given.`,
+    `export default function init(source) {`,
+    `  return engine.init(source);`,
+    `}`,
+    ``,
+  ];
+  for (const op of operations) {
+    lines.push(`export function ${op}(input) {`, `  return engine.call('${op}', input);`, `}`, ``);
+  }
+  return lines.join('\n');
+}
+
+function main() {
+  const { values } = parseArgs({
+    options: { name: { type: 'string' }, wasm: { type: 'string' }, out: { type: 'string' } },
+  });
+  if (!values.name || !values.wasm || !values.out) {
+    console.error('usage: gen_binding.mjs --name NAME --wasm NAME_bg.wasm --out NAME.js');
+    process.exit(2);
+  }
+  const module = new WebAssembly.Module(readFileSync(values.wasm));
+  const problems = moduleProblems(module);
+  if (problems.length > 0) {
+    for (const p of problems) console.error(`${basename(values.wasm)}: ${p}`);
+    rmSync(values.wasm, { force: true });
+    rmSync(values.out, { force: true });
+    process.exit(1);
+  }
+  writeFileSync(values.out, bindingText(values.name, basename(values.wasm), operationNames(module)));
+}
+
+main();
