@@ -219,7 +219,11 @@ Result<void> decode_record(Value v, R& out, std::string_view name, const std::ar
 template <class R>
   requires requires { RecordTraits<R>::fields; }
 Result<void> decode_value(Value v, R& out) {
-  return decode_record(v, out, RecordTraits<R>::name, RecordTraits<R>::fields);
+  // Into a fresh record, so that fields left out take the record type's defaults.
+  R fresh{};
+  PV_TRY(decode_record(v, fresh, RecordTraits<R>::name, RecordTraits<R>::fields));
+  out = std::move(fresh);
+  return {};
 }
 
 template <class T>
