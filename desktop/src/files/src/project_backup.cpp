@@ -71,10 +71,7 @@ IoResult<bool> rotate_project_backups(const stdfs::path& target, std::uint32_t c
     }
     return fail(std::move(r).error());
   }
-  if (auto r = rename_over(temp, *first); !r) {
-    (void)remove_file(temp);
-    return fail(std::move(r).error());
-  }
+  if (auto r = remove_temp_after_failure(rename_over(temp, *first), temp); !r) return fail(std::move(r).error());
   (void)sync_folder(target.parent_path());
   return true;
 }

@@ -92,6 +92,14 @@ stdfs::path append_savetmp_suffix(const stdfs::path& path) {
   return out;
 }
 
+std::string no_parent_directory_error() { return std::string(kNoParentError); }
+
+std::string save_dir_inaccessible_error(const IoError& error) { return with_error(kSaveDirPrefix, error); }
+
+std::string atomic_rename_error(const stdfs::path& /*temp*/, const stdfs::path& /*target*/, const IoError& error) {
+  return with_error(kRenamePrefix, error);
+}
+
 Result<stdfs::path> resolve_project_target(std::string_view path, const FileCommandContext& context) {
   const ScopeAllows& scope = context.scope_allows;
   auto roots = allowed_save_roots(context.known_folders ? context.known_folders() : KnownFolders{});
@@ -104,20 +112,20 @@ Result<stdfs::path> resolve_project_target(std::string_view path, const FileComm
   std::string file_name(last_component(path));
 
   auto slash = path.rfind('/');
-  if (slash == std::string_view::npos) return fail(std::string(kNoParentError));
+  if (slash == std::string_view::npos) return fail(no_parent_directory_error());
   std::string parent(path.substr(0, slash));
   if (parent.empty()) parent = "/";
 
   // The C interface would stop at a NUL byte and act on another path.
   if (path.find('\0') != std::string_view::npos) {
-    return fail(with_error(kSaveDirPrefix, IoError::from_errno(EINVAL)));
+    return fail(save_dir_inaccessible_error(IoError::from_errno(EINVAL)));
   }
   auto folder = files::canonical(parent);
-  if (!folder) return fail(with_error(kSaveDirPrefix, folder.error()));
+  if (!folder) return fail(save_dir_inaccessible_error(folder.error()));
   if (auto info = stat(*folder); !info) {
-    return fail(with_error(kSaveDirPrefix, info.error()));
+    return fail(save_dir_inaccessible_error(info.error()));
   } else if (!info->is_directory()) {
-    return fail(with_error(kSaveDirPrefix, IoError::from_errno(ENOTDIR)));
+    return fail(save_dir_inaccessible_error(IoError::from_errno(ENOTDIR)));
   }
 
   stdfs::path target = join_in_folder(*folder, file_name);
@@ -146,9 +154,8 @@ Result<Unit> save_project_atomic(std::string_view path, std::string_view content
   if (auto s = file->sync(); !s) return fail(with_error(kFsyncTempPrefix, s.error()));
   (void)file->close();
 
-  if (auto r = rename_over(temp, *target); !r) {
-    (void)remove_file(temp);
-    return fail(with_error(kRenamePrefix, r.error()));
+  if (auto r = remove_temp_after_failure(rename_over(temp, *target), temp); !r) {
+    return fail(atomic_rename_error(temp, *target, r.error()));
   }
 
   // The rename is durable only once the folder's entries are on disk.

@@ -83,6 +83,17 @@ Result<stdfs::path> resolve_project_target(std::string_view path, const FileComm
 stdfs::path join_in_folder(const stdfs::path& folder, const std::string& file_name);
 stdfs::path append_savetmp_suffix(const stdfs::path& path);
 
+std::string no_parent_directory_error();
+std::string save_dir_inaccessible_error(const IoError& error);
+std::string atomic_rename_error(const stdfs::path& temp, const stdfs::path& target, const IoError& error);
+
+// Removes `temp` when `step` failed (a failure to remove it is ignored); passes `step` on.
+template <class T>
+IoResult<T> remove_temp_after_failure(IoResult<T> step, const stdfs::path& temp) {
+  if (!step) (void)remove_file(temp);
+  return step;
+}
+
 // Writes `contents` through "{name}.savetmp" beside the target and renames it over the target.
 Result<Unit> save_project_atomic(std::string_view path, std::string_view contents,
                                  const FileCommandContext& context);
