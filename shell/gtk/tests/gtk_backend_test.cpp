@@ -1,3 +1,435 @@
+// End-to-end tests of the GTK backend: a real WebKitGTK webview on a display
+// (run under xvfb-run), a tiny asset table and a few test commands.
 #include "pv/shell/gtk/gtk_backend.hpp"
 
+#include <gtk/gtk.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace pv::shell;
+using nlohmann::json;
+
+struct Asset {
+  std::string type;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> extra_headers;
+  int status = 200;
+};
+
+// Ends a loop that would otherwise hang: the test then fails on the exit code.
+class Watchdog {
+ public:
+  Watchdog(App& app, std::chrono::seconds limit)
+      : thread_([this, &app, limit] {
+          std::unique_lock lock(mutex_);
+          if (!wake_.wait_for(lock, limit, [this] { return done_; })) app.exit(99);
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+constexpr int kTimedOut = 99;
+
+class GtkBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+      GTEST_SKIP() << "needs a display; run under xvfb-run -a";
+  }
+
+  // Serves `assets` by path; "report" stores its arguments and ends the loop.
+  void build(std::vector<WindowConfig> windows = {{.label = "main", .url = "index.html",
+                                                   .title = "main-window"}}) {
+    ShellContext context;
+    context.identifier = "com.plovencade.test";
+    context.product_name = "Plovencade test";
+    context.windows = std::move(windows);
+    context.asset_handler = [this](const SchemeRequest& request) {
+      {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+      }
+      std::string path = request.uri.substr(std::string(kAppOrigin).size());
+      path = path.substr(0, path.find_first_of("?#"));
+      if (path.empty() || path == "/") path = "/index.html";
+      auto it = assets_.find(path);
+      if (it == assets_.end()) return SchemeResponse{404, {{"Content-Type", "text/plain"}}, "asset not found: " + path};
+      SchemeResponse response{it->second.status, {{"Content-Type", it->second.type}}, it->second.body};
+      for (const auto& header : it->second.extra_headers) response.headers.push_back(header);
+      if (path == "/method") response.body = request.method;
+      return response;
+    };
+    context.icon = IconImage{icon_.data(), 2, 2};
+
+    builder_.invoke_handler([this](CommandCall& call) {
+      if (call.name == "report") {
+        report_ = std::get<json>(call.payload);
+        call.responder->resolve_json("null");
+        if (on_report_) on_report_(call);
+        else app_->exit(0);
+        return true;
+      }
+      return commands_ && commands_(call);
+    });
+    builder_.on_page_load([this](Webview& webview, PageLoadEvent event) {
+      loads_.emplace_back(webview.label(), event);
+      if (on_load_) on_load_(webview, event);
+    });
+    builder_.on_window_event([this](Window& window, WindowEvent event) {
+      window_events_.emplace_back(window.label(), event);
+    });
+    if (setup_) builder_.setup(setup_);
+
+    gtk::GtkBackendOptions options;
+    options.ephemeral = true;
+    std::string error;
+    app_ = App::build(std::move(builder_), std::move(context), gtk::make_gtk_backend(options), error);
+    ASSERT_TRUE(app_) << error;
+  }
+
+  int run(std::chrono::seconds limit = std::chrono::seconds(30)) {
+    Watchdog watchdog(*app_, limit);
+    return app_->run();
+  }
+
+  void page(const std::string& path, const std::string& html) {
+    assets_[path] = Asset{"text/html; charset=utf-8", html, {}, 200};
+  }
+
+  std::mutex mutex_;
+  std::map<std::string, Asset> assets_;
+  std::vector<SchemeRequest> requests_;
+  std::vector<std::uint8_t> icon_ = std::vector<std::uint8_t>(16, 0xC0);
+  Builder builder_;
+  InvokeHandler commands_;
+  std::function<void(CommandCall&)> on_report_;
+  std::function<void(Webview&, PageLoadEvent)> on_load_;
+  SetupHook setup_;
+  std::unique_ptr<App> app_;
+  json report_;
+  std::vector<std::pair<std::string, PageLoadEvent>> loads_;
+  std::vector<std::pair<std::string, WindowEvent>> window_events_;
+};
+
+// Page helpers every test page starts with.
+const std::string kPrelude = R"(<!doctype html><meta charset="utf-8"><script>
+const api = window.__PLOVENCADE__;
+const report = (value) => api.invoke('report', value);
+const guard = (body) => body().catch((e) => report({ error: String(e && e.message || e) }));
+</script>)";
+
+TEST_F(GtkBackendTest, CommandsAnswerTheirPromiseWithTheAnswerSplicedIn) {
+  page("/index.html", kPrelude + R"(<script>guard(async () => {
+    const out = {};
+    out.echo = await api.invoke('echo', { count: 3 });
+    try { await api.invoke('missing', {}); out.missing = 'resolved'; } catch (e) { out.missing = e; }
+    out.bytes = await api.invoke('bytes', new Uint8Array([0, 1, 254, 255]));
+    out.worker = await api.invoke('worker', {});
+    try { await api.invoke('broken', {}); out.broken = 'resolved'; } catch (e) { out.broken = e; }
+    out.echoKeys = Object.keys(out.echo).join(',');
+    out.apiKeys = Object.keys(api).join(',');
+    await report(out);
+  });</script>)");
+  std::vector<std::string> webviews;
+  commands_ = [&](CommandCall& call) {
+    webviews.push_back(call.webview ? call.webview->label() : "");
+    if (call.name == "echo") {
+      // Key order of the answer must survive: a re-serialisation would sort it.
+      call.responder->resolve_json(R"({"zeta":1,"args":)" + std::get<json>(call.payload).dump() + "}");
+    } else if (call.name == "bytes") {
+      call.responder->resolve_json(json(std::get<Bytes>(call.payload)).dump());
+    } else if (call.name == "worker") {
+      std::thread([responder = call.responder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        responder->resolve_json(R"("from a worker")");
+      }).detach();
+    } else if (call.name == "broken") {
+      call.responder->resolve_json("{not json");
+    } else {
+      return false;
+    }
+    return true;
+  };
+  build();
+  ASSERT_EQ(run(), 0) << "the page never reported";
+  ASSERT_FALSE(report_.contains("error")) << report_.dump();
+  EXPECT_EQ(report_["echo"], json::parse(R"({"zeta":1,"args":{"count":3}})"));
+  EXPECT_EQ(report_["echoKeys"], "zeta,args");
+  EXPECT_EQ(report_["missing"], "Command missing not found");
+  EXPECT_EQ(report_["bytes"], json::parse("[0,1,254,255]"));
+  EXPECT_EQ(report_["worker"], "from a worker");
+  EXPECT_EQ(report_["broken"], "the command's answer is not valid JSON");
+  EXPECT_EQ(report_["apiKeys"], "invoke,Channel");
+  for (const auto& label : webviews) EXPECT_EQ(label, "main");
+  ASSERT_GE(loads_.size(), 2u);
+  EXPECT_EQ(loads_[0], std::make_pair(std::string("main"), PageLoadEvent::Started));
+  EXPECT_EQ(loads_[1], std::make_pair(std::string("main"), PageLoadEvent::Finished));
+}
+
+TEST_F(GtkBackendTest, ChannelCarriesMessagesFromAWorkerThreadInOrder) {
+  page("/index.html", kPrelude + R"(<script>guard(async () => {
+    const got = [];
+    const channel = new api.Channel((message) => got.push(message));
+    const answer = await api.invoke('stream', { onEvent: channel, count: 300 });
+    await report({ answer, got, form: JSON.parse(JSON.stringify({ c: channel })).c, id: channel.id });
+  });</script>)");
+  std::shared_ptr<Channel> channel;
+  bool rejects_plain_object = false;
+  commands_ = [&](CommandCall& call) {
+    if (call.name != "stream") return false;
+    const auto& args = std::get<json>(call.payload);
+    rejects_plain_object = call.webview->resolve_channel(json{{"id", "x"}}) == nullptr;
+    channel = call.webview->resolve_channel(args["onEvent"]);
+    if (!channel) {
+      call.responder->reject("no channel");
+      return true;
+    }
+    const int count = args["count"].get<int>();
+    std::thread([channel = channel, count, responder = call.responder] {
+      for (int i = 0; i < count; ++i) channel->send(R"({"n":)" + std::to_string(i) + "}");
+      responder->resolve_json(R"("sent")");
+    }).detach();
+    return true;
+  };
+  bool send_after_destroy = true;
+  on_report_ = [&](CommandCall& call) {
+    app_->window("main")->destroy();  // the last window: the loop ends with 0
+    send_after_destroy = channel->send("1");
+    (void)call;
+  };
+  build();
+  ASSERT_EQ(run(), 0);
+  ASSERT_FALSE(report_.contains("error")) << report_.dump();
+  EXPECT_EQ(report_["answer"], "sent");
+  ASSERT_EQ(report_["got"].size(), 300u);
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(report_["got"][static_cast<std::size_t>(i)]["n"], i) << "message " << i;
+  EXPECT_EQ(report_["form"], json({{"$channel", report_["id"]}}));
+  EXPECT_EQ(channel->id(), report_["id"].get<std::string>());
+  EXPECT_TRUE(rejects_plain_object);
+  EXPECT_FALSE(send_after_destroy);
+}
+
+TEST_F(GtkBackendTest, ChannelMessagesForAnEarlierPageAreAcceptedAndDropped) {
+  page("/index.html", kPrelude + R"(<script>guard(async () => {
+    const got = [];
+    const channel = new api.Channel((message) => got.push(message));
+    if (location.search !== '?second') {
+      await api.invoke('subscribe', { onEvent: channel });
+      location.href = 'index.html?second';
+      return;
+    }
+    await api.invoke('subscribe', { onEvent: channel });
+    await api.invoke('ping', {});
+    await report({ got });
+  });</script>)");
+  std::vector<std::shared_ptr<Channel>> channels;
+  std::vector<bool> sends_during_navigation;
+  commands_ = [&](CommandCall& call) {
+    if (call.name == "subscribe") {
+      channels.push_back(call.webview->resolve_channel(std::get<json>(call.payload)["onEvent"]));
+    } else if (call.name == "ping") {
+      // Only the second page's channel may deliver; the first page is gone.
+      channels.at(0)->send(R"("to the first page")");
+      channels.at(1)->send(R"("to the second page")");
+    } else {
+      return false;
+    }
+    call.responder->resolve_json("null");
+    return true;
+  };
+  on_load_ = [&](Webview&, PageLoadEvent event) {
+    if (event == PageLoadEvent::Started && !channels.empty())
+      sends_during_navigation.push_back(channels[0]->send(R"("while navigating")"));
+  };
+  build();
+  ASSERT_EQ(run(), 0);
+  ASSERT_FALSE(report_.contains("error")) << report_.dump();
+  EXPECT_EQ(report_["got"], json::parse(R"(["to the second page"])"));
+  EXPECT_EQ(sends_during_navigation, std::vector<bool>{true});
+}
+
+TEST_F(GtkBackendTest, PageCannotLeaveTheProgramsOrigin) {
+  page("/index.html", kPrelude + R"(<script>guard(async () => {
+    location.href = 'https://example.com/';
+    const opened = window.open('https://example.com/');
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    await api.invoke('navigate_natively', {});
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    await report({ href: location.href, opened: opened === null });
+  });</script>)");
+  commands_ = [&](CommandCall& call) {
+    if (call.name != "navigate_natively") return false;
+    call.webview->navigate("https://example.com/");
+    call.responder->resolve_json("null");
+    return true;
+  };
+  build();
+  ASSERT_EQ(run(), 0) << "the page was replaced or never reported";
+  ASSERT_FALSE(report_.contains("error")) << report_.dump();
+  EXPECT_EQ(report_["href"], "plovencade://localhost/index.html");
+  EXPECT_EQ(report_["opened"], true);
+  EXPECT_EQ(app_->windows().size(), 1u);
+  int started = 0;
+  for (const auto& [label, event] : loads_) started += event == PageLoadEvent::Started ? 1 : 0;
+  EXPECT_EQ(started, 1);
+}
+
+TEST_F(GtkBackendTest, FramesAndForgedMessagesCannotCallCommands) {
+  // A sandboxed frame has an opaque origin; it can reach the message handler
+  // but holds no key. A same-origin frame gets no page API at all.
+  page("/frame.html", R"(<!doctype html><script>
+    parent.postMessage({ frame: 'same-origin', api: typeof window.__PLOVENCADE__ }, '*');
+  </script>)");
+  page("/index.html", kPrelude + R"(<script>
+    const seen = [];
+    window.addEventListener('message', (e) => {
+      seen.push(e.data);
+      if (seen.length < 2) return;
+      // The page's own forged post: right shape, no key.
+      window.webkit.messageHandlers.plovencade.postMessage(
+        JSON.stringify({ k: '', p: 'ab', i: 7, n: 'forbidden', a: {} }));
+      window.webkit.messageHandlers.plovencade.postMessage('not json at all');
+      guard(() => report({ seen }));
+    });
+  </script>
+  <iframe src="frame.html"></iframe>
+  <iframe sandbox="allow-scripts" srcdoc="<script>
+    const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.plovencade;
+    if (h) h.postMessage(JSON.stringify({ k: '00112233445566778899aabbccddeeff', p: 'ab', i: 1, n: 'forbidden', a: {} }));
+    parent.postMessage({ frame: 'sandboxed', api: typeof window.__PLOVENCADE__, handler: !!h }, '*');
+  </script>"></iframe>)");
+  int forbidden_calls = 0;
+  commands_ = [&](CommandCall& call) {
+    if (call.name != "forbidden") return false;
+    ++forbidden_calls;
+    call.responder->resolve_json("null");
+    return true;
+  };
+  build();
+  ASSERT_EQ(run(), 0);
+  ASSERT_FALSE(report_.contains("error")) << report_.dump();
+  ASSERT_EQ(report_["seen"].size(), 2u) << report_.dump();
+  for (const auto& frame : report_["seen"]) EXPECT_EQ(frame["api"], "undefined") << frame.dump();
+  EXPECT_EQ(forbidden_calls, 0);
+}
+
+TEST_F(GtkBackendTest, CloseRequestAndDestroyAreKeptApart) {
+  page("/index.html", "<!doctype html><title>t</title>");
+  setup_ = [&](App& app) -> std::optional<std::string> {
+    std::string error;
+    for (const char* label : {"second", "third"})
+      if (!app.create_window({.label = label, .url = "index.html", .title = label}, error)) return error;
+    if (app.create_window({.label = "second", .url = "index.html"}, error)) return "label reused";
+    return std::nullopt;
+  };
+  on_load_ = [&](Webview& webview, PageLoadEvent event) {
+    if (event != PageLoadEvent::Finished || webview.label() != "main") return;
+    app_->window("second")->request_close();
+    app_->window("third")->destroy();
+    // The window manager's close button: a GTK delete event on the main window.
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) {
+      auto* window = static_cast<GtkWindow*>(item->data);
+      if (gtk_window_get_title(window) && std::string(gtk_window_get_title(window)) == "main-window")
+        gtk_window_close(window);
+    }
+    g_list_free(toplevels);
+  };
+  build();
+  ASSERT_EQ(run(), 0) << "the last window's destruction must end the loop";
+  const std::vector<std::pair<std::string, WindowEvent>> expected = {
+      {"second", WindowEvent::CloseRequested}, {"second", WindowEvent::Destroyed},
+      {"third", WindowEvent::Destroyed},       {"main", WindowEvent::CloseRequested},
+      {"main", WindowEvent::Destroyed}};
+  EXPECT_EQ(window_events_, expected);
+  EXPECT_TRUE(app_->windows().empty());
+}
+
+TEST_F(GtkBackendTest, QuitFromAnotherThreadEndsTheLoopWithItsCode) {
+  page("/index.html", "<!doctype html>");
+  setup_ = [&](App& app) -> std::optional<std::string> {
+    std::thread([&app] { app.exit(7); }).detach();
+    return std::nullopt;
+  };
+  build();
+  EXPECT_EQ(run(), 7);
+}
+
+TEST_F(GtkBackendTest, AssetSchemeDeliversStatusHeadersAndRequestDetails) {
+  page("/index.html", kPrelude + R"(<script>guard(async () => {
+    const data = await fetch('data.json');
+    const missing = await fetch('missing.txt');
+    const method = await fetch('method', { method: 'POST', body: 'x' });
+    const wasm = await WebAssembly.instantiateStreaming(fetch('empty.wasm'));
+    await report({
+      type: data.headers.get('content-type'),
+      custom: data.headers.get('x-pv-test'),
+      body: await data.json(),
+      missingStatus: missing.status,
+      missingText: await missing.text(),
+      method: await method.text(),
+      wasm: wasm.instance instanceof WebAssembly.Instance,
+      secure: window.isSecureContext,
+    });
+  });</script>)");
+  assets_["/data.json"] = Asset{"application/json", R"({"ok":true})", {{"X-Pv-Test", "one"}}, 200};
+  assets_["/method"] = Asset{"text/plain", "", {}, 200};
+  assets_["/empty.wasm"] = Asset{"application/wasm", std::string("\0asm\1\0\0\0", 8), {}, 200};
+  build();
+  ASSERT_EQ(run(), 0);
+  ASSERT_FALSE(report_.contains("error")) << report_.dump();
+  EXPECT_EQ(report_["type"], "application/json");
+  EXPECT_EQ(report_["custom"], "one");
+  EXPECT_EQ(report_["body"], json::parse(R"({"ok":true})"));
+  EXPECT_EQ(report_["missingStatus"], 404);
+  EXPECT_EQ(report_["missingText"], "asset not found: /missing.txt");
+  EXPECT_EQ(report_["method"], "POST");
+  EXPECT_EQ(report_["wasm"], true);
+  EXPECT_EQ(report_["secure"], true);
+  std::lock_guard lock(mutex_);
+  ASSERT_FALSE(requests_.empty());
+  EXPECT_EQ(requests_.front().uri, "plovencade://localhost/index.html");
+  for (const auto& request : requests_) {
+    EXPECT_EQ(request.origin, "plovencade://localhost") << request.uri;
+    EXPECT_EQ(request.webview_label, "main") << request.uri;
+  }
+}
+
+TEST_F(GtkBackendTest, ContentSecurityPolicyHeaderIsEnforcedAndThePageApiStillWorks) {
+  assets_["/index.html"] = Asset{
+      "text/html",
+      R"(<!doctype html><script>window.inlineRan = true;</script><script src="check.js"></script>)",
+      {{"Content-Security-Policy", "default-src 'self'; script-src 'self'"}},
+      200};
+  assets_["/check.js"] = Asset{
+      "text/javascript",
+      "window.__PLOVENCADE__.invoke('report', { inline: window.inlineRan === true });", {}, 200};
+  build();
+  ASSERT_EQ(run(), 0) << "the page API must work under the policy";
+  EXPECT_EQ(report_["inline"], false);
+}
+
+}  // namespace
