@@ -1,0 +1,26 @@
+#pragma once
+// Small text helpers shared by the handler's parts.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace pv::assets::detail {
+
+// The bytes read as UTF-8; every maximal invalid subsequence becomes U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+// True when `value` can stand in a header: no control character but tab.
+bool valid_header_value(std::string_view value);
+
+// Control characters written as \xNN, so that a record stays one line.
+std::string escape_controls(std::string_view text);
+
+// One whole Brotli stream into `out`; false when corrupt or followed by more bytes.
+bool decompress_to_string(std::span<const std::uint8_t> data, std::string& out);
+
+inline bool ends_with(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+}  // namespace pv::assets::detail

@@ -1,0 +1,18 @@
+// The page API the shell injects at document start.
+export {};
+
+declare global {
+  interface PlovencadeChannel {
+    readonly id: number | string;
+    toJSON(): { $channel: number | string };
+  }
+
+  interface PlovencadeBridge {
+    invoke(name: string, args?: Record<string, unknown> | Uint8Array): Promise<unknown>;
+    Channel: new (onmessage: (message: unknown) => void) => PlovencadeChannel;
+  }
+
+  interface Window {
+    __PLOVENCADE__?: PlovencadeBridge;
+  }
+}

@@ -1,0 +1,29 @@
+import { fileURLToPath } from 'node:url';
+import { defineConfig } from 'vite';
+
+const srcDir = fileURLToPath(new URL('./src', import.meta.url));
+
+// The three chunks the root page preloads: the UI framework, the canvas
+// library and the page's client of the native side.
+function chunkFor(id: string): string | undefined {
+  if (/[\\/]node_modules[\\/](react|react-dom|scheduler)[\\/]/.test(id)) return 'react-vendor';
+  if (/[\\/]node_modules[\\/]konva[\\/]/.test(id)) return 'konva-vendor';
+  if (/[\\/]src[\\/]lib[\\/]native\.ts$/.test(id)) return 'native-client';
+  return undefined;
+}
+
+export default defineConfig({
+  root: srcDir,
+  publicDir: 'public',
+  base: '/',
+  esbuild: { jsx: 'automatic' },
+  build: {
+    outDir: fileURLToPath(new URL('./dist', import.meta.url)),
+    emptyOutDir: true,
+    target: 'es2022',
+    rollupOptions: {
+      output: { manualChunks: chunkFor },
+    },
+  },
+  server: { host: '127.0.0.1', port: 5173, strictPort: true },
+});
