@@ -269,5 +269,39 @@ TEST(ProjectBackup, ConcurrentBackupsOfOneProjectKeepEveryCopy) {
   EXPECT_EQ(listing(home.documents).size(), 5u);  // the project and its four copies
 }
 
+// A folder that the (unprivileged) user cannot write: the rotation stops at its
+// first removal and nothing changes.
+TEST(ProjectBackup, RealReadOnlyFolder) {
+  Home home;
+  ::chmod(home.dir.path().c_str(), 0755);
+  const auto folder = home.documents / "locked";
+  stdfs::create_directories(folder);
+  write_file(folder / "Plan.pvd", "P");
+  write_file(folder / copy_name(1), "c1");
+  write_file(folder / copy_name(3), "c3");
+  ::chmod(folder.c_str(), 0555);
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  int code = test::in_child([&]() -> int {
+    ::close(pipe_fds[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 77;
+    test::WarningCapture warnings;
+    auto r = backup_project_file((folder / "Plan.pvd").native(), 2, home.context());
+    auto records = warnings.records();
+    test::send(pipe_fds[1], (r ? std::string("ok") : r.error()) + "\n" +
+                                (records.empty() ? std::string() : records[0].second));
+    return 0;
+  });
+  ::close(pipe_fds[1]);
+  std::string answer = test::receive_all(pipe_fds[0]);
+  ::close(pipe_fds[0]);
+  ::chmod(folder.c_str(), 0755);
+  if (code == 77) GTEST_SKIP() << "cannot switch to an unprivileged user";
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(answer, "the backup copy could not be written\ncould not keep a backup copy of " +
+                        stdfs::canonical(folder).native() + "/Plan.pvd: Permission denied (os error 13)");
+  EXPECT_EQ(copies_in(folder), (std::map<std::uint32_t, std::string>{{1, "c1"}, {3, "c3"}}));
+}
+
 }  // namespace
 }  // namespace pv::files

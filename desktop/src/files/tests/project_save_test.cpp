@@ -16,6 +16,9 @@ namespace pv::files {
 namespace {
 
 using test::exists_nofollow;
+using test::in_child;
+using test::receive_all;
+using test::send;
 using test::Home;
 using test::listing;
 using test::read_file;
@@ -361,40 +364,6 @@ TEST(ProjectSave, FailedFolderFlushAfterTheRenameIsLoggedNotAnswered) {
   EXPECT_EQ(records[0].first, "app_lib");
   EXPECT_EQ(records[0].second, "could not flush the folder of " + stdfs::canonical(target).native() +
                                    ": Input/output error (os error 5)");
-}
-
-// Runs `body` in a child process with its own mount namespace; the child's exit
-// code (77 when the machine does not allow it).
-template <class Body>
-int in_child(Body body, int report_fd_to_close = -1) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (report_fd_to_close >= 0) ::close(report_fd_to_close);
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
-}
-
-void send(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    auto n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
-
-std::string receive_all(int fd) {
-  std::string out;
-  char buf[4096];
-  for (;;) {
-    auto n = ::read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  return out;
 }
 
 // A real small file system: a full disk and then a read-only mount.
