@@ -35,14 +35,19 @@ Error invalid_type(const json& v, std::string_view expected) {
   return Error{"invalid type: " + describe(v) + ", expected " + std::string(expected)};
 }
 
+// A non-negative integer, whichever integer kind holds it.
+bool is_natural(const json& v) {
+  return v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
+}
+
 Result<std::uint64_t> read_u64(const json& v) {
-  if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+  if (is_natural(v)) return v.get<std::uint64_t>();
   if (v.is_number_integer()) return Error{"invalid value: " + describe(v) + ", expected u64"};
   return invalid_type(v, "u64");
 }
 
 Result<std::uint8_t> read_u8(const json& v) {
-  if (v.is_number_unsigned() && v.get<std::uint64_t>() <= 255) {
+  if (is_natural(v) && v.get<std::uint64_t>() <= 255) {
     return static_cast<std::uint8_t>(v.get<std::uint64_t>());
   }
   if (v.is_number_unsigned() || v.is_number_integer()) {
