@@ -1,0 +1,78 @@
+#pragma once
+// The updater plugin: an HTTPS-only manifest
+//   {version, notes, pub_date, platforms: {"linux-x86_64": {url, signature}}},
+// the package downloaded over HTTPS and verified against its minisign signature with
+// the configured public key, and installed over the program file where the user may
+// write it; otherwise the update is reported as available.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pv/shell/plugin.hpp"
+
+namespace pv::shell::plugins {
+
+struct FetchResult {
+  bool ok = false;
+  std::string body;   // the response body when ok
+  std::string error;  // why it failed otherwise
+};
+// Fetches one URL with at most `max_bytes` of body.
+using Fetcher = std::function<FetchResult(const std::string& url, std::size_t max_bytes)>;
+// libcurl, HTTPS only (redirects included), certificates and host names verified.
+Fetcher https_fetcher(std::chrono::seconds timeout = std::chrono::seconds(30));
+
+// Verifies `data` against a minisign signature file's text with the key of a minisign
+// public-key file's text (each may also be given as base64 of that text). The error
+// text when it does not verify.
+std::optional<std::string> verify_minisign(std::string_view data, std::string_view signature,
+                                           std::string_view public_key);
+
+struct UpdaterSettings {
+  std::vector<std::string> endpoints;  // manifest URLs, tried in order
+  std::string pubkey;                  // the configured public key (base64 of the key file)
+  std::string current_version;         // the running program's version
+  std::string target = "linux-x86_64";
+  std::filesystem::path program_file;  // what install replaces; empty: this process's executable
+};
+
+struct UpdateInfo {
+  std::string version;
+  std::string notes;
+  std::string pub_date;
+  std::string url;
+  std::string signature;
+};
+
+// Commands: check -> null | {version, currentVersion, notes, pubDate};
+// download -> null (the checked update fetched and verified);
+// install -> null (the downloaded update installed); download_and_install -> null.
+// The work runs off the main thread; each call is answered from its worker.
+class UpdaterPlugin final : public Plugin {
+ public:
+  UpdaterPlugin(UpdaterSettings settings, Fetcher fetcher = https_fetcher());
+  std::string_view name() const override { return "updater"; }
+  bool handle(std::string_view command, CommandCall& call) override;
+
+  // The steps behind the commands, for the program and tests. Each answers an error text.
+  std::optional<std::string> check(std::optional<UpdateInfo>& out);
+  std::optional<std::string> download();
+  std::optional<std::string> install();
+
+ private:
+  UpdaterSettings settings_;
+  Fetcher fetcher_;
+  std::mutex mutex_;  // one updater step at a time
+  std::optional<UpdateInfo> checked_;
+  std::optional<std::string> package_;  // verified bytes
+};
+
+// True when `candidate` is a newer semantic version than `current` ("v" prefix allowed).
+bool is_newer_version(std::string_view candidate, std::string_view current);
+
+}  // namespace pv::shell::plugins

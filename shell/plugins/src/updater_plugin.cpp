@@ -1,0 +1,381 @@
+#include "pv/shell/plugins/updater.hpp"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "plugin_args.hpp"
+
+namespace pv::shell::plugins {
+namespace {
+
+constexpr std::size_t kMaxManifestBytes = 1 << 20;
+constexpr std::size_t kMaxPackageBytes = std::size_t{1} << 30;
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+std::optional<std::string> base64_decode(std::string_view text) {
+  std::string out(text.size(), '\0');
+  std::size_t len = 0;
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(),
+                        " \r\n\t", &len, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
+    return std::nullopt;
+  out.resize(len);
+  return out;
+}
+
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(start, end - start));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// A minisign file's text, given as such or as base64 of it.
+std::string file_text(std::string_view given) {
+  if (starts_with(given, "untrusted comment:")) return std::string(given);
+  if (auto decoded = base64_decode(given); decoded && starts_with(*decoded, "untrusted comment:"))
+    return *decoded;
+  return std::string(given);
+}
+
+struct PublicKey {
+  unsigned char key_id[8];
+  unsigned char key[crypto_sign_PUBLICKEYBYTES];
+};
+
+std::optional<PublicKey> parse_public_key(std::string_view given) {
+  const auto lines = lines_of(file_text(given));
+  std::string key_line;
+  if (lines.size() >= 2 && starts_with(lines[0], "untrusted comment:")) key_line = lines[1];
+  else if (lines.size() == 1) key_line = lines[0];
+  auto raw = base64_decode(key_line);
+  if (!raw || raw->size() != 2 + 8 + crypto_sign_PUBLICKEYBYTES || (*raw)[0] != 'E' || (*raw)[1] != 'd')
+    return std::nullopt;
+  PublicKey pk{};
+  std::memcpy(pk.key_id, raw->data() + 2, 8);
+  std::memcpy(pk.key, raw->data() + 10, crypto_sign_PUBLICKEYBYTES);
+  return pk;
+}
+
+void init_libraries() {
+  static const bool done = [] {
+    if (sodium_init() < 0) return false;
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return true;
+  }();
+  (void)done;
+}
+
+struct Version {
+  std::vector<std::uint64_t> core;
+  std::string pre;
+};
+
+std::optional<Version> parse_version(std::string_view text) {
+  if (!text.empty() && (text[0] == 'v' || text[0] == 'V')) text.remove_prefix(1);
+  if (auto plus = text.find('+'); plus != std::string_view::npos) text = text.substr(0, plus);
+  Version v;
+  if (auto dash = text.find('-'); dash != std::string_view::npos) {
+    v.pre = std::string(text.substr(dash + 1));
+    text = text.substr(0, dash);
+  }
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    auto dot = text.find('.', start);
+    auto part = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    if (part.empty() || part.size() > 18) return std::nullopt;
+    std::uint64_t n = 0;
+    for (char c : part) {
+      if (c < '0' || c > '9') return std::nullopt;
+      n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    v.core.push_back(n);
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  if (v.core.size() != 3) return std::nullopt;
+  return v;
+}
+
+std::string system_error(int err) { return std::strerror(err); }
+
+std::filesystem::path own_executable() {
+  std::error_code ec;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : path;
+}
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool is_newer_version(std::string_view candidate, std::string_view current) {
+  auto a = parse_version(candidate), b = parse_version(current);
+  if (!a || !b) return false;
+  if (a->core != b->core) return a->core > b->core;
+  // A release is newer than its pre-releases.
+  if (a->pre.empty() != b->pre.empty()) return a->pre.empty();
+  return a->pre > b->pre;
+}
+
+std::optional<std::string> verify_minisign(std::string_view data, std::string_view signature,
+                                           std::string_view public_key) {
+  init_libraries();
+  const auto pk = parse_public_key(public_key);
+  if (!pk) return "the configured update key is not a valid public key";
+  const auto lines = lines_of(file_text(signature));
+  if (lines.size() < 4 || !starts_with(lines[0], "untrusted comment:") ||
+      !starts_with(lines[2], "trusted comment: "))
+    return "the update signature is malformed";
+  const auto sig = base64_decode(lines[1]);
+  const auto global = base64_decode(lines[3]);
+  if (!sig || sig->size() != 2 + 8 + crypto_sign_BYTES || !global || global->size() != crypto_sign_BYTES)
+    return "the update signature is malformed";
+  const bool prehashed = (*sig)[0] == 'E' && (*sig)[1] == 'D';
+  if (!prehashed && !((*sig)[0] == 'E' && (*sig)[1] == 'd')) return "the update signature uses an unknown algorithm";
+  if (std::memcmp(sig->data() + 2, pk->key_id, 8) != 0) return "the update was signed with another key";
+  const auto* sig_bytes = reinterpret_cast<const unsigned char*>(sig->data() + 10);
+
+  int verified = -1;
+  if (prehashed) {
+    unsigned char hash[crypto_generichash_BYTES_MAX];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                       nullptr, 0);
+    verified = crypto_sign_verify_detached(sig_bytes, hash, sizeof hash, pk->key);
+  } else {
+    verified = crypto_sign_verify_detached(sig_bytes, reinterpret_cast<const unsigned char*>(data.data()),
+                                           data.size(), pk->key);
+  }
+  if (verified != 0) return "the update package does not match its signature";
+
+  // The trusted comment is signed together with the signature.
+  const std::string comment = lines[2].substr(std::string_view("trusted comment: ").size());
+  std::string signed_text(sig->data() + 10, crypto_sign_BYTES);
+  signed_text += comment;
+  if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global->data()),
+                                  reinterpret_cast<const unsigned char*>(signed_text.data()),
+                                  signed_text.size(), pk->key) != 0)
+    return "the update signature's trusted comment does not match";
+  return std::nullopt;
+}
+
+Fetcher https_fetcher(std::chrono::seconds timeout) {
+  return [timeout](const std::string& url, std::size_t max_bytes) {
+    init_libraries();
+    FetchResult result;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+      result.error = "the network library could not start";
+      return result;
+    }
+    struct Sink {
+      std::string* body;
+      std::size_t max;
+      bool too_big = false;
+    } sink{&result.body, max_bytes};
+    auto write = +[](char* data, std::size_t size, std::size_t n, void* user) -> std::size_t {
+      auto* s = static_cast<Sink*>(user);
+      if (s->body->size() + size * n > s->max) {
+        s->too_big = true;
+        return 0;
+      }
+      s->body->append(data, size * n);
+      return size * n;
+    };
+    char error[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeout.count()));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    if (code == CURLE_OK) {
+      result.ok = true;
+    } else {
+      result.body.clear();
+      result.error = sink.too_big ? "the response is too large"
+                                  : (error[0] ? std::string(error) : std::string(curl_easy_strerror(code)));
+    }
+    return result;
+  };
+}
+
+UpdaterPlugin::UpdaterPlugin(UpdaterSettings settings, Fetcher fetcher)
+    : settings_(std::move(settings)), fetcher_(std::move(fetcher)) {
+  if (settings_.program_file.empty()) settings_.program_file = own_executable();
+}
+
+std::optional<std::string> UpdaterPlugin::check(std::optional<UpdateInfo>& out) {
+  std::lock_guard lock(mutex_);
+  out.reset();
+  if (settings_.endpoints.empty()) return "no update endpoint is configured";
+  std::string last_error;
+  for (const auto& endpoint : settings_.endpoints) {
+    if (!starts_with(endpoint, "https://")) {
+      last_error = "update endpoints must use https: " + endpoint;
+      continue;
+    }
+    auto fetched = fetcher_(endpoint, kMaxManifestBytes);
+    if (!fetched.ok) {
+      last_error = "could not fetch the update manifest: " + fetched.error;
+      continue;
+    }
+    const auto manifest = nlohmann::json::parse(fetched.body, nullptr, false);
+    if (!manifest.is_object() || !manifest.contains("version") || !manifest["version"].is_string() ||
+        !manifest.contains("platforms") || !manifest["platforms"].is_object()) {
+      last_error = "the update manifest is malformed";
+      continue;
+    }
+    UpdateInfo info;
+    info.version = manifest["version"].get<std::string>();
+    if (manifest.contains("notes") && manifest["notes"].is_string()) info.notes = manifest["notes"].get<std::string>();
+    if (manifest.contains("pub_date") && manifest["pub_date"].is_string())
+      info.pub_date = manifest["pub_date"].get<std::string>();
+    if (!parse_version(info.version)) {
+      last_error = "the update manifest's version is not a version: " + info.version;
+      continue;
+    }
+    if (!is_newer_version(info.version, settings_.current_version)) {
+      checked_.reset();
+      package_.reset();
+      return std::nullopt;  // up to date
+    }
+    const auto& platforms = manifest["platforms"];
+    if (!platforms.contains(settings_.target) || !platforms[settings_.target].is_object()) {
+      last_error = "the update manifest has no package for " + settings_.target;
+      continue;
+    }
+    const auto& platform = platforms[settings_.target];
+    if (!platform.contains("url") || !platform["url"].is_string() || !platform.contains("signature") ||
+        !platform["signature"].is_string()) {
+      last_error = "the update manifest's package for " + settings_.target + " is malformed";
+      continue;
+    }
+    info.url = platform["url"].get<std::string>();
+    info.signature = platform["signature"].get<std::string>();
+    if (!starts_with(info.url, "https://")) {
+      last_error = "update packages must be downloaded over https: " + info.url;
+      continue;
+    }
+    checked_ = info;
+    package_.reset();
+    out = std::move(info);
+    return std::nullopt;
+  }
+  return last_error;
+}
+
+std::optional<std::string> UpdaterPlugin::download() {
+  std::lock_guard lock(mutex_);
+  if (!checked_) return "there is no update to download; check for updates first";
+  auto fetched = fetcher_(checked_->url, kMaxPackageBytes);
+  if (!fetched.ok) return "could not download the update: " + fetched.error;
+  if (auto bad = verify_minisign(fetched.body, checked_->signature, settings_.pubkey))
+    return "the update was refused: " + *bad;
+  package_ = std::move(fetched.body);
+  return std::nullopt;
+}
+
+std::optional<std::string> UpdaterPlugin::install() {
+  std::lock_guard lock(mutex_);
+  if (!checked_ || !package_) return "there is no downloaded update to install";
+  const auto& target = settings_.program_file;
+  const auto folder = target.parent_path();
+  if (target.empty() || ::access(target.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0)
+    return "Plovencade " + checked_->version + " is available, but this user cannot replace the program file " +
+           target.string() + ". Install the update with the system's package manager or from the maker's web site.";
+  std::random_device rd;
+  const auto temp = folder / ("." + target.filename().string() + ".update-" + std::to_string(rd()));
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+  if (fd < 0) return "could not install the update: " + system_error(errno);
+  bool ok = write_all(fd, package_->data(), package_->size()) && ::fchmod(fd, 0755) == 0 && ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return "could not install the update: " + system_error(err);
+  }
+  package_.reset();
+  return std::nullopt;
+}
+
+bool UpdaterPlugin::handle(std::string_view command, CommandCall& call) {
+  if (command != "check" && command != "download" && command != "install" && command != "download_and_install")
+    return false;
+  auto responder = call.responder;
+  const std::string which(command);
+  // Network and disk work stay off the main thread.
+  std::thread([this, responder, which] {
+    std::optional<std::string> failed;
+    if (which == "check") {
+      std::optional<UpdateInfo> info;
+      failed = check(info);
+      if (!failed) {
+        if (!info) return responder->resolve_json("null");
+        nlohmann::ordered_json out = {{"version", info->version},
+                                      {"currentVersion", settings_.current_version},
+                                      {"notes", info->notes},
+                                      {"pubDate", info->pub_date}};
+        return responder->resolve_json(detail::dump_lossy(out));
+      }
+    } else if (which == "download") {
+      failed = download();
+    } else if (which == "install") {
+      failed = install();
+    } else {
+      failed = download();
+      if (!failed) failed = install();
+    }
+    if (failed) responder->reject(*failed);
+    else responder->resolve_json("null");
+  }).detach();
+  return true;
+}
+
+}  // namespace pv::shell::plugins

@@ -1,0 +1,228 @@
+#include "pv/shell/plugins/fs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "harness.hpp"
+
+namespace pv::shell::plugins {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AppHarness;
+using testing::TempDir;
+
+std::vector<ScopeEntry> paths(std::initializer_list<const char*> patterns) {
+  std::vector<ScopeEntry> out;
+  for (const char* p : patterns) out.push_back({"path", p});
+  return out;
+}
+
+// The file rows of the program's capabilities, with their scopes.
+AccessAuthority file_authority() {
+  const auto s6 = paths({"$DOCUMENT/**", "$DESKTOP/**", "$DOWNLOAD/**", "$LOCALDATA/Plovencade",
+                         "$LOCALDATA/Plovencade/**", "$RESOURCE/**"});
+  const auto s4 = paths({"$DOCUMENT/**", "$DESKTOP/**", "$DOWNLOAD/**", "$LOCALDATA/Plovencade/**"});
+  const std::vector<std::string> five = {"calc", "calc-*", "calc-studio", "main", "telvorin"};
+  AccessAuthority a;
+  a.allowed = {{"plugin:fs|exists", five, {}, true, 9},
+               {"plugin:fs|mkdir", five, {}, true, 8},
+               {"plugin:fs|read_dir", {"main"}, {}, true, 2},
+               {"plugin:fs|read_text_file", five, {}, true, 5},
+               {"plugin:fs|remove", {"calc-studio", "main"}, {}, true, 1},
+               {"plugin:fs|stat", {"main"}, {}, true, 3},
+               {"plugin:fs|write_file", five, {}, true, 7},
+               {"plugin:fs|write_text_file", five, {}, true, 6}};
+  a.command_scopes = {{1, {paths({"$LOCALDATA/Plovencade/**"}), {}}},
+                      {2, {s4, {}}},
+                      {3, {s4, {}}},
+                      {5, {s6, {}}},
+                      {6, {s6, {}}},
+                      {7, {s6, {}}},
+                      {8, {s6, {}}},
+                      {9, {s6, {}}}};
+  return a;
+}
+
+void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+class FsScopes : public ::testing::Test {
+ protected:
+  FsScopes() {
+    home = tmp.path() / "home";
+    docs = home / "Documents";
+    data = home / ".local/share/Plovencade";
+    outside = tmp.path() / "outside";
+    fs::create_directories(docs / "sub");
+    fs::create_directories(home / "Desktop");
+    fs::create_directories(home / ".local/share");
+    fs::create_directories(outside / "lib/sub");
+    write(docs / "plan.txt", "inside");
+    write(home / ".bashrc", "secret rc");
+    write(home / "Desktop" / "x.txt", "desk");
+    write(outside / "secret.txt", "secret");
+    write(outside / "*.pvd", "literal star");
+    write(outside / "a.pvd", "other");
+    write(outside / "lib/a.txt", "lib a");
+    write(outside / "lib/sub/b.txt", "lib b");
+    fs::create_directory_symlink(outside, docs / "link-out");
+    fs::create_symlink(outside / "secret.txt", docs / "file-link");
+    fs::create_symlink(outside / "new.txt", docs / "dangling");
+    folders.home = home;
+    folders.document = docs;  // Desktop stays unknown: its scope entries grant nothing
+    folders.local_data = home / ".local/share";
+    folders.resource = tmp.path() / "resources-missing";
+    folders.app_log = home / ".local/share/com.plovencade.desktop/logs";
+
+    Builder builder;
+    auto plugin = std::make_unique<FsPlugin>([this]() -> const KnownFolders& { return folders; });
+    scope = plugin->scope();
+    builder.plugin(std::move(plugin));
+    harness = std::make_unique<AppHarness>(std::move(builder), file_authority());
+  }
+
+  TempDir tmp;
+  fs::path home, docs, data, outside;
+  KnownFolders folders;
+  std::shared_ptr<FsScope> scope;
+  std::unique_ptr<AppHarness> harness;
+};
+
+struct Case {
+  std::string name;
+  std::string command;
+  nlohmann::json args;
+  std::string window;
+  bool ok;
+  std::string answer;  // the exact answer text (value or error string); empty: not compared
+};
+
+TEST_F(FsScopes, PathsAreJudgedOnTheirCanonicalForm) {
+  const std::string d = docs.string(), o = outside.string(), h = home.string();
+  const std::vector<Case> cases = {
+      {"read inside Documents", "read_text_file", {{"path", d + "/plan.txt"}}, "main", true, "inside"},
+      {"dot segments inside", "read_text_file", {{"path", d + "/sub/./../plan.txt"}}, "calc-7", true, "inside"},
+      {"'..' out of Documents", "read_text_file", {{"path", d + "/../../outside/secret.txt"}}, "main", false,
+       "forbidden path: " + d + "/../../outside/secret.txt"},
+      {"folder link out of Documents", "read_text_file", {{"path", d + "/link-out/secret.txt"}}, "main", false, ""},
+      {"file link out of Documents", "read_text_file", {{"path", d + "/file-link"}}, "main", false, ""},
+      {"write through a dangling link", "write_text_file", {{"path", d + "/dangling"}, {"data", "x"}}, "main",
+       false, ""},
+      {"write '..' after a missing folder", "write_text_file", {{"path", d + "/missing/../../x.txt"}, {"data", "x"}},
+       "main", false, ""},
+      {"home folder file", "read_text_file", {{"path", h + "/.bashrc"}}, "main", false, ""},
+      {"unknown Desktop grants nothing", "read_text_file", {{"path", h + "/Desktop/x.txt"}}, "main", false, ""},
+      {"Documents itself is not below Documents", "exists", {{"path", d}}, "main", false, ""},
+      {"relative path", "read_text_file", {{"path", "Documents/plan.txt"}}, "main", false,
+       "path must be absolute: Documents/plan.txt"},
+      {"missing path argument", "exists", nlohmann::json::object(), "main", false,
+       "invalid args `path` for command `exists`: missing required key path"},
+      {"data folder itself: exists", "exists", {{"path", data.string()}}, "calc", true, "false"},
+      {"data folder itself: mkdir", "mkdir", {{"path", data.string()}}, "calc", true, "null"},
+      {"data folder itself: exists again", "exists", {{"path", data.string()}}, "telvorin", true, "true"},
+      {"write in the data folder", "write_text_file", {{"path", (data / "settings.json").string()}, {"data", "{}"}},
+       "calc-3", true, "null"},
+      {"remove below the data folder", "remove", {{"path", (data / "settings.json").string()}}, "calc-studio", true,
+       "null"},
+      {"remove the data folder itself", "remove", {{"path", data.string()}}, "calc-studio", false, ""},
+      {"remove in Documents", "remove", {{"path", d + "/plan.txt"}}, "main", false, ""},
+      {"remove from calc-7", "remove", {{"path", (data / "x").string()}}, "calc-7", false,
+       "plugin:fs|remove not allowed on window \"calc-7\""},
+      {"read_dir only from main", "read_dir", {{"path", d}}, "calc-studio", false, ""},
+      {"stat below Documents", "stat", {{"path", d + "/plan.txt"}}, "main", true, ""},
+      {"write and read back", "write_text_file", {{"path", d + "/sub/new.txt"}, {"data", "written"}}, "main", true,
+       "null"},
+      {"read back", "read_text_file", {{"path", d + "/sub/new.txt"}}, "main", true, "written"},
+      {"append", "write_text_file", {{"path", d + "/sub/new.txt"}, {"data", "+"}, {"append", true}}, "main", true,
+       "null"},
+      {"read appended", "read_text_file", {{"path", d + "/sub/new.txt"}}, "main", true, "written+"},
+      {"bytes", "write_file", {{"path", d + "/bin"}, {"data", {104, 105}}}, "main", true, "null"},
+      {"bytes read as text", "read_text_file", {{"path", d + "/bin"}}, "main", true, "hi"},
+      {"bad byte", "write_file", {{"path", d + "/bin"}, {"data", {256}}}, "main", false, ""},
+  };
+  for (const auto& c : cases) {
+    auto reply = harness->call("plugin:fs|" + c.command, c.args, c.window);
+    EXPECT_EQ(reply.ok, c.ok) << c.name << ": " << reply.json;
+    if (!c.answer.empty()) {
+      EXPECT_EQ(reply.text(), c.answer) << c.name;
+    }
+  }
+  EXPECT_FALSE(fs::exists(outside / "new.txt")) << "nothing was written through the dangling link";
+  EXPECT_TRUE(fs::exists(data)) << "remove of the data folder itself was refused";
+}
+
+TEST_F(FsScopes, RunTimeGrantsAreLiteral) {
+  auto read = [&](const fs::path& p, const std::string& window = "main") {
+    return harness->call("plugin:fs|read_text_file", {{"path", p.string()}}, window);
+  };
+  EXPECT_FALSE(read(home / ".bashrc").ok);
+  EXPECT_FALSE(scope->is_allowed(home / ".bashrc"));
+  EXPECT_FALSE(scope->is_allowed(docs / "plan.txt")) << "per-command scopes are not the run-time scope";
+  ASSERT_FALSE(scope->allow_file(home / ".bashrc"));
+  EXPECT_TRUE(scope->is_allowed(home / ".bashrc"));
+  EXPECT_EQ(read(home / ".bashrc", "calc-9").text(), "secret rc") << "the run-time scope serves every window";
+
+  // A file named "*.pvd" grants only itself.
+  ASSERT_FALSE(scope->allow_file(outside / "*.pvd"));
+  EXPECT_TRUE(read(outside / "*.pvd").ok);
+  EXPECT_FALSE(read(outside / "a.pvd").ok);
+
+  // A folder: its entries, or everything below it when recursive.
+  ASSERT_FALSE(scope->allow_directory(outside / "lib", false));
+  EXPECT_TRUE(read(outside / "lib/a.txt").ok);
+  EXPECT_FALSE(read(outside / "lib/sub/b.txt").ok);
+  EXPECT_FALSE(read(outside / "lib/../secret.txt").ok);
+  ASSERT_FALSE(scope->allow_directory(outside / "lib", true));
+  EXPECT_TRUE(read(outside / "lib/sub/b.txt").ok);
+  EXPECT_FALSE(read(outside / "secret.txt").ok);
+
+  // A granted link is granted as its target.
+  ASSERT_FALSE(scope->allow_file(docs / "file-link"));
+  EXPECT_TRUE(scope->is_allowed(outside / "secret.txt"));
+  EXPECT_TRUE(scope->allow_file("relative/path"));
+}
+
+TEST_F(FsScopes, ReadDirListsEntries) {
+  fs::create_directory_symlink(outside, docs / "sub/link-out");
+  write(docs / "sub/plan.txt", "x");
+  EXPECT_FALSE(harness->call("plugin:fs|read_dir", {{"path", docs.string()}}, "main").ok)
+      << "\"$DOCUMENT/**\" is what lies below Documents, not Documents itself";
+  auto reply = harness->call("plugin:fs|read_dir", {{"path", (docs / "sub").string()}}, "main");
+  ASSERT_TRUE(reply.ok) << reply.json;
+  std::map<std::string, nlohmann::json> by_name;
+  for (const auto& e : reply.value()) by_name[e["name"].get<std::string>()] = e;
+  EXPECT_TRUE(by_name.at("link-out")["isSymlink"].get<bool>());
+  EXPECT_TRUE(by_name.at("link-out")["isDirectory"].get<bool>());
+  EXPECT_TRUE(by_name.at("plan.txt")["isFile"].get<bool>());
+  EXPECT_EQ(by_name.size(), 2u);
+}
+
+TEST(FsCanonical, Forms) {
+  TempDir tmp;
+  fs::create_directories(tmp.path() / "a/b");
+  fs::create_directory_symlink(tmp.path() / "a/b", tmp.path() / "l");
+  struct C {
+    std::string in;
+    std::optional<std::string> out;
+  };
+  const std::string t = tmp.path().string();
+  const std::vector<C> cases = {
+      {t + "/a/b", t + "/a/b"},
+      {t + "/l/../x", t + "/a/x"},  // '..' after a link is the link target's parent
+      {t + "/a//b/./c", t + "/a/b/c"},
+      {t + "/missing/c", t + "/missing/c"},
+      {t + "/missing/../c", std::nullopt},
+      {"a/b", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto got = canonical_for_scope(c.in);
+    EXPECT_EQ(got ? std::optional<std::string>(got->string()) : std::nullopt, c.out) << c.in;
+  }
+  EXPECT_TRUE(lies_below("/a/b/c", "/a/b"));
+  EXPECT_FALSE(lies_below("/a/b", "/a/b"));
+  EXPECT_FALSE(lies_below("/a/bc", "/a/b"));
+}
+
+}  // namespace
+}  // namespace pv::shell::plugins

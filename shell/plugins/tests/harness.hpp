@@ -1,0 +1,85 @@
+#pragma once
+// An application on the headless backend; calls are routed through App::dispatch
+// (permission check included) on the test thread, which stands for the main thread.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "pv/shell/app.hpp"
+#include "pv/shell/headless/headless_backend.hpp"
+
+namespace pv::shell::testing {
+
+struct Reply {
+  bool ok = false;
+  std::string json;
+  nlohmann::json value() const { return nlohmann::json::parse(json); }
+  std::string text() const {
+    auto v = value();
+    return v.is_string() ? v.get<std::string>() : json;
+  }
+};
+
+class AppHarness {
+ public:
+  AppHarness(Builder builder, AccessAuthority authority) {
+    ShellContext context;
+    context.authority = std::move(authority);
+    auto backend = std::make_unique<headless::HeadlessBackend>();
+    backend_ = backend.get();
+    std::string error;
+    app_ = App::build(std::move(builder), std::move(context), std::move(backend), error);
+    EXPECT_TRUE(app_) << error;
+  }
+
+  Reply call(const std::string& name, nlohmann::json args, const std::string& window = "main",
+             bool local = true) {
+    auto done = std::make_shared<std::promise<CommandAnswer>>();
+    CommandCall c;
+    c.name = name;
+    c.webview = backend_->webview_for(*app_, window);
+    c.payload = std::move(args);
+    c.responder = std::make_shared<Responder>([done](CommandAnswer a) { done->set_value(std::move(a)); });
+    app_->dispatch(std::move(c), local);
+    auto future = done->get_future();
+    if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << name << " was never answered";
+      return {};
+    }
+    auto a = future.get();
+    return {a.ok, a.json};
+  }
+
+  App& app() { return *app_; }
+  headless::HeadlessBackend& backend() { return *backend_; }
+
+ private:
+  std::unique_ptr<App> app_;
+  headless::HeadlessBackend* backend_ = nullptr;
+};
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pv-plugins-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+    path_ = std::filesystem::canonical(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace pv::shell::testing
