@@ -1,0 +1,58 @@
+// The shell on the GTK backend with the main window's settings and a minimal
+// page that calls one command. The backend writes the start-up probe line
+// (PV_STARTUP_PROBE) when the first page load finishes; the program then quits.
+#include <string>
+
+#include "pv/shell/app.hpp"
+#include "pv/shell/fatal.hpp"
+#include "pv/shell/gtk/gtk_backend.hpp"
+
+namespace {
+
+constexpr const char* kPage = R"(<!doctype html><html><head><meta charset="utf-8">
+<title>Plovencade</title><style>body{font:14px sans-serif;margin:2em}</style></head>
+<body><h1>Plovencade</h1><p id="state">starting</p>
+<script>window.__PLOVENCADE__.invoke('ready', {}).then((v) => {
+  document.getElementById('state').textContent = v;
+});</script></body></html>)";
+
+}  // namespace
+
+int main() {
+  using namespace pv::shell;
+  ShellContext context;
+  context.identifier = "com.plovencade.bench";
+  context.product_name = "Plovencade";
+  context.windows.push_back(WindowConfig{.label = "main",
+                                         .url = "index.html",
+                                         .title = "Plovencade",
+                                         .width = 1280,
+                                         .height = 800,
+                                         .min_width = 900,
+                                         .min_height = 600,
+                                         .maximized = true,
+                                         .decorations = false});
+  context.asset_handler = [](const SchemeRequest& request) {
+    if (request.uri == "plovencade://localhost/index.html")
+      return SchemeResponse{200,
+                            {{"Access-Control-Allow-Origin", request.origin},
+                             {"Content-Type", "text/html"}},
+                            kPage};
+    return SchemeResponse{404, {{"Content-Type", "text/plain"}}, "asset not found"};
+  };
+  Builder builder;
+  builder.invoke_handler([](CommandCall& call) {
+    if (call.name != "ready") return false;
+    call.responder->resolve_json(R"("ready")");
+    return true;
+  });
+  builder.on_page_load([](Webview& webview, PageLoadEvent event) {
+    if (event == PageLoadEvent::Finished) webview.app().exit(0);
+  });
+  gtk::GtkBackendOptions options;
+  options.ephemeral = true;
+  std::string error;
+  auto app = App::build(std::move(builder), std::move(context), gtk::make_gtk_backend(options), error);
+  if (!app) fatal_stop("running the application failed", error);
+  return app->run();
+}
