@@ -11,7 +11,8 @@ namespace {
 Value optional_num(const std::optional<double>& x) { return x ? Value::number(*x) : Value::null(); }
 
 CheckResult unavailable(std::string channel, std::string unit, double demand, std::string combo,
-                        std::string code_ref, std::string note, Value intermediates) {
+                        std::string code_ref, std::string note, Value intermediates,
+                        Status status = Status::NotApplicable) {
   CheckResult r;
   r.channel = std::move(channel);
   r.available = false;
@@ -19,7 +20,7 @@ CheckResult unavailable(std::string channel, std::string unit, double demand, st
   r.unit = std::move(unit);
   r.combo = std::move(combo);
   // A check that was not made is neither a pass nor a failure.
-  r.status = Status::NotApplicable;
+  r.status = status;
   r.codeRef = std::move(code_ref);
   r.note = std::move(note);
   r.intermediates = std::move(intermediates);
@@ -221,7 +222,7 @@ CheckResult check_compression(const NdsEdition& ed, const CompressionParams& p) 
                            ed.ref("§3.7.1") +
                            ", §5.2.7), never on Ex min, so the check is not made. Enter Ey min for it in the "
                            "Wood Grades library, or choose a glulam combination that publishes it.",
-                       inter(K{}));
+                       inter(K{}), Status::Pending);
   }
   const auto& o = p.overrides;
   k.Fc_tab = p.fc;
