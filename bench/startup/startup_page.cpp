@@ -1,7 +1,9 @@
 // The shell on the GTK backend with the main window's settings and a minimal
 // page that calls one command. The backend writes the start-up probe line
-// (PV_STARTUP_PROBE) when the first page load finishes; the program then quits.
+// (PV_STARTUP_PROBE) when the first page load finishes; the program then quits
+// unless given --keep-open (used to look at the window, e.g. in a screenshot).
 #include <string>
+#include <string_view>
 
 #include "pv/shell/app.hpp"
 #include "pv/shell/fatal.hpp"
@@ -18,7 +20,7 @@ constexpr const char* kPage = R"(<!doctype html><html><head><meta charset="utf-8
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace pv::shell;
   ShellContext context;
   context.identifier = "com.plovencade.bench";
@@ -46,8 +48,9 @@ int main() {
     call.responder->resolve_json(R"("ready")");
     return true;
   });
-  builder.on_page_load([](Webview& webview, PageLoadEvent event) {
-    if (event == PageLoadEvent::Finished) webview.app().exit(0);
+  const bool keep_open = argc > 1 && std::string_view(argv[1]) == "--keep-open";
+  builder.on_page_load([keep_open](Webview& webview, PageLoadEvent event) {
+    if (event == PageLoadEvent::Finished && !keep_open) webview.app().exit(0);
   });
   gtk::GtkBackendOptions options;
   options.ephemeral = true;
