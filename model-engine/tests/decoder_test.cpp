@@ -218,7 +218,8 @@ TEST(Decoders, PairsMapsAndDefaultedFields) {
 struct Node {
   pv::value::Kind kind = pv::value::Kind::null;
   double number = 0;
-  std::vector<std::pair<std::string, Node>> members;
+  std::vector<std::string> keys;  // members: keys[i] -> values[i]
+  std::vector<Node> values;
   std::vector<Node> elements;
 };
 
@@ -246,39 +247,40 @@ class TreeBackend final : public pv::value::Backend {
     return handle(node(h).elements[i]);
   }
   bool for_each_member(pv::value::Handle h, pv::value::MemberVisitor& v) const noexcept override {
-    for (const auto& [k, n] : node(h).members) {
-      if (!v.member(k, pv::value::Value(this, handle(n)))) return false;
+    const Node& n = node(h);
+    for (std::size_t i = 0; i < n.keys.size(); ++i) {
+      if (!v.member(n.keys[i], pv::value::Value(this, handle(n.values[i])))) return false;
     }
     return true;
   }
 };
 
-Node num(double v) { return Node{pv::value::Kind::number, v, {}, {}}; }
-Node undefined() { return Node{pv::value::Kind::undefined, 0, {}, {}}; }
+Node num(double v) { return Node{pv::value::Kind::number, v, {}, {}, {}}; }
+Node undefined() { return Node{pv::value::Kind::undefined, 0, {}, {}, {}}; }
 
 TEST(Decoders, ScriptBackendDuplicatesAndUndefined) {
   const TreeBackend backend;
-  Node dup{pv::value::Kind::object, 0, {{"x", num(1)}, {"y", num(2)}, {"x", num(3)}}, {}};
+  Node dup{pv::value::Kind::object, 0, {"x", "y", "x"}, {num(1), num(2), num(3)}, {}};
   auto r = decode<Point>(pv::value::Value(&backend, handle(dup)));
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "duplicate field `x`");
 
-  Node undefined_member{pv::value::Kind::object, 0, {{"x", num(1)}, {"y", undefined()}}, {}};
+  Node undefined_member{pv::value::Kind::object, 0, {"x", "y"}, {num(1), undefined()}, {}};
   auto missing = decode<Point>(pv::value::Value(&backend, handle(undefined_member)));
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error(), "missing field `y`");
 
-  Node candidates{pv::value::Kind::array, 0, {}, {undefined(), num(4), undefined(), undefined()}};
+  Node candidates{pv::value::Kind::array, 0, {}, {}, {undefined(), num(4), undefined(), undefined()}};
   auto c = decode<SupporterLengthCandidates>(pv::value::Value(&backend, handle(candidates)));
   ASSERT_TRUE(c.ok()) << c.error();
   EXPECT_EQ(summary(c.value()), "none,4.0,none,none");
 
-  Node integer_field{pv::value::Kind::number, 2, {}, {}};
+  Node integer_field{pv::value::Kind::number, 2, {}, {}, {}};
   std::uint32_t spans = 0;
   auto as_float = decode_value(pv::value::Value(&backend, handle(integer_field)), spans);
   EXPECT_EQ(as_float.error(), "invalid type: floating point `2.0`, expected u32");
 
-  Node text{pv::value::Kind::string, 0, {}, {}};
+  Node text{pv::value::Kind::string, 0, {}, {}, {}};
   std::string s;
   ASSERT_TRUE(decode_value(pv::value::Value(&backend, handle(text)), s).ok());
   EXPECT_EQ(s, "converted");
