@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <condition_variable>
 #include <future>
 #include <mutex>
 #include <thread>
 
+#include "pv/automation/automation.hpp"
 #include "pv/dispatch/cli_file_arg.hpp"
+#include "pv/shell/plugins/fs.hpp"
 #include "pv/shell/app.hpp"
 #include "pv/shell/headless/headless_backend.hpp"
 
@@ -33,6 +37,8 @@ class Dispatch : public ::testing::Test {
   void build(std::shared_ptr<CliFileArgState> cli) {
     shell::Builder builder;
     builder.invoke_handler(invoke_handler);
+    builder.plugin(std::make_unique<shell::plugins::FsPlugin>());
+    builder.state().manage(automation::create_automation_state(false));
     if (cli) builder.state().manage(cli);
     shell::ShellContext context;
     auto backend = std::make_unique<shell::headless::HeadlessBackend>();
@@ -219,6 +225,25 @@ TEST_F(Dispatch, BytesPayloadFailsTheFirstPayloadArgument) {
     a = call(name, body);
     EXPECT_EQ(a.answer.json.find("bytes payload"), std::string::npos) << name;
   }
+}
+
+TEST_F(Dispatch, FileCommandsUseTheRunTimeScope) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "pv-dispatch-XXXXXX").string();
+  const std::filesystem::path dir = std::filesystem::canonical(::mkdtemp(pattern.data()));
+  const std::string target = (dir / "house.pvd").string();
+  const std::string args = nlohmann::json{{"path", target}, {"contents", "{\"v\":1}"}}.dump();
+  auto a = call_json("save_project_atomic", args);
+  EXPECT_FALSE(a.answer.ok) << "outside the save roots and not granted: " << a.answer.json;
+  EXPECT_FALSE(std::filesystem::exists(target));
+
+  ASSERT_FALSE(app_->state().get<shell::plugins::FsScope>().allow_directory(dir, true));
+  a = call_json("save_project_atomic", args);
+  EXPECT_EQ(a.answer.json, "null");
+  a = call_json("backup_project_file", nlohmann::json{{"path", target}, {"copies", 2}}.dump());
+  EXPECT_EQ(a.answer.json, R"({"created":true})");
+  EXPECT_NE(a.answered_on, std::this_thread::get_id());
+  EXPECT_TRUE(std::filesystem::exists(dir / "house (Backup 1).pvd"));
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Dispatch, CliFileArgIsTakenOnce) {
