@@ -7,6 +7,7 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -150,14 +151,17 @@ class GtkWebviewImpl final : public Webview, public std::enable_shared_from_this
   }
 
   ~GtkWebviewImpl() override {
-    disconnect();
-    g_object_unref(content_);
     if (std::this_thread::get_id() == main_thread_) {
+      disconnect();
+      g_object_unref(content_);
       g_object_unref(view_);
     } else {
-      // The last holder may be a worker thread; GTK objects are released on the main loop.
-      auto* view = view_;
-      queue_->post([view] { g_object_unref(view); });
+      // The last holder may be a worker thread (a pending call). Its window is gone by
+      // then, so the signals are already cut; GTK objects are released on the main loop.
+      queue_->post([view = view_, content = content_] {
+        g_object_unref(content);
+        g_object_unref(view);
+      });
     }
   }
 
@@ -449,6 +453,9 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
     webview_->connect_signals();
     connect(window_, "delete-event", &GtkWindowImpl::on_delete, this);
     connect(window_, "destroy", &GtkWindowImpl::on_destroyed, this);
+    connect(window_, "focus-in-event", &GtkWindowImpl::on_focus_in, this);
+    connect(window_, "focus-out-event", &GtkWindowImpl::on_focus_out, this);
+    connect(window_, "configure-event", &GtkWindowImpl::on_configure, this);
     backend_.window_opened();
 
     webkit_web_view_load_uri(view, resolve_app_url(config_.url).c_str());
@@ -544,6 +551,33 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
     return TRUE;  // the window is destroyed by request_close, not by GTK
   }
 
+  static gboolean on_focus_in(GtkWidget*, GdkEventFocus*, gpointer data) {
+    auto* self = static_cast<GtkWindowImpl*>(data);
+    guarded([&] { self->app_.emit_window_event(*self, WindowEvent::Focused); });
+    return FALSE;
+  }
+
+  static gboolean on_focus_out(GtkWidget*, GdkEventFocus*, gpointer data) {
+    auto* self = static_cast<GtkWindowImpl*>(data);
+    guarded([&] { self->app_.emit_window_event(*self, WindowEvent::Unfocused); });
+    return FALSE;
+  }
+
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
+    auto* self = static_cast<GtkWindowImpl*>(data);
+    guarded([&] {
+      const std::array<int, 4> now{event->x, event->y, event->width, event->height};
+      const auto before = std::exchange(self->geometry_, now);
+      if (!before) return;  // the first one only tells where the window starts
+      auto keep = self->shared_from_this();
+      if ((*before)[2] != now[2] || (*before)[3] != now[3])
+        self->app_.emit_window_event(*self, WindowEvent::Resized);
+      if (!self->destroyed_ && ((*before)[0] != now[0] || (*before)[1] != now[1]))
+        self->app_.emit_window_event(*self, WindowEvent::Moved);
+    });
+    return FALSE;
+  }
+
   static void on_destroyed(GtkWidget*, gpointer data) {
     auto* self = static_cast<GtkWindowImpl*>(data);
     guarded([&] { self->finish(/*destroy_widget=*/false); });
@@ -554,6 +588,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   WindowConfig config_;
   GtkWidget* window_ = nullptr;
   std::shared_ptr<GtkWebviewImpl> webview_;
+  std::optional<std::array<int, 4>> geometry_;  // x, y, width, height
   bool destroyed_ = false;
 };
 

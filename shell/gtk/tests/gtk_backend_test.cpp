@@ -364,8 +364,71 @@ TEST_F(GtkBackendTest, CloseRequestAndDestroyAreKeptApart) {
       {"second", WindowEvent::CloseRequested}, {"second", WindowEvent::Destroyed},
       {"third", WindowEvent::Destroyed},       {"main", WindowEvent::CloseRequested},
       {"main", WindowEvent::Destroyed}};
-  EXPECT_EQ(window_events_, expected);
+  // Focus and geometry events come and go with the X server; only these two kinds count here.
+  std::vector<std::pair<std::string, WindowEvent>> lifecycle;
+  for (const auto& entry : window_events_)
+    if (entry.second == WindowEvent::CloseRequested || entry.second == WindowEvent::Destroyed)
+      lifecycle.push_back(entry);
+  EXPECT_EQ(lifecycle, expected);
   EXPECT_TRUE(app_->windows().empty());
+}
+
+GtkWindow* find_toplevel(const std::string& title) {
+  GtkWindow* found = nullptr;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item; item = item->next) {
+    auto* window = static_cast<GtkWindow*>(item->data);
+    if (gtk_window_get_title(window) && title == gtk_window_get_title(window)) found = window;
+  }
+  g_list_free(toplevels);
+  return found;
+}
+
+TEST_F(GtkBackendTest, WindowTakesItsSettings) {
+  page("/index.html", "<!doctype html><title>t</title>");
+  struct Seen {
+    bool found = false;
+    bool decorated = true;
+    int default_width = 0, default_height = 0;
+    int icon_width = 0;
+    int width_after_shrink = 0, height_after_shrink = 0;
+  } seen;
+  std::pair<Seen*, App*> shrink{&seen, nullptr};
+  on_load_ = [&](Webview&, PageLoadEvent event) {
+    shrink.second = app_.get();
+    if (event != PageLoadEvent::Finished) return;
+    auto* window = find_toplevel("settings-window");
+    if (!window) {
+      app_->exit(1);
+      return;
+    }
+    seen.found = true;
+    seen.decorated = gtk_window_get_decorated(window);
+    gtk_window_get_default_size(window, &seen.default_width, &seen.default_height);
+    if (auto* icon = gtk_window_get_icon(window)) seen.icon_width = gdk_pixbuf_get_width(icon);
+    gtk_window_resize(window, 300, 200);  // below the minimum size
+    g_timeout_add(
+        300,
+        +[](gpointer data) -> gboolean {
+          auto* test = static_cast<std::pair<Seen*, App*>*>(data);
+          gtk_window_get_size(find_toplevel("settings-window"), &test->first->width_after_shrink,
+                              &test->first->height_after_shrink);
+          test->second->exit(0);
+          return G_SOURCE_REMOVE;
+        },
+        &shrink);
+  };
+  build({{.label = "main", .url = "index.html", .title = "settings-window", .width = 1000,
+          .height = 700, .min_width = 900, .min_height = 600, .maximized = true,
+          .decorations = false}});
+  ASSERT_EQ(run(), 0);
+  ASSERT_TRUE(seen.found);
+  EXPECT_FALSE(seen.decorated);
+  EXPECT_EQ(seen.default_width, 1000);
+  EXPECT_EQ(seen.default_height, 700);
+  EXPECT_EQ(seen.icon_width, 2);
+  EXPECT_GE(seen.width_after_shrink, 900);
+  EXPECT_GE(seen.height_after_shrink, 600);
 }
 
 TEST_F(GtkBackendTest, QuitFromAnotherThreadEndsTheLoopWithItsCode) {
