@@ -7,9 +7,9 @@
 #                ERROR_STYLE error|string        # failed calls throw an Error, or a plain string
 #                [STACK_SIZE <bytes>])           # default 1 MiB
 #
-# Used inside the WebAssembly build only (wasm/cross). Writes ${PV_ENGINES_DIR}/<name>_bg.wasm
-# and ${PV_ENGINES_DIR}/<name>.js (the ES module binding), and fails the build when the module
-# imports anything but the binding's host functions.
+# Used inside the WebAssembly build only (wasm/cross). Writes ${PV_ENGINES_DIR}/<name>_bg.wasm,
+# <name>.js (the ES module binding) and <name>.d.ts (its types), and fails the build when the
+# module imports anything but the binding's host functions.
 
 set(PV_WASM_DEFAULT_STACK_SIZE 1048576)
 
@@ -43,7 +43,7 @@ function(pv_wasm_module)
   set(wasm_file ${PV_ENGINES_DIR}/${M_NAME}_bg.wasm)
   set(js_file ${PV_ENGINES_DIR}/${M_NAME}.js)
   add_custom_command(
-    OUTPUT ${js_file}
+    OUTPUT ${js_file} ${PV_ENGINES_DIR}/${M_NAME}.d.ts
     COMMAND ${PV_NODE} ${PV_WASM_BINDING_DIR}/tools/gen_binding.mjs
             --name ${M_NAME} --wasm ${wasm_file} --out ${js_file}
     DEPENDS ${target} ${PV_WASM_BINDING_DIR}/tools/gen_binding.mjs ${PV_WASM_BINDING_DIR}/tools/module_check.mjs ${PV_WASM_BINDING_DIR}/binding/pv_binding.js

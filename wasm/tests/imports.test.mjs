@@ -38,6 +38,9 @@ for (const file of modules) {
       const named = Object.keys(binding).filter((k) => k !== 'default').sort();
       assert.deepEqual(named, operationNames(module));
       assert.equal(typeof binding.default, 'function');
+      const declared = [...readFileSync(engineFile(`${name}.d.ts`), 'utf8').matchAll(/^export function (\w+)\(/gm)]
+        .map((m) => m[1]).sort();
+      assert.deepEqual(declared, named);
     });
   });
 }
@@ -77,6 +80,7 @@ describe('the import check', () => {
       assert.match(stderr, /imports function wasi_snapshot_preview1\.fd_write/);
       assert.equal(existsSync(wasm), false);
       assert.equal(existsSync(join(dir, 'bad.js')), false);
+      assert.equal(existsSync(join(dir, 'bad.d.ts')), false);
     } finally {
       rmSync(dir, { recursive: true, force: true });
     }

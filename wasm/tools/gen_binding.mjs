@@ -3,7 +3,7 @@
 //   node gen_binding.mjs --name NAME --wasm NAME_bg.wasm --out NAME.js
 // Fails (exit 1, the module removed) when the module imports anything but the binding's host
 // functions, or lacks the binding's entry points. Every other function export is an operation
-// and becomes a named export of NAME.js.
+// and becomes a named export of NAME.js (declared in NAME.d.ts for TypeScript).
 import { readFileSync, writeFileSync, rmSync } from 'node:fs';
 import { basename } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -29,6 +29,17 @@ function bindingText(name, wasmFile, operations) {
   return lines.join('\n');
 }
 
+// Types for the TypeScript front end: every operation takes and returns any script value.
+function declarationText(wasmFile, operations) {
+  const lines = [
+    `// Generated from ${wasmFile} by wasm/tools/gen_binding.mjs; do not edit.`,
+    `export type ModuleSource = string | URL | Response | PromiseLike<Response> | BufferSource | WebAssembly.Module;`,
+    `export default function init(source?: ModuleSource): Promise<void>;`,
+  ];
+  for (const op of operations) lines.push(`export function ${op}(input?: unknown): any;`);
+  return lines.join('\n') + '\n';
+}
+
 function main() {
   const { values } = parseArgs({
     options: { name: { type: 'string' }, wasm: { type: 'string' }, out: { type: 'string' } },
@@ -39,13 +50,15 @@ function main() {
   }
   const module = new WebAssembly.Module(readFileSync(values.wasm));
   const problems = moduleProblems(module);
+  const declarations = values.out.replace(/\.js$/, '.d.ts');
   if (problems.length > 0) {
     for (const p of problems) console.error(`${basename(values.wasm)}: ${p}`);
-    rmSync(values.wasm, { force: true });
-    rmSync(values.out, { force: true });
+    for (const f of [values.wasm, values.out, declarations]) rmSync(f, { force: true });
     process.exit(1);
   }
-  writeFileSync(values.out, bindingText(values.name, basename(values.wasm), operationNames(module)));
+  const operations = operationNames(module);
+  writeFileSync(values.out, bindingText(values.name, basename(values.wasm), operations));
+  writeFileSync(declarations, declarationText(basename(values.wasm), operations));
 }
 
 main();
