@@ -446,8 +446,8 @@ int run(int argc, char** argv) {
       << "extern \"C\" const char " << sym << "_text[" << text.size() + 1 << "];\n"
       << "extern \"C\" const std::uint8_t " << sym << "_data[" << data.size() + 1 << "];\n\n"
       << "namespace {\nusing namespace pv::assets;\n"
-      << "constexpr const char* T = " << sym << "_text;\n"
-      << "constexpr const std::uint8_t* D = " << sym << "_data;\n\n";
+      << "[[maybe_unused]] constexpr const char* T = " << sym << "_text;\n"
+      << "[[maybe_unused]] constexpr const std::uint8_t* D = " << sym << "_data;\n\n";
 
   std::vector<std::size_t> by_slot(assets.size());
   for (std::size_t k = 0; k < assets.size(); ++k) by_slot[ph.slot_of_key[k]] = k;
@@ -478,7 +478,7 @@ int run(int argc, char** argv) {
       ++page_count;
       inline_count += a.inline_hashes.size();
     }
-  cpp << "constinit const std::array<CspHash, " << inline_count << "> kInlineHashes = {{\n";
+  cpp << "[[maybe_unused]] constinit const std::array<CspHash, " << inline_count << "> kInlineHashes = {{\n";
   for (const Asset& a : assets)
     for (const std::string& h : a.inline_hashes) cpp << "    {HashKind::Script, \"" << h << "\"},\n";
   cpp << "}};\n\n";

@@ -1,0 +1,206 @@
+// The built root page in headless Chromium under the asset scheme's policy:
+// the boot curtain's behaviour, the policy's refusals and the title bar.
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import { afterAll, beforeAll, beforeEach, afterEach, describe, expect, it } from 'vitest';
+import { startAssetServer, type AssetServer } from './assetServer';
+
+const distDir = process.env.PV_DIST_DIR || fileURLToPath(new URL('../../../dist', import.meta.url));
+const KEY = 'plovencade-boot-curtain';
+const ENTRY = /\/assets\/index-[^/]+\.js$/;
+
+let server: AssetServer;
+let browser: Browser;
+let context: BrowserContext;
+let page: Page;
+
+// Runs before any script of the page: records every change of the curtain's
+// hidden attribute and every policy violation.
+function recorders(sessionValue: string | null) {
+  return `
+    window.__curtainChanges = [];
+    window.__violations = [];
+    ${sessionValue === null ? '' : `sessionStorage.setItem(${JSON.stringify(KEY)}, ${JSON.stringify(sessionValue)});`}
+    document.addEventListener('securitypolicyviolation', (e) => {
+      window.__violations.push(e.violatedDirective + ' ' + (e.blockedURI || e.sample));
+    });
+    new MutationObserver((records) => {
+      for (const r of records) {
+        if (r.target.id === 'boot-splash') {
+          window.__curtainChanges.push(r.attributeName + ':' + r.target.getAttribute(r.attributeName));
+        }
+      }
+    }).observe(document, { subtree: true, attributes: true, attributeFilter: ['hidden', 'data-leaving'] });
+  `;
+}
+
+const curtainUp = () => page.evaluate(() => !document.getElementById('boot-splash')!.hasAttribute('hidden'));
+const curtainDisplay = () => page.evaluate(() => getComputedStyle(document.getElementById('boot-splash')!).display);
+const appRendered = () => page.waitForSelector('.pv-titlebar', { timeout: 15_000 });
+
+function gate() {
+  let open!: () => void;
+  const opened = new Promise<void>((resolve) => (open = resolve));
+  return { open, opened };
+}
+
+// Playwright gives every launch a fresh temporary profile.
+beforeAll(async () => {
+  if (!existsSync(join(distDir, 'index.html'))) throw new Error(`build the front end first: ${distDir} is empty`);
+  server = await startAssetServer(distDir);
+  browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+beforeEach(async () => {
+  context = await browser.newContext();
+  page = await context.newPage();
+});
+
+afterEach(async () => {
+  await context.close();
+});
+
+describe(`root page (served by the ${process.env.PV_ASSET_ANSWER ? 'program handler' : 'stand-in'})`, () => {
+  it('loads under its policy with no violation and never shows the curtain on a cold start', async () => {
+    await page.addInitScript(recorders(null));
+    await page.goto(server.url + '/');
+    await appRendered();
+    await page.waitForTimeout(300);
+    expect(await page.evaluate(() => (window as any).__curtainChanges)).toEqual([]);
+    expect(await curtainDisplay()).toBe('none');
+    expect(await page.evaluate(() => (window as any).__violations)).toEqual([]);
+    // The style element applies, so its nonce was accepted.
+    expect(await page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe('rgb(19, 24, 32)');
+    expect(await page.evaluate(() => sessionStorage.getItem('plovencade-boot-curtain'))).toBeNull();
+  });
+
+  it('with "1" under the key raises the curtain before the entry script runs, then lowers it in two steps', async () => {
+    const entry = gate();
+    await page.route(ENTRY, async (route) => {
+      await entry.opened;
+      await route.continue();
+    });
+    await page.addInitScript(recorders('1'));
+    await page.goto(server.url + '/', { waitUntil: 'commit' });
+    await page.waitForFunction(() => document.getElementById('root') !== null);
+    expect(await curtainUp()).toBe(true);
+    expect(await curtainDisplay()).toBe('flex');
+    expect(await page.evaluate(() => document.getElementById('root')!.childElementCount)).toBe(0);
+
+    entry.open();
+    await appRendered();
+    await page.waitForFunction(() => document.getElementById('boot-splash')!.hasAttribute('hidden'));
+    expect(await page.evaluate(() => (window as any).__curtainChanges)).toEqual([
+      'hidden:null',
+      'data-leaving:true',
+      'hidden:',
+    ]);
+    expect(await curtainDisplay()).toBe('none');
+    expect(await page.evaluate(() => document.getElementById('boot-splash') !== null)).toBe(true);
+  });
+
+  it('raises the curtain for "1" only', async () => {
+    for (const value of ['true', '0', '', ' 1', '11']) {
+      const p = await context.newPage();
+      await p.addInitScript(recorders(value));
+      await p.goto(server.url + '/');
+      await p.waitForSelector('.pv-titlebar');
+      expect(await p.evaluate(() => (window as any).__curtainChanges), JSON.stringify(value)).toEqual([]);
+      await p.close();
+    }
+  });
+
+  it('drops the curtain and the key 15 s after load when the scripts never arrive', async () => {
+    await page.clock.install();
+    await page.route(ENTRY, (route) => route.abort());
+    await page.addInitScript(recorders('1'));
+    await page.goto(server.url + '/');
+    expect(await curtainUp()).toBe(true);
+    await page.clock.runFor(14_900);
+    expect(await curtainUp()).toBe(true);
+    await page.clock.runFor(200);
+    expect(await curtainUp()).toBe(false);
+    expect(await page.evaluate(() => sessionStorage.getItem('plovencade-boot-curtain'))).toBeNull();
+  });
+
+  it('shows a static full-width bar under reduced motion', async () => {
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    await page.route(ENTRY, () => new Promise(() => {}));
+    await page.addInitScript(recorders('1'));
+    await page.goto(server.url + '/', { waitUntil: 'commit' });
+    await page.waitForFunction(() => document.getElementById('root') !== null);
+    expect(await curtainUp()).toBe(true);
+    const bar = await page.evaluate(() => {
+      const s = getComputedStyle(document.querySelector('.bootSplash__bar')!);
+      return { width: s.width, animation: s.animationName };
+    });
+    expect(bar).toEqual({ width: '180px', animation: 'none' });
+  });
+
+  it('refuses an inline script that is not hashed, in the page and added later', async () => {
+    // The served page with one more inline script, under the header it was served with.
+    await page.route(/\/$/, async (route) => {
+      const response = await route.fetch();
+      const body = (await response.text()).replace('<div id="root">', '<script>window.__extra = 1;</script><div id="root">');
+      await route.fulfill({ response, body });
+    });
+    await page.addInitScript(recorders(null));
+    await page.goto(server.url + '/');
+    await appRendered();
+    await page.evaluate(() => {
+      const s = document.createElement('script');
+      s.textContent = 'window.__injected = 1;';
+      document.body.append(s);
+    });
+    await page.waitForTimeout(100);
+    expect(await page.evaluate(() => [(window as any).__extra, (window as any).__injected])).toEqual([
+      undefined,
+      undefined,
+    ]);
+    const violations: string[] = await page.evaluate(() => (window as any).__violations);
+    expect(violations.length).toBe(2);
+    for (const v of violations) expect(v).toMatch(/^script-src/);
+  });
+
+  it('moves, minimises, maximises and closes the window through the window commands', async () => {
+    await page.addInitScript(`
+      window.__calls = [];
+      window.__PLOVENCADE__ = {
+        invoke: (name, args) => { window.__calls.push(name); return Promise.resolve(null); },
+        Channel: class {},
+      };
+    `);
+    await page.goto(server.url + '/');
+    await appRendered();
+    await page.mouse.move(100, 15);
+    await page.mouse.down();
+    await page.mouse.up();
+    await page.click('button[aria-label="Minimise"]');
+    await page.click('button[aria-label="Maximise"]');
+    await page.click('button[aria-label="Close"]');
+    expect(await page.evaluate(() => (window as any).__calls)).toEqual([
+      'plugin:window|start_dragging',
+      'plugin:window|minimize',
+      'plugin:window|toggle_maximize',
+      'plugin:window|close',
+    ]);
+  });
+});
