@@ -11,6 +11,7 @@
 namespace pv::files {
 namespace {
 
+using test::exists_nofollow;
 using test::read_file;
 using test::TempDir;
 using test::write_file;
@@ -149,6 +150,38 @@ TEST(FileLayer, DirWalkReportsLinksAsLinksAndRefusesToOpenThem) {
   EXPECT_FALSE(d->open_child("loop"));
   EXPECT_FALSE(Dir::open(dir / "real/loop"));
   EXPECT_TRUE(d->open_child("sub"));
+}
+
+TEST(FileLayer, ExclusiveCreateRefusesEveryTakenName) {
+  TempDir dir;
+  write_file(dir / "file", "x");
+  stdfs::create_directory(dir / "folder");
+  ASSERT_EQ(::symlink((dir / "nowhere").c_str(), (dir / "dangling").c_str()), 0);
+  struct Case {
+    const char* name;
+    int error_code;  // 0: created
+  };
+  const std::vector<Case> cases = {{"new", 0}, {"file", EEXIST}, {"folder", EEXIST}, {"dangling", EEXIST}};
+  for (const auto& c : cases) {
+    auto f = create_exclusive(dir / c.name);
+    if (c.error_code == 0) {
+      EXPECT_TRUE(f) << c.name;
+    } else {
+      ASSERT_FALSE(f) << c.name;
+      EXPECT_EQ(f.error().code, c.error_code) << c.name;
+      EXPECT_EQ(f.error().error_class(), ErrorClass::AlreadyExists) << c.name;
+    }
+  }
+  EXPECT_FALSE(exists_nofollow(dir / "nowhere"));  // the dangling link was not followed
+  auto text = read_regular_file(dir / "file");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "x");
+  auto folder = read_regular_file(dir / "folder");
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().text(), "not a regular file");
+  auto missing = read_regular_file(dir / "missing");
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().not_found());
 }
 
 }  // namespace
