@@ -63,6 +63,8 @@ class Args {
     }
     const auto n = v->get<std::int64_t>();
     if (n < static_cast<std::int64_t>(std::numeric_limits<I>::min())) return wrong(key, *v, "a larger integer");
+    if (n > 0 && static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(std::numeric_limits<I>::max()))
+      return wrong(key, *v, "a smaller integer");
     out = static_cast<I>(n);
     return true;
   }
