@@ -12,7 +12,7 @@ namespace {
 
 using test::num;
 
-constexpr double E = 29e6, A = 10.0, I = 100.0;
+constexpr double E = 29e6, I = 100.0;  // the elements of element() (A = 10 in^2)
 
 std::string element(int i, int j, const char* releases = nullptr) {
   std::string s = R"({"nodeI":)" + std::to_string(i) + R"(,"nodeJ":)" + std::to_string(j) +
