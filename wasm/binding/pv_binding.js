@@ -12,6 +12,8 @@
 
 // Handles 0 to 3 are fixed: undefined, null, true, false (see value/wasm/.../host.hpp).
 const FIXED = 4;
+const SHORT_TEXT = 64;
+const KEY_CACHE_SIZE = 4096;
 const KIND = { undefined: 0, null: 1, boolean: 2, number: 3, string: 4, array: 5, object: 6 };
 
 // The host functions a module may import; the build refuses a module importing anything else.
@@ -79,12 +81,56 @@ export function createEngine(name, defaultUrl) {
     if (v === false) return 3;
     return table.push(v) - 1;
   };
+  // The view is made again only after the memory grew (growing detaches the old buffer).
   const memory = () => {
-    const buffer = exports.memory.buffer;
-    if (bytes.buffer !== buffer) bytes = new Uint8Array(buffer);
+    if (bytes.length === 0) bytes = new Uint8Array(exports.memory.buffer);
     return bytes;
   };
-  const text = (ptr, size) => decoder.decode(memory().subarray(ptr, ptr + size));
+  // Short ASCII texts (keys, codes, most messages) skip TextDecoder/TextEncoder, whose set-up
+  // costs more than the copy.
+  const asciiLength = (m, ptr, size) => {
+    if (size > SHORT_TEXT) return -1;
+    for (let i = ptr; i < ptr + size; i++) if (m[i] >= 0x80) return -1;
+    return size;
+  };
+  const text = (ptr, size) => {
+    const m = memory();
+    if (asciiLength(m, ptr, size) >= 0) return String.fromCharCode.apply(null, m.subarray(ptr, ptr + size));
+    return decoder.decode(m.subarray(ptr, ptr + size));
+  };
+  // Result keys repeat from call to call: handing out the same string each time keeps
+  // property stores on V8's fast path.
+  const keys = new Map();
+  const keyText = (ptr, size) => {
+    const m = memory();
+    if (asciiLength(m, ptr, size) < 0) return text(ptr, size);
+    let hash = size;
+    for (let i = ptr; i < ptr + size; i++) hash = (Math.imul(hash, 31) + m[i]) | 0;
+    const known = keys.get(hash);
+    if (known !== undefined && known.length === size) {
+      let same = true;
+      for (let i = 0; i < size && same; i++) same = known.charCodeAt(i) === m[ptr + i];
+      if (same) return known;
+    }
+    const fresh = String.fromCharCode.apply(null, m.subarray(ptr, ptr + size));
+    if (keys.size >= KEY_CACHE_SIZE) keys.clear();
+    keys.set(hash, fresh);
+    return fresh;
+  };
+  const writeText = (s, ptr, capacity) => {
+    const m = memory();
+    const n = s.length;
+    if (n <= SHORT_TEXT && n <= capacity) {
+      let i = 0;
+      for (; i < n; i++) {
+        const c = s.charCodeAt(i);
+        if (c >= 0x80) break;
+        m[ptr + i] = c;
+      }
+      if (i === n) return n;
+    }
+    return encoder.encodeInto(s, m.subarray(ptr, ptr + capacity)).written;
+  };
 
   const host = {
     kind(h) {
@@ -103,7 +149,7 @@ export function createEngine(name, defaultUrl) {
     },
     number: (h) => Number(table[h]),
     string_units: (h) => table[h].length,
-    string_utf8: (h, ptr, capacity) => encoder.encodeInto(table[h], memory().subarray(ptr, ptr + capacity)).written,
+    string_utf8: (h, ptr, capacity) => writeText(table[h], ptr, capacity),
     array_length: (h) => table[h].length >>> 0,
     array_get: (h, i) => put(table[h][i]),
     object_keys: (h) => put(Object.keys(table[h])),
@@ -114,7 +160,7 @@ export function createEngine(name, defaultUrl) {
     new_string: (ptr, size) => put(text(ptr, size)),
     new_error: (ptr, size) => put(new Error(text(ptr, size))),
     set_property(h, keyPtr, keySize, v) {
-      const key = text(keyPtr, keySize);
+      const key = keyText(keyPtr, keySize);
       const object = table[h];
       // A result key "__proto__" is data, not the object's prototype.
       if (key === '__proto__') {
