@@ -170,6 +170,8 @@ TEST(FoundationStability, Sliding) {
        "IBC 2018 §1605.1.1 (μ=0.4, SF=1.5)"},
       {"long decimals", "ibc2018_check_sliding", R"({"p":1000,"v":100,"mu":0.1234567,"sf":1.25})", 125 / 123.4567,
        "FAIL", "IBC 2018 §1605.1.1 (μ=0.1234567, SF=1.25)"},
+      {"tiny and huge numbers without exponent", "ibc2018_check_sliding", R"({"p":1000,"v":0,"mu":1e-7,"sf":1e21})", 0,
+       "OK", "IBC 2018 §1605.1.1 (μ=0.0000001, SF=1000000000000000000000)"},
       {"no safety factor", "ibc2018_check_sliding", R"({"p":1000,"v":100,"mu":0.5})", 0, "N/A",
        "IBC 2018 §1605.1.1 (μ=0.5, SF=0)"},
       {"negative safety factor", "ibc2018_check_sliding", R"({"p":1000,"v":100,"mu":0.5,"sf":-1.5})", 0, "N/A",
