@@ -107,6 +107,17 @@ describe('values round trip without text', () => {
     assert.deepEqual(Object.keys(back), Object.keys(input));
   });
 
+  test('result keys stay exact: colliding hashes, many distinct keys, non-ASCII keys', () => {
+    // "Aa" and "BB" have the same 31-based hash.
+    assert.deepEqual(Object.keys(demo.demo_echo({ Aa: 1, BB: 2 })), ['Aa', 'BB']);
+    assert.deepEqual(demo.demo_echo({ BB: 1, Aa: 2 }), { BB: 1, Aa: 2 });
+    const many = Object.fromEntries(Array.from({ length: 5000 }, (_, i) => [`k${i}`, i]));
+    assert.deepEqual(demo.demo_echo(many), many);
+    assert.deepEqual(demo.demo_echo(many), many);
+    const long = 'x'.repeat(100);
+    assert.deepEqual(demo.demo_echo({ 'Fc⊥': 1, [long]: 2, 'é': 3 }), { 'Fc⊥': 1, [long]: 2, 'é': 3 });
+  });
+
   test('a "__proto__" key stays data', () => {
     const back = demo.demo_echo(JSON.parse('{"__proto__": {"polluted": true}, "a": 1}'));
     assert.equal(Object.getPrototypeOf(back), Object.prototype);
