@@ -6,8 +6,9 @@ target_compile_options(pv_warnings INTERFACE
   -Wcast-align -Wunused -Woverloaded-virtual -Wconversion -Wsign-conversion
   -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough
   -Wno-missing-field-initializers
-  # g++ 12 reports std::string copies as overlapping at -O3 (a known false positive).
-  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
+  # g++ 12 reports std::string copies as overlapping, and moved-from members as
+  # uninitialised, once it inlines deeply (known false positives).
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-maybe-uninitialized>
   $<$<BOOL:${PV_WERROR}>:-Werror>)
 
 # Engine code is exception-free so that the same sources build for WebAssembly.
