@@ -385,6 +385,16 @@ class GtkBackend final : public Backend {
   }
   void answer_scheme(WebKitURISchemeRequest* request);
 
+  static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    guarded([&] {
+      const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+      const std::string_view text = uri ? uri : "";
+      if (navigation_allowed(text) || text.substr(0, 5) == "data:") return;
+      log_warn(kLogTarget, "download refused: " + std::string(text));
+      webkit_download_cancel(download);
+    });
+  }
+
   GtkBackendOptions options_;
   std::shared_ptr<MainQueue> queue_;
   App* app_ = nullptr;
@@ -631,6 +641,10 @@ std::optional<std::string> GtkBackend::initialize(App& app) {
   auto* security = webkit_web_context_get_security_manager(context_);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+  // A download is a fetch like any other: only the program's own content, never
+  // an outside address (a link's context menu would otherwise reach the network).
+  connect(context_, "download-started", &GtkBackend::on_download_started, this);
 
   loop_ = g_main_loop_new(nullptr, FALSE);
   return std::nullopt;

@@ -1,11 +1,13 @@
 // End-to-end tests of the GTK backend: a real WebKitGTK webview on a display
 // (run under xvfb-run), a tiny asset table and a few test commands.
 #include "pv/shell/gtk/gtk_backend.hpp"
+#include "pv/shell/log.hpp"
 
 #include <gtk/gtk.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -271,8 +273,26 @@ TEST_F(GtkBackendTest, ChannelMessagesForAnEarlierPageAreAcceptedAndDropped) {
   EXPECT_EQ(sends_during_navigation, std::vector<bool>{true});
 }
 
+// Keeps the shell's warnings for a test to read.
+struct LogCapture final : LogSink {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  void write(LogLevel, std::string_view target, std::string_view message) override {
+    std::lock_guard lock(mutex);
+    lines.push_back(std::string(target) + ": " + std::string(message));
+  }
+  bool has(const std::string& line) {
+    std::lock_guard lock(mutex);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+};
+
 TEST_F(GtkBackendTest, PageCannotLeaveTheProgramsOrigin) {
-  page("/index.html", kPrelude + R"(<script>guard(async () => {
+  auto log = std::make_shared<LogCapture>();
+  set_logger(log, LogLevel::Warn);
+  page("/index.html", kPrelude + R"(<a id="file" href="https://example.org/file.bin" download>f</a>
+  <script>guard(async () => {
+    document.getElementById('file').click();
     location.href = 'https://example.com/';
     const opened = window.open('https://example.com/');
     await new Promise((resolve) => setTimeout(resolve, 300));
@@ -295,6 +315,10 @@ TEST_F(GtkBackendTest, PageCannotLeaveTheProgramsOrigin) {
   int started = 0;
   for (const auto& [label, event] : loads_) started += event == PageLoadEvent::Started ? 1 : 0;
   EXPECT_EQ(started, 1);
+  set_logger(nullptr, LogLevel::Error);
+  EXPECT_TRUE(log->has("shell::gtk: navigation refused: https://example.com/"));
+  // An outside download link is a navigation too, and refused as one.
+  EXPECT_TRUE(log->has("shell::gtk: navigation refused: https://example.org/file.bin"));
 }
 
 TEST_F(GtkBackendTest, FramesAndForgedMessagesCannotCallCommands) {
