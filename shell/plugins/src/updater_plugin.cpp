@@ -239,6 +239,17 @@ Fetcher https_fetcher(std::chrono::seconds timeout) {
   };
 }
 
+UpdaterSettings updater_settings_from(const nlohmann::ordered_json& config, std::string current_version) {
+  UpdaterSettings settings;
+  settings.current_version = std::move(current_version);
+  if (!config.is_object()) return settings;
+  if (auto it = config.find("endpoints"); it != config.end() && it->is_array())
+    for (const auto& e : *it)
+      if (e.is_string()) settings.endpoints.push_back(e.get<std::string>());
+  if (auto it = config.find("pubkey"); it != config.end() && it->is_string()) settings.pubkey = it->get<std::string>();
+  return settings;
+}
+
 UpdaterPlugin::UpdaterPlugin(UpdaterSettings settings, Fetcher fetcher)
     : settings_(std::move(settings)), fetcher_(std::move(fetcher)) {
   if (settings_.program_file.empty()) settings_.program_file = own_executable();

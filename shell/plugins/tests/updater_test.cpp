@@ -188,6 +188,17 @@ TEST_F(Updater, BadSignaturesAreRefused) {
   }
 }
 
+TEST(UpdaterSettings, FromTheConfiguration) {
+  nlohmann::ordered_json config = {{"endpoints", {"https://plovencade.com/data/latest.json"}},
+                                   {"pubkey", "a2V5"},
+                                   {"windows", {{"installMode", "passive"}}}};
+  auto s = updater_settings_from(config, "0.3.21");
+  EXPECT_EQ(s.endpoints, std::vector<std::string>{"https://plovencade.com/data/latest.json"});
+  EXPECT_EQ(s.pubkey, "a2V5");
+  EXPECT_EQ(s.current_version, "0.3.21");
+  EXPECT_EQ(s.target, "linux-x86_64");
+}
+
 TEST_F(Updater, LegacySignatureOfTheWholeFileVerifies) {
   EXPECT_EQ(verify_minisign(kPackage, key.sign(kPackage, false), key.public_key_setting()), std::nullopt);
   EXPECT_NE(verify_minisign(kPackage + "x", key.sign(kPackage, false), key.public_key_setting()), std::nullopt);

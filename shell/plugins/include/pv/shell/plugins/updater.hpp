@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "pv/shell/plugin.hpp"
 
 namespace pv::shell::plugins {
@@ -40,6 +42,10 @@ struct UpdaterSettings {
   std::string target = "linux-x86_64";
   std::filesystem::path program_file;  // what install replaces; empty: this process's executable
 };
+
+// The settings from the configuration's "updater" object ({endpoints, pubkey, windows});
+// keys of other platforms are passed over.
+UpdaterSettings updater_settings_from(const nlohmann::ordered_json& config, std::string current_version);
 
 struct UpdateInfo {
   std::string version;
