@@ -152,7 +152,12 @@ export function createEngine(name, defaultUrl) {
     string_utf8: (h, ptr, capacity) => writeText(table[h], ptr, capacity),
     array_length: (h) => table[h].length >>> 0,
     array_get: (h, i) => put(table[h][i]),
-    object_keys: (h) => put(Object.keys(table[h])),
+    object_keys(h) {
+      let v = table[h];
+      // A Map is read as the object of its entries (keys as strings).
+      if (v instanceof Map) table[h] = v = Object.fromEntries(v);
+      return put(Object.keys(v));
+    },
     object_get: (h, key) => put(table[h][table[key]]),
     new_object: () => put({}),
     new_array: () => put([]),

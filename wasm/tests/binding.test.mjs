@@ -118,6 +118,11 @@ describe('values round trip without text', () => {
     assert.deepEqual(demo.demo_echo({ 'Fc⊥': 1, [long]: 2, 'é': 3 }), { 'Fc⊥': 1, [long]: 2, 'é': 3 });
   });
 
+  test('a Map is read as the object of its entries', () => {
+    assert.deepEqual(demo.demo_echo(new Map([['b', 1], ['a', [2, new Map([['c', null]])]]])), { b: 1, a: [2, { c: null }] });
+    assert.deepEqual(demo.demo_divide(new Map([['numerator', 3], ['denominator', 4]])), 0.75);
+  });
+
   test('a "__proto__" key stays data', () => {
     const back = demo.demo_echo(JSON.parse('{"__proto__": {"polluted": true}, "a": 1}'));
     assert.equal(Object.getPrototypeOf(back), Object.prototype);
