@@ -1,0 +1,97 @@
+// answer_asset_request against a plain Brotli decompression of the same stream
+// (the floor), for the root page with its long policy header and for the
+// largest script; over the embedded table and over a table shaped like the
+// full front end.
+#include <benchmark/benchmark.h>
+#include <brotli/decode.h>
+
+#include <string>
+#include <vector>
+
+#include "pv/assets/assets.hpp"
+
+namespace pv::assets::generated {
+const AssetBundle& synthetic();
+}
+
+namespace {
+
+using pv::assets::AssetBundle;
+
+constexpr const char* kPolicy =
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval' blob:; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' blob: data:; font-src 'self' data:; connect-src 'self' ipc: http://ipc.localhost "
+    "https://auth.plovencade.com https://plovencade.com; worker-src 'self' blob:";
+
+std::string largest_script(const AssetBundle& b) {
+  std::string key;
+  std::size_t best = 0;
+  for (const auto& e : b.table.entries)
+    if ((e.key.ends_with(".js") || e.key.ends_with(".mjs")) && e.data.size() >= best) {
+      best = e.data.size();
+      key = std::string(e.key);
+    }
+  return key;
+}
+
+void answer(benchmark::State& state, const AssetBundle* bundle, std::string key) {
+  if (bundle->table.find(key) == nullptr) {
+    state.SkipWithError("asset not in the table");
+    return;
+  }
+  const std::string uri = "plovencade://localhost" + key;
+  std::size_t body = 0, header = 0;
+  for (auto _ : state) {
+    auto r = pv::assets::answer_asset_request(*bundle, kPolicy, uri, "plovencade://localhost");
+    body = r.body.size();
+    header = r.headers.size() > 2 ? r.headers[2].second.size() : 0;
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body));
+  state.counters["body_bytes"] = static_cast<double>(body);
+  state.counters["csp_chars"] = static_cast<double>(header);
+}
+
+void decompress(benchmark::State& state, const AssetBundle* bundle, std::string key) {
+  const auto* entry = bundle->table.find(key);
+  if (entry == nullptr) {
+    state.SkipWithError("asset not in the table");
+    return;
+  }
+  const std::size_t size = pv::assets::find_asset(*bundle, key)->size();
+  std::vector<std::uint8_t> out(size);
+  for (auto _ : state) {
+    std::size_t decoded = out.size();
+    BrotliDecoderDecompress(entry->data.size(), entry->data.data(), &decoded, out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
+}
+
+void register_all() {
+  struct Table {
+    const char* name;
+    const AssetBundle* bundle;
+  };
+  for (const Table& t : {Table{"synthetic", &pv::assets::generated::synthetic()},
+                         Table{"embedded", &pv::assets::embedded_asset_bundle()}}) {
+    for (const std::string& key : {std::string("/index.html"), largest_script(*t.bundle)}) {
+      if (key.empty()) continue;
+      const std::string label = std::string(t.name) + ":" + key;
+      benchmark::RegisterBenchmark(("answer_asset_request/" + label).c_str(), answer, t.bundle, key)
+          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(("brotli_floor/" + label).c_str(), decompress, t.bundle, key)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  register_all();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
