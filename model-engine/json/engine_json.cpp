@@ -8,4 +8,8 @@ std::optional<EngineAnswer> run_engine_command(std::string_view command, const n
   return run_engine_command(command, value::json::view(args));
 }
 
+std::optional<value::Result<std::string>> run_engine_record(std::string_view command, const nlohmann::json& input) {
+  return run_engine_record(command, value::json::view(input));
+}
+
 }  // namespace pv::model

@@ -181,3 +181,21 @@ TEST(MemberTypeRules, EveryKindHasItsArrayKey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineCommands, RecordEntryForABridgeThatTakesItsOwnArguments) {
+  const auto input = nlohmann::json::parse(R"j({"recordId":"c1","supportingId":"b1","supportedId":"f1",
+      "supporterNext":[0,0,50,0],"polygon":[],"bearingEdges":[]})j");
+  const auto ok = pv::model::run_engine_record("engine_reconcile_floor_roof_system", input);
+  ASSERT_TRUE(ok.has_value());
+  ASSERT_TRUE(ok->ok());
+  EXPECT_EQ(ok->value(), R"j("noChange")j");
+  const auto bad = pv::model::run_engine_record("engine_reconcile_floor_roof_system", nlohmann::json(nullptr));
+  ASSERT_TRUE(bad.has_value());
+  EXPECT_EQ(bad->error(), "invalid type: null, expected struct FrsReconcileInput");
+  EXPECT_FALSE(pv::model::run_engine_record("engine_reconcile_route", input).has_value());
+  EXPECT_FALSE(pv::model::run_engine_record("engine_cascade_joists", input).has_value());
+}
+
+}  // namespace

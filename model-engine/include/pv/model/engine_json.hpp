@@ -17,4 +17,9 @@ namespace pv::model {
 // `args` is the call's parsed argument object. None when `command` is not an engine command.
 std::optional<EngineAnswer> run_engine_command(std::string_view command, const nlohmann::json& args);
 
+// For a bridge that takes the arguments itself: one record command on the value under
+// `input`. None when `command` takes no record; an error holds the reason to wrap as the
+// argument error of key `input`.
+std::optional<value::Result<std::string>> run_engine_record(std::string_view command, const nlohmann::json& input);
+
 }  // namespace pv::model
