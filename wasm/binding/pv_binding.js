@@ -7,8 +7,8 @@
 // numbers at resultArea: the result handle, the error handle and the error flag. A set flag
 // means the call failed and the error value (an Error or a string, as the module makes it) is
 // thrown. Any other exception out of the module (a trap, a stack overflow, a failing getter)
-// leaves the instance in an unknown state: it is thrown as it is, and the module is
-// instantiated again before the next call.
+// leaves the instance in an unknown state: it is thrown as it is, and the next call runs in a
+// new instance of the compiled module.
 
 // Handles 0 to 3 are fixed: undefined, null, true, false (see value/wasm/.../host.hpp).
 const FIXED = 4;
@@ -72,6 +72,7 @@ export function createEngine(name, defaultUrl) {
   let resultArea = 0;
   let bytes = new Uint8Array(0);
   let broken = false;
+  let spare = null;  // a fresh instance made in the background after a failure
   let busy = false;
 
   const put = (v) => {
@@ -181,14 +182,26 @@ export function createEngine(name, defaultUrl) {
   const start = (inst) => {
     exports = inst.exports;
     bytes = new Uint8Array(0);
+    spare = null;
     exports.__pv_start();
     resultArea = exports.__pv_result_area();
     broken = false;
   };
 
+  // After a failure the next call needs a new instance. One is made in the background at once;
+  // a call that comes before it is ready makes its own synchronously (which Chromium refuses
+  // for modules over 8 MB on the main thread, WebKit never).
+  const discard = () => {
+    broken = true;
+    WebAssembly.instantiate(module, imports).then(
+      (inst) => { if (broken && spare === null) spare = inst; },
+      () => {},
+    );
+  };
+
   const ready = () => {
     if (module === null) throw new Error(`${name} is not loaded: await its init() first`);
-    if (broken) start(new WebAssembly.Instance(module, imports));
+    if (broken) start(spare ?? new WebAssembly.Instance(module, imports));
     return exports;
   };
 
@@ -221,7 +234,7 @@ export function createEngine(name, defaultUrl) {
       } finally {
         table.length = FIXED;
         busy = false;
-        if (!finished) broken = true;
+        if (!finished) discard();
       }
     },
   };

@@ -191,6 +191,21 @@ describe('recovery', () => {
     assert.deepEqual(demo.demo_echo({ a: [1] }), { a: [1] });
   });
 
+  test('the new instance is prepared in the background when the call can wait', async () => {
+    thrown(() => demo.demo_trap());
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    // As in Chromium for a large module: synchronous instantiation refused.
+    const original = WebAssembly.Instance;
+    WebAssembly.Instance = function refused() {
+      throw new RangeError('WebAssembly.Instance is disallowed on the main thread');
+    };
+    try {
+      assert.equal(demo.demo_instance_calls(), 1);
+    } finally {
+      WebAssembly.Instance = original;
+    }
+  });
+
   test('static constructors ran once in the new instance', () => {
     thrown(() => demo.demo_trap());
     assert.deepEqual(demo.demo_statics(), { constructorRuns: 1, names: ['wood', 'steel', 'concrete'] });
