@@ -1,6 +1,8 @@
 #include "pv/bundle/context.hpp"
 
 #include <charconv>
+
+#include "pv/bundle/capabilities.hpp"
 #include <stdexcept>
 
 namespace pv::bundle {
@@ -69,6 +71,7 @@ std::unique_ptr<ApplicationContext> generated_context(std::unique_ptr<const Asse
       "Plovencade \u2014 structural-engineering CAD with built-in NDS/AISC/ACI/TMS capacity engines";
   context->package_info.crate_name = "app";
   context->default_window_icon = default_window_icon();
+  context->authority = built_in_access_authority();
   return context;
 }
 

@@ -70,6 +70,10 @@ TEST(Context, PackageInformationAndIcon) {
   EXPECT_EQ(context->default_window_icon.width, 32u);
   EXPECT_EQ(context->default_window_icon.height, 32u);
   EXPECT_NE(context->default_window_icon.rgba, nullptr);
+  EXPECT_TRUE(context->authority.denied.empty());
+  EXPECT_EQ(context->authority.global_scopes.size(), 1u);
+  EXPECT_EQ(context->authority.global_scopes.count("opener"), 1u);
+  EXPECT_EQ(context->authority.allowed.size(), 35u);
 }
 
 TEST(SemanticVersion, ParsesStrictly) {

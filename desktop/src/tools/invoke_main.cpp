@@ -100,9 +100,9 @@ int answer_asset(const pv::shell::ShellContext& context, const std::string& uri,
   request.origin = origin;
   request.webview_label = "main";
   const auto response = context.asset_handler(request);
-  json out = json::object();
+  nlohmann::ordered_json out;
   out["status"] = response.status;
-  json headers = json::array();
+  nlohmann::ordered_json headers = nlohmann::ordered_json::array();
   std::string type;
   for (const auto& [name, value] : response.headers) {
     headers.push_back({name, value});
@@ -114,7 +114,7 @@ int answer_asset(const pv::shell::ShellContext& context, const std::string& uri,
   const bool textual = type.rfind("text/", 0) == 0 || type.find("json") != std::string::npos;
   if (textual && valid_utf8(response.body)) out["body"] = response.body;
   out["bodySha256"] = sha256_hex(response.body);
-  print_line(dump(out));
+  print_line(out.dump(-1, ' ', false, json::error_handler_t::replace));
   return 0;
 }
 

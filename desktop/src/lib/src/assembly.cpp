@@ -1,11 +1,18 @@
 #include <memory>
 
+#include "pv/assets/assets.hpp"
+#include "pv/automation/automation.hpp"
 #include "pv/desktop/hooks.hpp"
 #include "pv/dispatch/invoke_handler.hpp"
 #include "pv/desktop/run.hpp"
 #include "pv/shell/fatal.hpp"
 #include "pv/shell/folders.hpp"
 #include "pv/shell/log_plugin.hpp"
+#include "pv/shell/plugins/dialog.hpp"
+#include "pv/shell/plugins/fs.hpp"
+#include "pv/shell/plugins/opener.hpp"
+#include "pv/shell/plugins/process.hpp"
+#include "pv/shell/plugins/updater.hpp"
 
 namespace pv::desktop {
 
@@ -23,10 +30,40 @@ shell::LogConfig log_config(shell::ConsoleStream console) {
   return config;
 }
 
+shell::plugins::UpdaterSettings updater_settings() {
+  const auto config = bundle::build_configuration();
+  const auto& updater = config.plugins.at("updater");
+  shell::plugins::UpdaterSettings settings;
+  for (const auto& endpoint : updater.at("endpoints")) settings.endpoints.push_back(endpoint);
+  settings.pubkey = updater.at("pubkey");
+  settings.current_version = config.identity.version;
+  return settings;
+}
+
+class EmbeddedAssetProvider final : public bundle::AssetProvider {
+ public:
+  explicit EmbeddedAssetProvider(const assets::AssetBundle& bundle) : source_(bundle) {}
+  shell::SchemeResponse answer(const shell::SchemeRequest& request,
+                               std::string_view content_security_policy) const override {
+    return source_.answer(request, content_security_policy);
+  }
+
+ private:
+  assets::AssetSource source_;
+};
+
 }  // namespace
 
 void assemble(shell::Builder& builder, const AssemblyOptions& options) {
+  builder.state().manage(automation::create_automation_state(options.launch_mode_flag));
   builder.invoke_handler(dispatch::invoke_handler);
+  auto dialogs = options.dialogs ? options.dialogs
+                                 : std::make_shared<shell::plugins::ScriptedDialogProvider>();
+  builder.plugin(std::make_unique<shell::plugins::DialogPlugin>(std::move(dialogs)));
+  builder.plugin(std::make_unique<shell::plugins::FsPlugin>());
+  builder.plugin(std::make_unique<shell::plugins::ProcessPlugin>());
+  builder.plugin(std::make_unique<shell::plugins::OpenerPlugin>());
+  builder.plugin(std::make_unique<shell::plugins::UpdaterPlugin>(updater_settings()));
   builder.plugin(std::make_unique<shell::LogPlugin>(log_config(options.console)));
   builder.on_page_load(on_page_load_handler);
   builder.on_window_event(on_window_event_handler);
@@ -35,6 +72,8 @@ void assemble(shell::Builder& builder, const AssemblyOptions& options) {
   });
 }
 
-std::unique_ptr<const bundle::AssetProvider> embedded_assets() { return nullptr; }
+std::unique_ptr<const bundle::AssetProvider> embedded_assets() {
+  return std::make_unique<EmbeddedAssetProvider>(assets::embedded_asset_bundle());
+}
 
 }  // namespace pv::desktop

@@ -4,9 +4,11 @@
 
 #include <memory>
 
+#include "pv/automation/automation.hpp"
 #include "pv/dispatch/cli_file_arg.hpp"
 #include "pv/files/path_text.hpp"
 #include "pv/shell/log.hpp"
+#include "pv/shell/plugins/fs.hpp"
 
 namespace pv::desktop {
 namespace fs = std::filesystem;
@@ -52,19 +54,36 @@ void close_dependent_windows(shell::App& app) {
   }
 }
 
-std::optional<std::string> app_setup(shell::App& app, bool, const std::vector<std::string>& argv) {
+std::optional<std::string> app_setup(shell::App& app, bool launch_mode_flag,
+                                     const std::vector<std::string>& argv) {
+  if (launch_mode_flag)
+    automation::start_automation_threads(app.state().get<automation::AutomationState>());
+
   auto cli = std::make_shared<dispatch::CliFileArgState>();
-  if (auto project = find_cli_project_file(argv)) cli->display_path = files::display_path(*project);
+  if (auto project = find_cli_project_file(argv)) {
+    auto& scope = app.state().get<shell::plugins::FsScope>();
+    if (auto error = scope.allow_file(*project))
+      shell::log_warn("app_lib", "could not grant access to the project passed on the command line (" +
+                                     project->string() + "): " + *error);
+    cli->display_path = files::display_path(*project);
+  }
   app.state().manage(std::move(cli));
   return std::nullopt;
 }
 
-void on_page_load_handler(shell::Webview&, shell::PageLoadEvent) {}
+void on_page_load_handler(shell::Webview& webview, shell::PageLoadEvent event) {
+  if (webview.label() != "main" || event != shell::PageLoadEvent::Started) return;
+  automation::notify_lifecycle(webview.app().state().get<automation::AutomationState>(),
+                               "HOST_RELOADED");
+}
 
 void on_window_event_handler(shell::Window& window, shell::WindowEvent event) {
   if (window.label() != "main" || event != shell::WindowEvent::Destroyed) return;
-  // The web view's application outlives its windows.
-  if (auto webview = window.webview()) close_dependent_windows(webview->app());
+  auto webview = window.webview();
+  if (!webview) return;
+  auto& app = webview->app();
+  automation::notify_lifecycle(app.state().get<automation::AutomationState>(), "WINDOW_DESTROYED");
+  close_dependent_windows(app);
 }
 
 }  // namespace pv::desktop

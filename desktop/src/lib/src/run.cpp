@@ -3,10 +3,12 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 
+#include "pv/automation/automation.hpp"
 #include "pv/desktop/launch_mode.hpp"
 #include "pv/shell/fatal.hpp"
 
@@ -65,17 +67,19 @@ std::unique_ptr<bundle::ApplicationContext> build_context_on_thread(
   return std::move(job.context);
 }
 
-[[noreturn]] void run(int argc, char** argv,
-                      const std::function<std::unique_ptr<shell::Backend>()>& make_backend) {
+[[noreturn]] void run(int argc, char** argv, const BackendParts& parts) {
   std::vector<std::string> args(argv, argv + argc);
   const auto decision = decide_launch_mode(args, fd_is_pipe);
   if (!decision.mode) refuse(decision.refusal);
   const bool flag = *decision.mode == LaunchMode::AgentQaStdio;
+  // Before any thread exists: the record stream keeps the pipes to itself.
+  if (flag) automation::take_private_stdio();
 
   AssemblyOptions options;
   options.launch_mode_flag = flag;
   options.console = flag ? shell::ConsoleStream::Stderr : shell::ConsoleStream::Stdout;
-  options.argv = std::move(args);
+  options.argv = args;
+  options.dialogs = parts.make_dialogs();
 
   shell::Builder builder;
   assemble(builder, options);
@@ -83,10 +87,15 @@ std::unique_ptr<bundle::ApplicationContext> build_context_on_thread(
   auto context = build_context_on_thread(embedded_assets());
   std::string error;
   auto app = shell::App::build(std::move(builder), bundle::to_shell_context(*context),
-                               make_backend(), error);
+                               parts.make_backend(), error);
   if (!app) shell::fatal_stop("error while running the application", error);
   const int code = app->run();
   std::fflush(stdout);
+  if (app->restart_requested()) {
+    // The process plugin's restart: the same program with the same arguments.
+    ::execv("/proc/self/exe", argv);
+    shell::fatal_stop("restart failed", std::strerror(errno));
+  }
   // Automation threads are never joined; they end with the process.
   _exit(code);
 }

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "pv/automation/automation.hpp"
 #include "pv/shell/headless/headless_backend.hpp"
 
 namespace fs = std::filesystem;
@@ -69,6 +70,7 @@ TEST(DependentWindows, Labels) {
 TEST(DependentWindows, DestroyingMainDestroysExactlyTheDependentOnes) {
   pv::shell::Builder builder;
   builder.on_window_event(on_window_event_handler);
+  builder.state().manage(pv::automation::create_automation_state(false));
   pv::shell::ShellContext context;
   context.windows.push_back(pv::shell::WindowConfig{.label = "main"});
   auto backend = std::make_unique<pv::shell::headless::HeadlessBackend>();

@@ -7,6 +7,7 @@
 #include "pv/bundle/context.hpp"
 #include "pv/shell/app.hpp"
 #include "pv/shell/log_plugin.hpp"
+#include "pv/shell/plugins/dialog.hpp"
 
 namespace pv::desktop {
 
@@ -15,6 +16,7 @@ struct AssemblyOptions {
   bool launch_mode_flag = false;               // true in the automation launch mode
   shell::ConsoleStream console = shell::ConsoleStream::Stdout;
   std::vector<std::string> argv;               // what the set-up hook sees
+  std::shared_ptr<shell::plugins::DialogProvider> dialogs;  // the backend's native dialogs
 };
 
 // Registers the automation state, the command handler, the six plugins and the hooks.
@@ -28,7 +30,10 @@ std::unique_ptr<bundle::ApplicationContext> build_context_on_thread(
 std::unique_ptr<const bundle::AssetProvider> embedded_assets();
 
 // The program: decides the launch mode, assembles, builds and runs; never returns.
-[[noreturn]] void run(int argc, char** argv,
-                      const std::function<std::unique_ptr<shell::Backend>()>& make_backend);
+struct BackendParts {
+  std::function<std::unique_ptr<shell::Backend>()> make_backend;
+  std::function<std::shared_ptr<shell::plugins::DialogProvider>()> make_dialogs;
+};
+[[noreturn]] void run(int argc, char** argv, const BackendParts& parts);
 
 }  // namespace pv::desktop
