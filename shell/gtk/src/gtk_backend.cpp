@@ -606,10 +606,13 @@ std::optional<std::string> GtkBackend::initialize(App& app) {
   app_ = &app;
   main_thread_ = std::this_thread::get_id();
   const auto& context = app.context();
-  if (!context.identifier.empty() && g_get_prgname() == nullptr)
-    g_set_prgname(context.identifier.c_str());
-  if (!context.product_name.empty() && g_get_application_name() == nullptr)
-    g_set_application_name(context.product_name.c_str());
+  // The names belong to the process: set once, by the first application.
+  static std::once_flag names_set;
+  std::call_once(names_set, [&] {
+    if (!context.identifier.empty() && g_get_prgname() == nullptr)
+      g_set_prgname(context.identifier.c_str());
+    if (!context.product_name.empty()) g_set_application_name(context.product_name.c_str());
+  });
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
     return std::string("cannot open the display") +
