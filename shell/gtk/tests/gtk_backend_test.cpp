@@ -149,6 +149,15 @@ TEST_F(GtkBackendTest, CommandsAnswerTheirPromiseWithTheAnswerSplicedIn) {
     out.echo = await api.invoke('echo', { count: 3 });
     try { await api.invoke('missing', {}); out.missing = 'resolved'; } catch (e) { out.missing = e; }
     out.bytes = await api.invoke('bytes', new Uint8Array([0, 1, 254, 255]));
+    out.noBytes = await api.invoke('bytes', new Uint8Array(0));
+    // Past the encoder's chunk size, with every byte value.
+    const big = new Uint8Array(100003);
+    let sum = 0;
+    for (let i = 0; i < big.length; ++i) { big[i] = (i * 7) % 256; sum += big[i]; }
+    const bigAnswer = await api.invoke('byte_sum', big);
+    out.bigMatches = bigAnswer.size === big.length && bigAnswer.sum === sum;
+    try { await api.invoke('echo', { n: 1n }); out.unserialisable = 'sent'; } catch (e) { out.unserialisable = 'rejected'; }
+    out.noArgs = await api.invoke('echo');
     out.worker = await api.invoke('worker', {});
     try { await api.invoke('broken', {}); out.broken = 'resolved'; } catch (e) { out.broken = e; }
     out.echoKeys = Object.keys(out.echo).join(',');
@@ -163,6 +172,11 @@ TEST_F(GtkBackendTest, CommandsAnswerTheirPromiseWithTheAnswerSplicedIn) {
       call.responder->resolve_json(R"({"zeta":1,"args":)" + std::get<json>(call.payload).dump() + "}");
     } else if (call.name == "bytes") {
       call.responder->resolve_json(json(std::get<Bytes>(call.payload)).dump());
+    } else if (call.name == "byte_sum") {
+      const auto& bytes = std::get<Bytes>(call.payload);
+      std::uint64_t sum = 0;
+      for (auto b : bytes) sum += b;
+      call.responder->resolve_json(json({{"size", bytes.size()}, {"sum", sum}}).dump());
     } else if (call.name == "worker") {
       std::thread([responder = call.responder] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -182,6 +196,10 @@ TEST_F(GtkBackendTest, CommandsAnswerTheirPromiseWithTheAnswerSplicedIn) {
   EXPECT_EQ(report_["echoKeys"], "zeta,args");
   EXPECT_EQ(report_["missing"], "Command missing not found");
   EXPECT_EQ(report_["bytes"], json::parse("[0,1,254,255]"));
+  EXPECT_EQ(report_["noBytes"], json::array());
+  EXPECT_EQ(report_["bigMatches"], true);
+  EXPECT_EQ(report_["unserialisable"], "rejected");
+  EXPECT_EQ(report_["noArgs"], json::parse(R"({"zeta":1,"args":{}})"));
   EXPECT_EQ(report_["worker"], "from a worker");
   EXPECT_EQ(report_["broken"], "the command's answer is not valid JSON");
   EXPECT_EQ(report_["apiKeys"], "invoke,Channel");
@@ -195,12 +213,18 @@ TEST_F(GtkBackendTest, ChannelCarriesMessagesFromAWorkerThreadInOrder) {
   page("/index.html", kPrelude + R"(<script>guard(async () => {
     const got = [];
     const channel = new api.Channel((message) => got.push(message));
+    api.invoke('hold', {});
     const answer = await api.invoke('stream', { onEvent: channel, count: 300 });
     await report({ answer, got, form: JSON.parse(JSON.stringify({ c: channel })).c, id: channel.id });
   });</script>)");
   std::shared_ptr<Channel> channel;
+  std::shared_ptr<Responder> held;
   bool rejects_plain_object = false;
   commands_ = [&](CommandCall& call) {
+    if (call.name == "hold") {
+      held = call.responder;
+      return true;
+    }
     if (call.name != "stream") return false;
     const auto& args = std::get<json>(call.payload);
     rejects_plain_object = call.webview->resolve_channel(json{{"id", "x"}}) == nullptr;
@@ -217,10 +241,11 @@ TEST_F(GtkBackendTest, ChannelCarriesMessagesFromAWorkerThreadInOrder) {
     return true;
   };
   bool send_after_destroy = true;
-  on_report_ = [&](CommandCall& call) {
+  on_report_ = [&](CommandCall&) {
     app_->window("main")->destroy();  // the last window: the loop ends with 0
     send_after_destroy = channel->send("1");
-    (void)call;
+    // An answer that comes after its page is gone is dropped quietly.
+    std::thread([held = held] { held->resolve_json(R"("too late")"); }).join();
   };
   build();
   ASSERT_EQ(run(), 0);
@@ -232,6 +257,8 @@ TEST_F(GtkBackendTest, ChannelCarriesMessagesFromAWorkerThreadInOrder) {
   EXPECT_EQ(channel->id(), report_["id"].get<std::string>());
   EXPECT_TRUE(rejects_plain_object);
   EXPECT_FALSE(send_after_destroy);
+  ASSERT_TRUE(held);
+  EXPECT_TRUE(held->answered());
 }
 
 TEST_F(GtkBackendTest, ChannelMessagesForAnEarlierPageAreAcceptedAndDropped) {
