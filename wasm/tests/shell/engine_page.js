@@ -40,4 +40,11 @@ async function run() {
 
 run()
   .catch((e) => ({ crash: String(e && e.stack || e) }))
-  .then((out) => api.invoke('report', out));
+  .then((out) => {
+    // Shown too, for a look at the page in the program itself.
+    const shown = document.createElement('pre');
+    shown.id = 'engine-report';
+    shown.textContent = JSON.stringify(out, null, 1);
+    document.body.append(shown);
+    return api.invoke('report', out);
+  });
