@@ -1,0 +1,167 @@
+// The built root page in the real shell (GTK + WebKitGTK, under xvfb-run),
+// served through the embedded table's handler under the configured policy.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+#include <thread>
+
+#include "pv/assets/assets.hpp"
+#include "pv/shell/app.hpp"
+#include "pv/shell/gtk/gtk_backend.hpp"
+#include "pv/shell/plugin.hpp"
+
+namespace {
+
+using namespace pv::shell;
+using nlohmann::json;
+
+constexpr std::string_view kPolicy =
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval' blob:; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' blob: data:; font-src 'self' data:; connect-src 'self' ipc: http://ipc.localhost "
+    "https://auth.plovencade.com https://plovencade.com; worker-src 'self' blob:";
+
+// Injected at document start: records the curtain's attribute changes (with
+// the parser's state and whether the application has rendered yet), policy
+// violations, and then tries an inline script of its own. The first load is a
+// cold start; it then writes "1" under the curtain key and reloads, like a
+// project switch.
+constexpr const char* kProbe = R"JS(
+(() => {
+  const phase = sessionStorage.getItem('pv-test-phase') || 'cold';
+  const log = [];
+  const violations = [];
+  document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective));
+  new MutationObserver((records) => {
+    for (const r of records) {
+      if (r.type === 'attributes' && r.target.id === 'boot-splash') {
+        const root = document.getElementById('root');
+        log.push(r.attributeName + '=' + r.target.getAttribute(r.attributeName) + '@' + document.readyState +
+                 (root && root.childElementCount > 0 ? ':app' : ':noapp'));
+      } else if (r.type === 'childList' && r.target.id === 'root' && r.addedNodes.length > 0) {
+        log.push('app-rendered');
+      }
+    }
+  }).observe(document, { subtree: true, childList: true, attributes: true,
+                         attributeFilter: ['hidden', 'data-leaving'] });
+  window.addEventListener('load', () => setTimeout(async () => {
+    const s = document.createElement('script');
+    s.textContent = 'window.__injected = 1;';
+    document.body.append(s);
+    await new Promise((r) => setTimeout(r, 300));
+    const splash = document.getElementById('boot-splash');
+    const result = {
+      phase, log, violations,
+      injected: window.__injected === 1,
+      hidden: splash.hasAttribute('hidden'),
+      display: getComputedStyle(splash).display,
+      titlebar: document.querySelector('.pv-titlebar') !== null,
+      background: getComputedStyle(document.body).backgroundColor,
+      styleNonce: document.querySelector('style').nonce,
+      key: sessionStorage.getItem('plovencade-boot-curtain'),
+    };
+    if (phase === 'cold') {
+      sessionStorage.setItem('pv-test-phase', 'switch');
+      sessionStorage.setItem('plovencade-boot-curtain', '1');
+    }
+    await window.__PLOVENCADE__.invoke('report', result);
+    if (phase === 'cold') location.reload();
+  }, 500));
+})();
+)JS";
+
+class ProbePlugin : public Plugin {
+ public:
+  std::string_view name() const override { return "asset-probe"; }
+  std::string page_script() const override { return kProbe; }
+};
+
+TEST(RealShell, RootPageUnderItsPolicy) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display; run under xvfb-run -a";
+  const auto& bundle = pv::assets::embedded_asset_bundle();
+  if (bundle.table.find("/index.html") == nullptr) GTEST_SKIP() << "the embedded table holds no front end";
+
+  ShellContext context;
+  context.identifier = "com.plovencade.assets-test";
+  context.product_name = "Plovencade";
+  context.windows = {{.label = "main", .url = "index.html", .title = "Plovencade"}};
+  context.content_security_policy = std::string(kPolicy);
+  context.asset_handler = pv::assets::make_asset_handler(
+      std::make_shared<const pv::assets::AssetSource>(bundle), std::string(kPolicy));
+  std::vector<std::uint8_t> icon(16, 0x80);
+  context.icon = IconImage{icon.data(), 2, 2};
+
+  std::vector<json> reports;
+  App* app_ptr = nullptr;
+  Builder builder;
+  builder.plugin(std::make_unique<ProbePlugin>());
+  builder.invoke_handler([&](CommandCall& call) {
+    if (call.name != "report") return false;
+    reports.push_back(std::get<json>(call.payload));
+    call.responder->resolve_json("null");
+    if (reports.size() == 2) app_ptr->exit(0);
+    return true;
+  });
+  pv::shell::gtk::GtkBackendOptions options;
+  options.ephemeral = true;
+  std::string error;
+  auto app = App::build(std::move(builder), std::move(context), pv::shell::gtk::make_gtk_backend(options), error);
+  ASSERT_TRUE(app) << error;
+  app_ptr = app.get();
+
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(m);
+    if (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) app_ptr->exit(99);
+  });
+  const int code = app->run();
+  {
+    std::lock_guard lock(m);
+    done = true;
+  }
+  cv.notify_all();
+  watchdog.join();
+  ASSERT_EQ(code, 0) << "the page did not report twice";
+  ASSERT_EQ(reports.size(), 2u);
+
+  for (const json& r : reports) {
+    SCOPED_TRACE(r.dump());
+    EXPECT_TRUE(r["titlebar"].get<bool>()) << "the application did not render";
+    EXPECT_EQ(r["background"], "rgb(19, 24, 32)") << "the curtain's style element was refused";
+    EXPECT_FALSE(r["styleNonce"].get<std::string>().empty());
+    EXPECT_EQ(r["styleNonce"].get<std::string>().find_first_not_of("0123456789"), std::string::npos);
+    EXPECT_FALSE(r["injected"].get<bool>()) << "an inline script without hash ran";
+    ASSERT_EQ(r["violations"].size(), 1u);
+    EXPECT_EQ(r["violations"][0].get<std::string>().rfind("script-src", 0), 0u);
+    EXPECT_TRUE(r["hidden"].get<bool>());
+    EXPECT_EQ(r["display"], "none");
+  }
+  // Cold start: the curtain's attributes never change.
+  EXPECT_EQ(reports[0]["phase"], "cold");
+  EXPECT_EQ(reports[0]["log"], json::array({"app-rendered"}));
+  // Project switch: raised while the parser still runs and before the
+  // application has rendered, then lowered in two steps.
+  EXPECT_EQ(reports[1]["phase"], "switch");
+  // When React's effect runs relative to the parser's end varies; only the raise's moment matters.
+  std::vector<std::string> log;
+  for (const auto& entry : reports[1]["log"]) {
+    std::string e = entry.get<std::string>();
+    if (!log.empty()) {
+      const auto at = e.find('@'), colon = e.rfind(':');
+      if (at != std::string::npos && colon != std::string::npos) e.erase(at, colon - at);
+    }
+    log.push_back(e);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"hidden=null@loading:noapp", "app-rendered", "data-leaving=true:app",
+                                           "hidden=:app"}))
+      << reports[1]["log"].dump();
+  EXPECT_NE(reports[0]["styleNonce"], reports[1]["styleNonce"]);
+}
+
+}  // namespace
