@@ -60,8 +60,8 @@ class Arguments {
   std::optional<std::string> string(std::string_view key) {
     if (failure_.has_value()) return std::nullopt;
     const auto v = lookup(args_, key);
-    if (!v.has_value()) return fail(key, missing_key_reason(command_, key)), std::nullopt;
-    if (v->kind() != Kind::string) return fail(key, invalid_type(*v, "a string")), std::nullopt;
+    if (!v.has_value()) return fail(key, missing_key_reason(command_, key));
+    if (v->kind() != Kind::string) return fail(key, invalid_type(*v, "a string"));
     return v->string_copy();
   }
 
@@ -70,25 +70,17 @@ class Arguments {
     if (failure_.has_value()) return std::nullopt;
     const auto v = lookup(args_, key);
     if (!v.has_value() || v->is_nullish()) return std::optional<std::string>{};
-    if (v->kind() != Kind::string) return fail(key, invalid_type(*v, "a string")), std::nullopt;
+    if (v->kind() != Kind::string) return fail(key, invalid_type(*v, "a string"));
     return std::optional<std::string>{v->string_copy()};
-  }
-
-  template <class Record>
-  std::optional<Record> record(std::string_view key) {
-    if (failure_.has_value()) return std::nullopt;
-    const auto v = lookup(args_, key);
-    if (!v.has_value()) return fail(key, missing_key_reason(command_, key)), std::nullopt;
-    auto decoded = decode<Record>(*v);
-    if (!decoded.ok()) return fail(key, decoded.error()), std::nullopt;
-    return std::move(decoded).value();
   }
 
   EngineAnswer failure() && { return std::move(*failure_); }
 
  private:
-  void fail(std::string_view key, std::string reason) {
+  // Records the failure; converts to the empty answer of any accessor.
+  std::nullopt_t fail(std::string_view key, std::string reason) {
     failure_ = answer_argument_error(command_, key, std::move(reason));
+    return std::nullopt;
   }
 
   std::string_view command_;
