@@ -521,8 +521,11 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
 
  private:
   static void add_script(WebKitUserContentManager* content, const std::string& source) {
+    // Only the program's own pages get the API (and with it the call key).
+    static const std::string pattern = std::string(kAppOrigin) + "/*";
+    const char* const allow[] = {pattern.c_str(), nullptr};
     auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow,
                                           nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
