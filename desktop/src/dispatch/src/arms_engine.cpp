@@ -1,31 +1,47 @@
-// The engine command bridge: arguments out of the payload, one engine operation,
-// its result back as JSON. Record arguments are decoded by the engine's own decoders.
+// The engine command bridge: the dispatcher takes the arguments, the model engine
+// decodes its records, runs one operation and writes the answer's JSON text.
 #include "answer.hpp"
 #include "arms.hpp"
 #include "pv/dispatch/args.hpp"
+#include "pv/model/engine_json.hpp"
 
 namespace pv::dispatch::arms {
 namespace {
+
+// Once the arguments have passed, the engine runs on the same argument object.
+void run_engine(CommandCall& call) {
+  const auto& args = std::get<nlohmann::json>(call.payload);
+  auto answer = model::run_engine_command(call.name, args);
+  if (!answer) return answer_error(call, call.name + " is not an engine command");
+  if (answer->ok) return call.responder->resolve_json(std::move(answer->json));
+  answer_error(call, answer->error);
+}
 
 void two_strings(CommandCall& call, std::string_view first, std::string_view second) {
   ArgReader args(call);
   std::string a, b;
   if (!args.string(first, a) || !args.string(second, b)) return args.reject();
-  answer_not_available(call);
+  run_engine(call);
 }
 
 void one_string(CommandCall& call, std::string_view key) {
   ArgReader args(call);
   std::string a;
   if (!args.string(key, a)) return args.reject();
-  answer_not_available(call);
+  run_engine(call);
 }
 
 void record_input(CommandCall& call) {
   ArgReader args(call);
   const nlohmann::json* input = nullptr;
   if (!args.record("input", input)) return args.reject();
-  answer_not_available(call);
+  auto result = model::run_engine_record(call.name, *input);
+  if (!result) return run_engine(call);  // a command the engine does not run from a record (yet)
+  if (!result->ok()) {
+    args.fail("input", result->error());
+    return args.reject();
+  }
+  call.responder->resolve_json(std::move(*result).value());
 }
 
 }  // namespace
@@ -41,7 +57,7 @@ void engine_reconcile_route(CommandCall& call) {
   std::optional<std::string> supported_type;
   if (!args.string("kind", kind) || !args.optional_string("supportedType", supported_type))
     return args.reject();
-  answer_not_available(call);
+  run_engine(call);
 }
 
 void engine_dispatch_bearing_route(CommandCall& call) { one_string(call, "supportedType"); }

@@ -131,7 +131,8 @@ TEST_F(Dispatch, ArgumentKindsAndTheirRefusals) {
       {"optional string null", "engine_reconcile_route", R"({"kind":"bearing","supportedType":null})", ""},
       {"optional string wrong type", "engine_reconcile_route", R"({"kind":"bearing","supportedType":1.5})",
        "invalid args `supportedType` for command `engine_reconcile_route`: invalid type: floating point `1.5`, expected a string"},
-      {"record value is judged by its decoder", "engine_reconcile_joist_bearing", R"({"input":null})", ""},
+      {"record value is judged by its decoder", "engine_reconcile_joist_bearing", R"({"input":null})",
+       "invalid args `input` for command `engine_reconcile_joist_bearing`: invalid type: null, expected struct JoistBearingInput"},
       {"record missing", "engine_reconcile_joist_bearing", "{}",
        "invalid args `input` for command `engine_reconcile_joist_bearing`: command engine_reconcile_joist_bearing missing required key input"},
       {"u64 largest", "save_detail_source", "{" + sdk + R"(,"maxFileBytes":18446744073709551615})", ""},
@@ -174,6 +175,59 @@ TEST_F(Dispatch, ArgumentKindsAndTheirRefusals) {
       EXPECT_EQ(a.answer.json, rejected(c.error)) << c.name;
     }
   }
+}
+
+TEST_F(Dispatch, EngineBridge) {
+  struct Case {
+    std::string name;
+    std::string command;
+    std::string args;
+    bool ok;
+    std::string answer;  // the exact JSON text of the answer
+  };
+  const std::vector<Case> cases = {
+      {"empty type is valid", "engine_valid_tconnect_pair", R"({"supportedType":"","supportingType":"wall"})", true,
+       "true"},
+      {"wall on column", "engine_valid_tconnect_pair", R"({"supportedType":"column","supportingType":"wall"})", true,
+       "false"},
+      {"first key missing", "engine_valid_tconnect_pair", R"({"supportingType":5})", false,
+       rejected("invalid args `supportedType` for command `engine_valid_tconnect_pair`: command "
+                "engine_valid_tconnect_pair missing required key supportedType")},
+      {"case-sensitive type", "engine_array_key_for_type", R"({"memberType":"Beam"})", true, "null"},
+      {"type as a number", "engine_array_key_for_type", R"({"memberType":5})", false,
+       rejected("invalid args `memberType` for command `engine_array_key_for_type`: invalid type: integer `5`, "
+                "expected a string")},
+      {"blocked pair", "engine_blocklist_reason", R"({"supportingType":"wall","kind":"pointLoad"})", true,
+       R"("Wall design accepts uniform line loads only; concentrated loads need a header or beam.")"},
+      {"open pair", "engine_blocklist_reason", R"({"supportingType":"wall","kind":"distributedLoad"})", true, "null"},
+      {"route without supported type", "engine_reconcile_route", R"({"kind":"bearing"})", true, R"("noChange")"},
+      {"route with null", "engine_reconcile_route", R"({"kind":"x","supportedType":null})", true, R"("noChange")"},
+      {"unreachable route", "engine_reconcile_route", R"({"kind":"bearing","supportedType":"slab"})", true,
+       R"("unreachable")"},
+      {"column above beam", "engine_reconcile_route", R"({"kind":"linkedBeam","supportedType":"column"})", true,
+       R"("columnAboveBeam")"},
+      {"record null", "engine_reconcile_joist_bearing", R"({"input":null})", false,
+       rejected("invalid args `input` for command `engine_reconcile_joist_bearing`: invalid type: null, expected "
+                "struct JoistBearingInput")},
+      {"record too short", "engine_reconcile_joist_bearing", R"({"input":[]})", false,
+       rejected("invalid args `input` for command `engine_reconcile_joist_bearing`: invalid length 0, expected "
+                "struct JoistBearingInput with 14 elements")},
+      {"record decoded and answered", "engine_reconcile_floor_roof_system",
+       R"({"input":{"recordId":"c1","supportingId":"b1","supportedId":"f1","supporterNext":[0,0,50,0],"polygon":[],"bearingEdges":[],"extra":{"any":1}}})",
+       true, R"("noChange")"},
+      {"cascade without input", "engine_cascade_joists", "{}", false,
+       rejected("invalid args `input` for command `engine_cascade_joists`: command engine_cascade_joists missing "
+                "required key input")},
+  };
+  for (const auto& c : cases) {
+    auto a = call_json(c.command, c.args);
+    EXPECT_EQ(a.answer.ok, c.ok) << c.name << ": " << a.answer.json;
+    EXPECT_EQ(a.answer.json, c.answer) << c.name;
+  }
+  auto bytes = call("engine_reconcile_joist_bearing", shell::Bytes{1});
+  EXPECT_EQ(bytes.answer.json, rejected("invalid args `input` for command `engine_reconcile_joist_bearing`: command "
+                                        "engine_reconcile_joist_bearing expected a value for key input but the IPC "
+                                        "call used a bytes payload"));
 }
 
 TEST_F(Dispatch, TaskArmsAnswerFromTheSharedPool) {
