@@ -1,6 +1,13 @@
 #pragma once
 // The real backend: GTK 3 windows with one WebKitGTK webview each. No GTK or
 // WebKit type appears here; only shell/gtk includes their headers.
+//
+// What the program's pages see (top frame of plovencade://localhost pages only):
+//   window.__PLOVENCADE__.invoke(name, args?: object | Uint8Array) -> Promise
+//   new window.__PLOVENCADE__.Channel(onmessage)   JSON form {"$channel": id}
+// then the plugins' page scripts, which may add to window.__PLOVENCADE__.
+// Pages leave the origin only through the opener plugin: navigation, new
+// windows and downloads to other addresses are refused.
 #include <filesystem>
 #include <memory>
 #include <optional>
