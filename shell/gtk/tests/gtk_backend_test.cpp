@@ -437,49 +437,43 @@ GtkWindow* find_toplevel(const std::string& title) {
 
 TEST_F(GtkBackendTest, WindowTakesItsSettings) {
   page("/index.html", "<!doctype html><title>t</title>");
-  struct Seen {
-    bool found = false;
-    bool decorated = true;
-    int default_width = 0, default_height = 0;
-    int icon_width = 0;
-    int width_after_shrink = 0, height_after_shrink = 0;
-  } seen;
-  std::pair<Seen*, App*> shrink{&seen, nullptr};
+  bool found = false;
+  bool decorated = true;
+  int default_width = 0, default_height = 0;
+  int icon_width = 0;
+  bool shrink_requested = false;
+  int width = 0, height = 0;
   on_load_ = [&](Webview&, PageLoadEvent event) {
-    shrink.second = app_.get();
     if (event != PageLoadEvent::Finished) return;
     auto* window = find_toplevel("settings-window");
     if (!window) {
       app_->exit(1);
       return;
     }
-    seen.found = true;
-    seen.decorated = gtk_window_get_decorated(window);
-    gtk_window_get_default_size(window, &seen.default_width, &seen.default_height);
-    if (auto* icon = gtk_window_get_icon(window)) seen.icon_width = gdk_pixbuf_get_width(icon);
+    found = true;
+    decorated = gtk_window_get_decorated(window);
+    gtk_window_get_default_size(window, &default_width, &default_height);
+    if (auto* icon = gtk_window_get_icon(window)) icon_width = gdk_pixbuf_get_width(icon);
+    shrink_requested = true;
     gtk_window_resize(window, 300, 200);  // below the minimum size
-    g_timeout_add(
-        300,
-        +[](gpointer data) -> gboolean {
-          auto* test = static_cast<std::pair<Seen*, App*>*>(data);
-          gtk_window_get_size(find_toplevel("settings-window"), &test->first->width_after_shrink,
-                              &test->first->height_after_shrink);
-          test->second->exit(0);
-          return G_SOURCE_REMOVE;
-        },
-        &shrink);
   };
+  // The shrink shows as a Resized event once the X server has applied it.
+  builder_.on_window_event([&](Window&, WindowEvent event) {
+    if (event != WindowEvent::Resized || !shrink_requested) return;
+    gtk_window_get_size(find_toplevel("settings-window"), &width, &height);
+    if (width != 1000 || height != 700) app_->exit(0);
+  });
   build({{.label = "main", .url = "index.html", .title = "settings-window", .width = 1000,
           .height = 700, .min_width = 900, .min_height = 600, .maximized = true,
           .decorations = false}});
   ASSERT_EQ(run(), 0);
-  ASSERT_TRUE(seen.found);
-  EXPECT_FALSE(seen.decorated);
-  EXPECT_EQ(seen.default_width, 1000);
-  EXPECT_EQ(seen.default_height, 700);
-  EXPECT_EQ(seen.icon_width, 2);
-  EXPECT_GE(seen.width_after_shrink, 900);
-  EXPECT_GE(seen.height_after_shrink, 600);
+  ASSERT_TRUE(found);
+  EXPECT_FALSE(decorated);
+  EXPECT_EQ(default_width, 1000);
+  EXPECT_EQ(default_height, 700);
+  EXPECT_EQ(icon_width, 2);
+  EXPECT_GE(width, 900);
+  EXPECT_GE(height, 600);
 }
 
 TEST_F(GtkBackendTest, QuitFromAnotherThreadEndsTheLoopWithItsCode) {
