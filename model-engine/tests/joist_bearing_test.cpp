@@ -11,7 +11,7 @@ using pv::model::JoistGeom;
 using pv::model::JoistSupport;
 using pv::model::Segment;
 
-// The worked example: a joist spanning along x whose first end lies 30 px short of a
+// The reference case: a joist spanning along x whose first end lies 30 px short of a
 // vertical 20 ft supporter drawn 200 px long (10 px per ft).
 const nlohmann::json kBase = nlohmann::json::parse(R"j({
   "recordId":"c1","reaction":"R1","supportingId":"b1","supportedId":"j1",
@@ -28,7 +28,7 @@ constexpr const char* kStations =
 
 TEST(JoistBearing, GoldenTable) {
   const std::vector<GoldenCase> cases = {
-      {"worked example", "{}",
+      {"reference case", "{}",
        R"j({"pendingDecision":{"recordId":"c1","decisionKind":"cantileverOrTruncate","supportingId":"b1",)j"
        R"j("supportedId":"j1","supportingTag":"B1","supportedTag":"J1","reactionLabel":"R1",)j"
        R"j("delta":{"feet":3.0,"distancePx":30.0,"direction":"pastStart"},"options":[)j"

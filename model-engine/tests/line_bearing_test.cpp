@@ -6,14 +6,14 @@ namespace {
 
 using namespace pv::model::test;
 
-// The worked example: a wall bearing 32 px past the end of a 16 ft, 64 px beam.
+// The reference case: a wall bearing 32 px past the end of a 16 ft, 64 px beam.
 const nlohmann::json kBase = nlohmann::json::parse(R"j({
   "recordId":"c1","reaction":"R2","supportingId":"b2","supportedId":"w7",
   "supported":{"x1":16,"y1":0,"x2":96,"y2":0},"supportedTag":"W7","supportedArrayKey":"walls",
   "supportedLengthFeet":20,"supporterNext":{"x1":0,"y1":0,"x2":64,"y2":0},"supporterNextTag":"B2",
   "supporterNextLen":{"combinedBeam":16}})j");
 
-constexpr const char* kWorkedWall =
+constexpr const char* kReferenceWall =
     R"j({"pendingDecision":{"recordId":"c1","decisionKind":"cantileverOrTruncate","supportingId":"b2",)j"
     R"j("supportedId":"w7","supportingTag":"B2","supportedTag":"W7","reactionLabel":"R2",)j"
     R"j("delta":{"feet":8.0,"distancePx":0.0,"direction":"pastEnd"},"options":[)j"
@@ -25,8 +25,8 @@ constexpr const char* kWorkedWall =
 
 TEST(LineBearing, WallCommandGoldenTable) {
   const std::vector<GoldenCase> cases = {
-      {"worked example", "{}", kWorkedWall},
-      {"unknown key ignored", R"j({"somethingElse":[1,2,{"x":"y"}]})j", kWorkedWall},
+      {"reference case", "{}", kReferenceWall},
+      {"unknown key ignored", R"j({"somethingElse":[1,2,{"x":"y"}]})j", kReferenceWall},
       {"ratio exactly 1.01 is on the supporter",
        R"j({"supporterNext":{"x2":100},"supported":{"x2":101}})j", R"j("noChange")j"},
       {"ratio 1.0101 is off", R"j({"supporterNext":{"x2":100},"supported":{"x2":101.01}})j",
@@ -96,7 +96,7 @@ TEST(LineBearing, WallCommandGoldenTable) {
 
 TEST(LineBearing, BearingPairCommandGoldenTable) {
   const std::vector<GoldenCase> cases = {
-      {"worked example",
+      {"reference case",
        "{}",
        R"j({"pendingDecision":{"recordId":"c1","decisionKind":"cantileverOrTruncate","supportingId":"b2",)j"
        R"j("supportedId":"w7","supportingTag":"B2","supportedTag":"W7","reactionLabel":"R2",)j"
@@ -115,7 +115,7 @@ TEST(LineBearing, BearingPairCommandGoldenTable) {
 TEST(LineBearing, ArrayFormMatchesObjectForm) {
   const nlohmann::json array = nlohmann::json::parse(R"j(["c1","R2","b2","w7",[16,0,96,0],"W7","walls",20,null,
       {"x1":0,"y1":0,"x2":64,"y2":0},"B2",[16,null,null,null]])j");
-  EXPECT_EQ(run_input("engine_reconcile_wall_bearing", array), kWorkedWall);
+  EXPECT_EQ(run_input("engine_reconcile_wall_bearing", array), kReferenceWall);
   nlohmann::json short_array = array;
   short_array.erase(short_array.size() - 1);
   EXPECT_EQ(run_input("engine_reconcile_wall_bearing", short_array),
