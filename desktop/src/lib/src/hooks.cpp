@@ -7,6 +7,7 @@
 #include "pv/automation/automation.hpp"
 #include "pv/dispatch/cli_file_arg.hpp"
 #include "pv/files/path_text.hpp"
+#include "pv/linked_folders/linked_folders.hpp"
 #include "pv/shell/log.hpp"
 #include "pv/shell/plugins/fs.hpp"
 
@@ -68,6 +69,7 @@ std::optional<std::string> app_setup(shell::App& app, bool launch_mode_flag,
     cli->display_path = files::display_path(*project);
   }
   app.state().manage(std::move(cli));
+  linked_folders::regrant_kept_folders(app);
   return std::nullopt;
 }
 

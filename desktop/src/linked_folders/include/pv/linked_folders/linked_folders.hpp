@@ -1,0 +1,66 @@
+#pragma once
+// Detail library folders kept linked across restarts: the list file in the
+// application's own local data folder, the three commands and the re-grant at start.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pv/files/expected.hpp"
+#include "pv/files/project_files.hpp"
+
+namespace pv::shell {
+class App;
+}
+
+namespace pv::linked_folders {
+
+namespace stdfs = std::filesystem;
+using files::Result;
+using files::Unit;
+
+// Display paths of the folders kept linked, in order.
+using KeptFolderList = std::vector<std::string>;
+
+inline constexpr std::size_t kMaxKeptFolders = 64;
+inline constexpr std::string_view kListFileName = "linked-detail-folders.json";
+inline constexpr std::string_view kLogTarget = "app_lib::linked_folders";
+
+inline constexpr std::string_view kChoiceNotSavedError = "The choice could not be saved on this computer. Try again.";
+inline constexpr std::string_view kNotFoundSuffix = " could not be found. It may have been moved, renamed or deleted.";
+inline constexpr std::string_view kNotFolderSuffix = " is not a folder.";
+inline constexpr std::string_view kNotChosenError =
+    "Choose the folder again first. Only a folder you chose in this session can be kept linked.";
+inline constexpr std::string_view kTooManyError =
+    "No more than 64 folders can be kept linked. Clear the choice on a library you no longer use first.";
+
+// The text shown and stored for a canonical path (bytes that are not UTF-8 become U+FFFD).
+std::string display_path(const stdfs::path& path);
+
+// {app local data}/linked-detail-folders.json; none when that folder is unknown.
+std::optional<stdfs::path> linked_folders_file(const files::KnownFolders& folders);
+
+// Never fails: a missing, unreadable or malformed file is an empty list.
+KeptFolderList load_linked_folders(const stdfs::path& file);
+// The file's text: a pretty-printed JSON array, no line feed at the end.
+std::string linked_folders_text(const KeptFolderList& list);
+// Written through a temporary file renamed over the list, so a crash never empties it.
+Result<Unit> write_linked_folders(const stdfs::path& file, const KeptFolderList& list);
+
+// true: the list holds the folder; false: it lies under an always-allowed save root.
+Result<bool> keep_detail_folder_linked(std::string_view root_path, const files::FileCommandContext& context);
+Result<Unit> forget_linked_detail_folder(std::string_view root_path, const files::FileCommandContext& context);
+std::vector<bool> detail_folders_kept_linked(const std::vector<std::string>& root_paths,
+                                             const files::FileCommandContext& context);
+
+// Grants a folder with everything below it; the scope's error text on failure.
+using GrantFolder = std::function<std::optional<std::string>(const stdfs::path&)>;
+// Grants every listed folder that still exists; never writes the list.
+void regrant_kept_folders(const files::KnownFolders& folders, const GrantFolder& grant);
+// The same against the application's file-system scope and the process's known folders.
+void regrant_kept_folders(shell::App& app);
+
+}  // namespace pv::linked_folders

@@ -1,0 +1,179 @@
+#include "pv/linked_folders/linked_folders.hpp"
+
+#include <cerrno>
+
+#include <nlohmann/json.hpp>
+
+#include "pv/files/fs.hpp"
+#include "pv/files/path_text.hpp"
+#include "pv/files/warn.hpp"
+
+namespace pv::linked_folders {
+namespace {
+
+using files::fail;
+
+files::IoResult<stdfs::path> canonical_of(std::string_view text) { return files::canonical(stdfs::path(text)); }
+
+bool contains(const KeptFolderList& list, std::string_view entry) {
+  for (const auto& e : list) {
+    if (e == entry) return true;
+  }
+  return false;
+}
+
+// Creates the folder and every missing level above it.
+files::IoResult<Unit> create_folders(const stdfs::path& folder) {
+  if (auto info = files::stat(folder); info) {
+    if (info->is_directory()) return Unit{};
+    return fail(files::IoError::from_errno(ENOTDIR));
+  }
+  const stdfs::path parent = folder.parent_path();
+  if (!parent.empty() && parent != folder) {
+    if (auto up = create_folders(parent); !up) return up;
+  }
+  auto made = files::create_folder(folder, 0700);
+  if (!made && made.error().code == EEXIST) return Unit{};
+  return made;
+}
+
+}  // namespace
+
+std::string display_path(const stdfs::path& path) { return files::display_path(path); }
+
+std::optional<stdfs::path> linked_folders_file(const files::KnownFolders& folders) {
+  if (!folders.app_local_data || folders.app_local_data->empty()) return std::nullopt;
+  return *folders.app_local_data / std::string(kListFileName);
+}
+
+KeptFolderList load_linked_folders(const stdfs::path& file) {
+  auto text = files::read_regular_file(file);
+  if (!text || !files::is_valid_utf8(*text)) return {};
+  // The JSON reader would skip a byte-order mark; the file holds only white space around the array.
+  if (text->rfind("\xEF\xBB\xBF", 0) == 0) return {};
+  nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_array()) return {};
+  KeptFolderList list;
+  for (const auto& element : parsed) {
+    if (!element.is_string()) return {};  // one bad element discards the whole file
+  }
+  for (const auto& element : parsed) {
+    const auto& entry = element.get_ref<const std::string&>();
+    if (entry.empty()) continue;
+    if (list.size() == kMaxKeptFolders) break;
+    list.push_back(entry);
+  }
+  return list;
+}
+
+std::string linked_folders_text(const KeptFolderList& list) {
+  if (list.empty()) return "[]";
+  std::string text = "[\n";
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    text += "  ";
+    text += nlohmann::json(list[i]).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    text += i + 1 < list.size() ? ",\n" : "\n";
+  }
+  text += "]";
+  return text;
+}
+
+Result<Unit> write_linked_folders(const stdfs::path& file, const KeptFolderList& list) {
+  const auto not_saved = [] { return fail(std::string(kChoiceNotSavedError)); };
+  const stdfs::path folder = file.parent_path();
+  if (!create_folders(folder)) return not_saved();
+
+  stdfs::path temp = file;
+  temp += ".tmp";
+  auto out = files::open_for_writing(temp);
+  if (!out) return not_saved();
+  const std::string text = linked_folders_text(list);
+  auto written = out->write_all(std::string_view(text));
+  if (written) written = out->sync();
+  if (written) written = out->close();
+  if (written) written = files::rename_over(temp, file);
+  if (!written) {
+    (void)out->close();
+    (void)files::remove_file(temp);
+    return not_saved();
+  }
+  (void)files::sync_folder(folder);
+  return Unit{};
+}
+
+Result<bool> keep_detail_folder_linked(std::string_view root_path, const files::FileCommandContext& context) {
+  const files::KnownFolders folders = context.known_folders ? context.known_folders() : files::KnownFolders{};
+  auto file = linked_folders_file(folders);
+  if (!file) return fail(std::string(kChoiceNotSavedError));
+
+  auto folder = canonical_of(root_path);
+  if (!folder) return fail(std::string(root_path) + std::string(kNotFoundSuffix));
+  auto info = files::stat(*folder);
+  if (!info || !info->is_directory()) return fail(std::string(root_path) + std::string(kNotFolderSuffix));
+
+  for (const auto& root : files::allowed_save_roots(folders)) {
+    if (files::lies_inside(*folder, root)) return false;
+  }
+  if (!context.scope_allows || !context.scope_allows(*folder)) return fail(std::string(kNotChosenError));
+
+  const std::string entry = display_path(*folder);
+  KeptFolderList list = load_linked_folders(*file);
+  if (contains(list, entry)) return true;
+  if (list.size() >= kMaxKeptFolders) return fail(std::string(kTooManyError));
+  list.push_back(entry);
+  if (auto written = write_linked_folders(*file, list); !written) return fail(std::move(written).error());
+  return true;
+}
+
+Result<Unit> forget_linked_detail_folder(std::string_view root_path, const files::FileCommandContext& context) {
+  auto file = linked_folders_file(context.known_folders ? context.known_folders() : files::KnownFolders{});
+  if (!file) return fail(std::string(kChoiceNotSavedError));
+
+  std::optional<std::string> shown;
+  if (auto folder = canonical_of(root_path)) shown = display_path(*folder);
+
+  KeptFolderList list = load_linked_folders(*file);
+  const std::size_t before = list.size();
+  std::erase_if(list, [&](const std::string& e) { return e == root_path || (shown && e == *shown); });
+  if (list.size() == before) return Unit{};
+  return write_linked_folders(*file, list);
+}
+
+std::vector<bool> detail_folders_kept_linked(const std::vector<std::string>& root_paths,
+                                             const files::FileCommandContext& context) {
+  std::vector<bool> answers(root_paths.size(), false);
+  auto file = linked_folders_file(context.known_folders ? context.known_folders() : files::KnownFolders{});
+  if (!file) return answers;
+  const KeptFolderList list = load_linked_folders(*file);
+  if (list.empty()) return answers;
+  for (std::size_t i = 0; i < root_paths.size(); ++i) {
+    bool listed = contains(list, root_paths[i]);
+    if (!listed) {
+      if (auto folder = canonical_of(root_paths[i])) listed = contains(list, display_path(*folder));
+    }
+    answers[i] = listed;
+  }
+  return answers;
+}
+
+void regrant_kept_folders(const files::KnownFolders& folders, const GrantFolder& grant) {
+  auto file = linked_folders_file(folders);
+  if (!file) return;
+  std::vector<stdfs::path> kept;
+  for (const auto& entry : load_linked_folders(*file)) {
+    auto folder = canonical_of(entry);
+    if (!folder) continue;
+    // The canonical path has no link left in it, so a folder here is a real one.
+    auto info = files::stat(*folder);
+    if (!info || !info->is_directory()) continue;
+    kept.push_back(std::move(folder).value());
+  }
+  for (const auto& folder : kept) {
+    if (auto error = grant(folder)) {
+      files::log_warn(kLogTarget, "could not grant a kept detail library folder again (" + display_path(folder) +
+                                      "): " + *error);
+    }
+  }
+}
+
+}  // namespace pv::linked_folders
