@@ -1,6 +1,6 @@
 // The built root page in headless Chromium under the asset scheme's policy:
 // the boot curtain's behaviour, the policy's refusals and the title bar.
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
@@ -79,6 +79,47 @@ afterEach(async () => {
 });
 
 describe(`root page (served by the ${process.env.PV_ASSET_ANSWER ? 'program handler' : 'stand-in'})`, () => {
+  it('is built in the fixed order of the root page', async () => {
+    const html = readFileSync(join(distDir, 'index.html'), 'utf8');
+    const outline = await page.evaluate((text) => {
+      const doc = new DOMParser().parseFromString(text, 'text/html');
+      const describe = (e: Element) =>
+        [e.tagName.toLowerCase(), ...[...e.attributes].map((a) => `${a.name}=${a.value.replace(/-[A-Za-z0-9_-]{8}\./, '-HASH.')}`)].join(' ');
+      const splash = doc.getElementById('boot-splash')!;
+      return {
+        lang: doc.documentElement.lang,
+        head: [...doc.head.children].map(describe),
+        body: [...doc.body.children].map((e) => (e.tagName === 'SCRIPT' ? 'script' : describe(e))),
+        curtain: [...splash.querySelectorAll('*')].map((e) => `${e.className}:${e.children.length === 0 ? e.textContent : ''}`),
+        title: doc.title,
+      };
+    }, html);
+    expect(outline).toEqual({
+      lang: 'en',
+      head: [
+        'meta charset=UTF-8',
+        'link rel=icon type=image/svg+xml href=/vite.svg',
+        'meta name=viewport content=width=device-width, initial-scale=1.0',
+        'title',
+        'style nonce=__PV_STYLE_NONCE__',
+        'script type=module crossorigin= src=/assets/index-HASH.js',
+        'link rel=modulepreload crossorigin= href=/assets/react-vendor-HASH.js',
+        'link rel=modulepreload crossorigin= href=/assets/konva-vendor-HASH.js',
+        'link rel=modulepreload crossorigin= href=/assets/native-client-HASH.js',
+        'link rel=stylesheet crossorigin= href=/assets/index-HASH.css',
+      ],
+      body: ['div id=boot-splash role=status aria-live=polite hidden=', 'script', 'div id=root', 'script'],
+      curtain: [
+        'bootSplash__card:',
+        'bootSplash__mark:Plovencade',
+        'bootSplash__track:',
+        'bootSplash__bar:',
+        'bootSplash__status:Opening the project',
+      ],
+      title: 'plovencade',
+    });
+  });
+
   it('loads under its policy with no violation and never shows the curtain on a cold start', async () => {
     await page.addInitScript(recorders(null));
     await page.goto(server.url + '/');
