@@ -142,24 +142,35 @@ class GtkDialogProvider final : public DialogProvider {
   }
 };
 
+// Finishes a script dialog from the main loop: closing it inside the signal handler that
+// delivered it (a provider that answers at once) would free it under WebKit's feet.
+void finish_later(WebKitScriptDialog* dialog, std::optional<bool> confirmed) {
+  struct Finish {
+    WebKitScriptDialog* dialog;
+    std::optional<bool> confirmed;
+  };
+  g_idle_add(
+      +[](gpointer data) -> gboolean {
+        auto* f = static_cast<Finish*>(data);
+        if (f->confirmed) webkit_script_dialog_confirm_set_confirmed(f->dialog, *f->confirmed);
+        webkit_script_dialog_close(f->dialog);
+        webkit_script_dialog_unref(f->dialog);
+        delete f;
+        return G_SOURCE_REMOVE;
+      },
+      new Finish{dialog, confirmed});
+}
+
 gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer user) {
   auto& provider = *static_cast<std::shared_ptr<DialogProvider>*>(user);
   const auto kind = webkit_script_dialog_get_dialog_type(dialog);
   if (kind != WEBKIT_SCRIPT_DIALOG_ALERT && kind != WEBKIT_SCRIPT_DIALOG_CONFIRM) return FALSE;
   MessageDialogOptions options{webkit_script_dialog_get_message(dialog), std::nullopt, MessageKind::Info};
   webkit_script_dialog_ref(dialog);
-  if (kind == WEBKIT_SCRIPT_DIALOG_ALERT) {
-    provider->message(options, [dialog] {
-      webkit_script_dialog_close(dialog);
-      webkit_script_dialog_unref(dialog);
-    });
-  } else {
-    provider->confirm(options, [dialog](bool yes) {
-      webkit_script_dialog_confirm_set_confirmed(dialog, yes);
-      webkit_script_dialog_close(dialog);
-      webkit_script_dialog_unref(dialog);
-    });
-  }
+  if (kind == WEBKIT_SCRIPT_DIALOG_ALERT)
+    provider->message(options, [dialog] { finish_later(dialog, std::nullopt); });
+  else
+    provider->confirm(options, [dialog](bool yes) { finish_later(dialog, yes); });
   return TRUE;
 }
 
