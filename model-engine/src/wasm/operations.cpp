@@ -1,0 +1,84 @@
+#include "wasm/operations.hpp"
+
+#include <array>
+
+#include "connections/decoders.hpp"
+#include "connections/reconcile_dispatch.hpp"
+#include "connections/reconcile_records.hpp"
+#include "connections/reconcile_result.hpp"
+#include "load_path/load_path.hpp"
+
+namespace pv::model::web {
+
+using value::Builder;
+using value::Result;
+using value::Value;
+
+// Each input is released before its answer is built, as in the native commands.
+Result<void> reconcile_wall_bearing(Value v, Builder& out) {
+  PV_TRY_ASSIGN(auto input, decode<LineBearingInput>(v));
+  const ReconcileResult result = reconcile_line_on_line(input, "shortenWall", true);
+  input = {};
+  write_reconcile_result(out, result);
+  return {};
+}
+
+Result<void> reconcile_bearing_pair(Value v, Builder& out) {
+  PV_TRY_ASSIGN(auto input, decode<LineBearingInput>(v));
+  const ReconcileResult result = reconcile_line_on_line(input, "shortenSpan", false);
+  input = {};
+  write_reconcile_result(out, result);
+  return {};
+}
+
+Result<void> reconcile_joist_bearing(Value v, Builder& out) {
+  PV_TRY_ASSIGN(auto input, decode<JoistBearingInput>(v));
+  const ReconcileResult result = pv::model::reconcile_joist_bearing(input);
+  input = {};
+  write_reconcile_result(out, result);
+  return {};
+}
+
+Result<void> reconcile_column_above_beam(Value v, Builder& out) {
+  PV_TRY_ASSIGN(auto input, decode<ColumnAboveBeamInput>(v));
+  const ReconcileResult result = pv::model::reconcile_column_above_beam(input);
+  input = {};
+  write_reconcile_result(out, result);
+  return {};
+}
+
+Result<void> reconcile_floor_roof_system(Value v, Builder& out) {
+  PV_TRY_ASSIGN(auto input, decode<FrsReconcileInput>(v));
+  const FrsReconcileResult result = pv::model::reconcile_floor_roof_system(input);
+  input = {};
+  write_frs_reconcile_result(out, result);
+  return {};
+}
+
+namespace {
+
+constexpr std::array kOperations = {
+    WebOperation{"engine_reconcile_wall_bearing", &reconcile_wall_bearing},
+    WebOperation{"engine_reconcile_bearing_pair", &reconcile_bearing_pair},
+    WebOperation{"engine_reconcile_joist_bearing", &reconcile_joist_bearing},
+    WebOperation{"engine_reconcile_column_above_beam", &reconcile_column_above_beam},
+    WebOperation{"engine_reconcile_floor_roof_system", &reconcile_floor_roof_system},
+    WebOperation{"engine_topological_sort", &run_topological_sort},
+    WebOperation{"engine_collect_downstream", &run_collect_downstream},
+    WebOperation{"engine_get_member_load_path", &run_get_member_load_path},
+    WebOperation{"engine_propagate_stale", &run_propagate_stale},
+    WebOperation{"engine_detect_unsound_members", &run_detect_unsound_members},
+};
+
+}  // namespace
+
+std::span<const WebOperation> web_operations() { return kOperations; }
+
+Operation find_web_operation(std::string_view name) {
+  for (const auto& op : kOperations) {
+    if (op.name == name) return op.run;
+  }
+  return nullptr;
+}
+
+}  // namespace pv::model::web
