@@ -441,9 +441,12 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
     if (config_.maximized) gtk_window_maximize(window);
 
     auto* content = webkit_user_content_manager_new();
-    add_script(content, page_api_script(backend_.call_key()));
-    if (auto scripts = app_.plugin_page_scripts(); !scripts.empty()) add_script(content, scripts);
-    webkit_user_content_manager_register_script_message_handler(content, kMessageHandlerName);
+    webkit_user_content_manager_register_script_message_handler_in_world(
+        content, kMessageHandlerName, kBridgeWorldName);
+    add_script(content, bridge_script(backend_.call_key()), kBridgeWorldName);
+    add_script(content, page_api_script(), nullptr);
+    if (auto scripts = app_.plugin_page_scripts(); !scripts.empty())
+      add_script(content, scripts, nullptr);
 
     auto* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, backend_.options().developer_extras);
@@ -520,13 +523,19 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   }
 
  private:
-  static void add_script(WebKitUserContentManager* content, const std::string& source) {
-    // Only the program's own pages get the API (and with it the call key).
+  // `world` null: the page's own world.
+  static void add_script(WebKitUserContentManager* content, const std::string& source,
+                         const char* world) {
+    // Only the program's own pages get the API and the bridge.
     static const std::string pattern = std::string(kAppOrigin) + "/*";
     const char* const allow[] = {pattern.c_str(), nullptr};
-    auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow,
-                                          nullptr);
+    auto* script = world == nullptr
+                       ? webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                allow, nullptr)
+                       : webkit_user_script_new_for_world(
+                             source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, allow, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
   }

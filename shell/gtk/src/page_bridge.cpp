@@ -41,18 +41,18 @@ std::string json_string(std::string_view text) {
                                                 nlohmann::json::error_handler_t::replace);
 }
 
+// The page's world: the API. It has no key and cannot reach the message handler;
+// it hands each call to the bridge as a DOM event on its own document.
 constexpr std::string_view kPageApiTemplate = R"JS((function () {
   'use strict';
   if (window !== window.top || window.__PLOVENCADE__ !== undefined) return;
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var handler = handlers && handlers.@HANDLER@;
-  if (!handler) return;
   // Taken before any page script runs, so later changes to the globals cannot see a call.
-  var post = handler.postMessage.bind(handler);
+  var doc = document;
+  var dispatch = EventTarget.prototype.dispatchEvent;
+  var CallEvent = CustomEvent;
   var stringify = JSON.stringify;
   var fromCharCode = String.fromCharCode;
   var toBase64 = window.btoa.bind(window);
-  var key = "@KEY@";
   var words = new Uint32Array(4);
   crypto.getRandomValues(words);
   var page = '';
@@ -85,8 +85,8 @@ constexpr std::string_view kPageApiTemplate = R"JS((function () {
       }
       var id = nextCall++;
       pending.set(id, [resolve, reject]);
-      post('{"k":"' + key + '","p":"' + page + '","i":' + id + ',"n":' +
-           stringify(String(name)) + ',' + body + '}');
+      dispatch.call(doc, new CallEvent('@EVENT@', { detail: '"p":"' + page + '","i":' + id +
+          ',"n":' + stringify(String(name)) + ',' + body + '}' }));
     });
   }
 
@@ -119,6 +119,20 @@ constexpr std::string_view kPageApiTemplate = R"JS((function () {
   Object.defineProperty(api, '_answer', { value: answer });
   Object.defineProperty(api, '_deliver', { value: deliver });
   Object.defineProperty(window, '__PLOVENCADE__', { value: api, enumerable: false });
+})();
+)JS";
+
+// The bridge's own world, in the top frame only: the one holder of the key and
+// of the message handler, so no other frame and no page script can post.
+constexpr std::string_view kBridgeTemplate = R"JS((function () {
+  'use strict';
+  if (window !== window.top) return;
+  var handler = window.webkit.messageHandlers.@HANDLER@;
+  var post = handler.postMessage.bind(handler);
+  var prefix = '{"k":"@KEY@",';
+  document.addEventListener('@EVENT@', function (event) {
+    if (typeof event.detail === 'string') post(prefix + event.detail);
+  }, true);
 })();
 )JS";
 
@@ -195,9 +209,16 @@ bool navigation_allowed(std::string_view uri) {
   return uri == "about:blank" || uri == "about:srcdoc";
 }
 
-std::string page_api_script(std::string_view call_key) {
+std::string page_api_script() {
   std::string script(kPageApiTemplate);
+  replace_all(script, "@EVENT@", kCallEventName);
+  return script;
+}
+
+std::string bridge_script(std::string_view call_key) {
+  std::string script(kBridgeTemplate);
   replace_all(script, "@HANDLER@", kMessageHandlerName);
+  replace_all(script, "@EVENT@", kCallEventName);
   replace_all(script, "@KEY@", call_key);
   return script;
 }

@@ -11,8 +11,12 @@
 
 namespace pv::shell::gtk {
 
-// Name of the script message handler the page API posts to.
+// The message handler lives in a script world of its own, reachable only from
+// the bridge script in the top frame; the page's API reaches the bridge through
+// a DOM event on its document.
 inline constexpr const char* kMessageHandlerName = "plovencade";
+inline constexpr const char* kBridgeWorldName = "plovencade-bridge";
+inline constexpr const char* kCallEventName = "plovencade-call";
 
 // A fresh per-launch call key (hex) from the system's random source; empty when
 // the source fails.
@@ -31,9 +35,12 @@ std::string resolve_app_url(std::string_view url);
 // and the empty documents that carry no content of their own.
 bool navigation_allowed(std::string_view uri);
 
-// The document-start script holding the page API. The plugins' page scripts go
-// in a script of their own after it, so a fault in one cannot take the API down.
-std::string page_api_script(std::string_view call_key);
+// The document-start script holding the page API (the page's world). The
+// plugins' page scripts go in a script of their own after it, so a fault in one
+// cannot take the API down.
+std::string page_api_script();
+// The document-start script of the bridge world: adds the key and posts.
+std::string bridge_script(std::string_view call_key);
 
 struct IncomingCall {
   std::string page;  // the calling document's token, echoed in the answer

@@ -348,29 +348,33 @@ TEST_F(GtkBackendTest, PageCannotLeaveTheProgramsOrigin) {
   EXPECT_TRUE(log->has("shell::gtk: navigation refused: https://example.org/file.bin"));
 }
 
-TEST_F(GtkBackendTest, FramesAndForgedMessagesCannotCallCommands) {
-  // A sandboxed frame has an opaque origin; it can reach the message handler
-  // but holds no key. A same-origin frame gets no page API at all.
+TEST_F(GtkBackendTest, OnlyTheTopFramesApiReachesTheNativeSide) {
+  // The message handler lives in a script world of the top frame alone: neither
+  // the page's own scripts nor any frame can post to it directly. A sandboxed
+  // frame (an opaque origin) tries every way it has; a same-origin frame gets no
+  // page API of its own.
   page("/frame.html", R"(<!doctype html><script>
-    parent.postMessage({ frame: 'same-origin', api: typeof window.__PLOVENCADE__ }, '*');
+    parent.postMessage({ frame: 'same-origin', api: typeof window.__PLOVENCADE__,
+                         handler: typeof (window.webkit && window.webkit.messageHandlers &&
+                                          window.webkit.messageHandlers.plovencade) }, '*');
   </script>)");
   page("/index.html", kPrelude + R"(<script>
     const seen = [];
+    const own = typeof (window.webkit && window.webkit.messageHandlers &&
+                        window.webkit.messageHandlers.plovencade);
     window.addEventListener('message', (e) => {
       seen.push(e.data);
-      if (seen.length < 2) return;
-      // The page's own forged post: right shape, no key.
-      window.webkit.messageHandlers.plovencade.postMessage(
-        JSON.stringify({ k: '', p: 'ab', i: 7, n: 'forbidden', a: {} }));
-      window.webkit.messageHandlers.plovencade.postMessage('not json at all');
-      guard(() => report({ seen }));
+      if (seen.length === 2) guard(() => report({ seen, own }));
     });
   </script>
   <iframe src="frame.html"></iframe>
   <iframe sandbox="allow-scripts" srcdoc="<script>
+    const call = '&quot;p&quot;:&quot;ab&quot;,&quot;i&quot;:1,&quot;n&quot;:&quot;forbidden&quot;,&quot;a&quot;:{}}';
     const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.plovencade;
-    if (h) h.postMessage(JSON.stringify({ k: '00112233445566778899aabbccddeeff', p: 'ab', i: 1, n: 'forbidden', a: {} }));
-    parent.postMessage({ frame: 'sandboxed', api: typeof window.__PLOVENCADE__, handler: !!h }, '*');
+    if (h) h.postMessage('{&quot;k&quot;:&quot;00112233445566778899aabbccddeeff&quot;,' + call);
+    document.dispatchEvent(new CustomEvent('plovencade-call', { detail: call }));
+    try { parent.document.dispatchEvent(new CustomEvent('plovencade-call', { detail: call })); } catch (e) {}
+    parent.postMessage({ frame: 'sandboxed', api: typeof window.__PLOVENCADE__, handler: typeof h }, '*');
   </script>"></iframe>)");
   int forbidden_calls = 0;
   commands_ = [&](CommandCall& call) {
@@ -382,8 +386,12 @@ TEST_F(GtkBackendTest, FramesAndForgedMessagesCannotCallCommands) {
   build();
   ASSERT_EQ(run(), 0);
   ASSERT_FALSE(report_.contains("error")) << report_.dump();
+  EXPECT_EQ(report_["own"], "undefined");
   ASSERT_EQ(report_["seen"].size(), 2u) << report_.dump();
-  for (const auto& frame : report_["seen"]) EXPECT_EQ(frame["api"], "undefined") << frame.dump();
+  for (const auto& frame : report_["seen"]) {
+    EXPECT_EQ(frame["api"], "undefined") << frame.dump();
+    EXPECT_EQ(frame["handler"], "undefined") << frame.dump();
+  }
   EXPECT_EQ(forbidden_calls, 0);
 }
 
@@ -441,8 +449,15 @@ TEST_F(GtkBackendTest, WindowTakesItsSettings) {
   bool decorated = true;
   int default_width = 0, default_height = 0;
   int icon_width = 0;
-  bool shrink_requested = false;
   int width = 0, height = 0;
+  guint poll_source = 0;
+  std::function<bool()> poll_size = [&] {
+    gtk_window_get_size(find_toplevel("settings-window"), &width, &height);
+    if (width == 1000 && height == 700) return false;
+    poll_source = 0;
+    app_->exit(0);
+    return true;
+  };
   on_load_ = [&](Webview&, PageLoadEvent event) {
     if (event != PageLoadEvent::Finished) return;
     auto* window = find_toplevel("settings-window");
@@ -454,19 +469,19 @@ TEST_F(GtkBackendTest, WindowTakesItsSettings) {
     decorated = gtk_window_get_decorated(window);
     gtk_window_get_default_size(window, &default_width, &default_height);
     if (auto* icon = gtk_window_get_icon(window)) icon_width = gdk_pixbuf_get_width(icon);
-    shrink_requested = true;
     gtk_window_resize(window, 300, 200);  // below the minimum size
+    // Looks until the X server has applied the new size (the watchdog bounds it).
+    poll_source = g_timeout_add(20, +[](gpointer data) -> gboolean {
+      auto* check = static_cast<std::function<bool()>*>(data);
+      return (*check)() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+    }, &poll_size);
   };
-  // The shrink shows as a Resized event once the X server has applied it.
-  builder_.on_window_event([&](Window&, WindowEvent event) {
-    if (event != WindowEvent::Resized || !shrink_requested) return;
-    gtk_window_get_size(find_toplevel("settings-window"), &width, &height);
-    if (width != 1000 || height != 700) app_->exit(0);
-  });
   build({{.label = "main", .url = "index.html", .title = "settings-window", .width = 1000,
           .height = 700, .min_width = 900, .min_height = 600, .maximized = true,
           .decorations = false}});
-  ASSERT_EQ(run(), 0);
+  const int code = run();
+  if (poll_source != 0) g_source_remove(poll_source);
+  ASSERT_EQ(code, 0);
   ASSERT_TRUE(found);
   EXPECT_FALSE(decorated);
   EXPECT_EQ(default_width, 1000);

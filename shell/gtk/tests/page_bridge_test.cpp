@@ -175,9 +175,15 @@ TEST(PageBridge, CallKeysAreFreshHex) {
     keys.insert(key);
   }
   EXPECT_EQ(keys.size(), 8u);
-  const auto script = page_api_script("feedface");
-  EXPECT_NE(script.find("var key = \"feedface\";"), std::string::npos);
-  EXPECT_NE(script.find("handlers.plovencade"), std::string::npos);
+  // The key is in the bridge's world only, never in the page's.
+  const auto bridge = bridge_script("feedface");
+  EXPECT_NE(bridge.find(R"('{"k":"feedface",')"), std::string::npos);
+  EXPECT_NE(bridge.find("messageHandlers.plovencade"), std::string::npos);
+  EXPECT_NE(bridge.find("'plovencade-call'"), std::string::npos);
+  const auto api = page_api_script();
+  EXPECT_EQ(api.find("feedface"), std::string::npos);
+  EXPECT_EQ(api.find("messageHandlers"), std::string::npos);
+  EXPECT_NE(api.find("'plovencade-call'"), std::string::npos);
 }
 
 }  // namespace
