@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "cascade/cascade_commands.hpp"
 #include "connections/decoders.hpp"
 #include "connections/member_kinds.hpp"
 #include "connections/reconcile_dispatch.hpp"
@@ -156,13 +157,6 @@ EngineAnswer run_record_command(std::string_view command, Value args) {
   return answer_json(std::move(text).value());
 }
 
-// The cascade steps are not part of this build yet; their commands say so plainly.
-EngineAnswer not_built(std::string_view command, Value) {
-  EngineAnswer a;
-  a.error = "engine command " + std::string(command) + " is not available in this build";
-  return a;
-}
-
 EngineAnswer cmd_valid_tconnect_pair(std::string_view command, Value args) {
   Arguments a(command, args);
   const auto supported = a.string("supportedType");
@@ -223,12 +217,12 @@ constexpr std::array<CommandEntry, 17> kCommands = {{
     {"engine_reconcile_bearing_pair", "input", &run_record_command<&bearing_pair>, &bearing_pair},
     {"engine_reconcile_column_above_beam", "input", &run_record_command<&column_above_beam>, &column_above_beam},
     {"engine_reconcile_floor_roof_system", "input", &run_record_command<&floor_roof_system>, &floor_roof_system},
-    {"engine_cascade_bearing_columns", "input", &not_built, nullptr},
-    {"engine_cascade_line_members", "input", &not_built, nullptr},
-    {"engine_cascade_joists", "input", &not_built, nullptr},
-    {"engine_cascade_frs_vertices", "input", &not_built, nullptr},
-    {"engine_cascade_spot_footings", "input", &not_built, nullptr},
-    {"engine_compute_downstream_moves", "input", &not_built, nullptr},
+    {"engine_cascade_bearing_columns", "input", &run_record_command<&run_cascade_bearing_columns>, &run_cascade_bearing_columns},
+    {"engine_cascade_line_members", "input", &run_record_command<&run_cascade_line_members>, &run_cascade_line_members},
+    {"engine_cascade_joists", "input", &run_record_command<&run_cascade_joists>, &run_cascade_joists},
+    {"engine_cascade_frs_vertices", "input", &run_record_command<&run_cascade_frs_vertices>, &run_cascade_frs_vertices},
+    {"engine_cascade_spot_footings", "input", &run_record_command<&run_cascade_spot_footings>, &run_cascade_spot_footings},
+    {"engine_compute_downstream_moves", "input", &run_record_command<&run_compute_downstream_moves>, &run_compute_downstream_moves},
 }};
 
 const CommandEntry* find_command(std::string_view name) {
