@@ -28,9 +28,10 @@ std::string fresh_nonce() {
   return std::to_string(value);
 }
 
+// Views into the policy text, the stored hashes and the response's nonce sources.
 struct Directive {
-  std::string name;
-  std::vector<std::string> sources;
+  std::string_view name;
+  std::vector<std::string_view> sources;
 };
 
 // Configured order is kept so the header reads like the configuration; a
@@ -56,12 +57,12 @@ std::vector<Directive> parse_policy(std::string_view policy) {
     while (word <= part.size()) {
       std::size_t blank = part.find(' ', word);
       if (blank == std::string_view::npos) blank = part.size();
-      std::string text(part.substr(word, blank - word));
+      const std::string_view text = part.substr(word, blank - word);
       if (first) {
-        d.name = std::move(text);
+        d.name = text;
         first = false;
       } else {
-        d.sources.push_back(std::move(text));
+        d.sources.push_back(text);
       }
       word = blank + 1;
     }
@@ -75,7 +76,7 @@ std::vector<Directive> parse_policy(std::string_view policy) {
 Directive& directive(std::vector<Directive>& directives, std::string_view name) {
   for (Directive& d : directives)
     if (d.name == name) return d;
-  directives.push_back({std::string(name), {}});
+  directives.push_back({name, {}});
   return directives.back();
 }
 
@@ -97,15 +98,21 @@ std::vector<std::string> fill_nonces(std::string& text, std::string_view placeho
   return nonces;
 }
 
-void extend(std::vector<Directive>& directives, std::string_view name, const std::vector<std::string>& nonces,
+// `nonce_sources` holds "'nonce-N'" for each nonce and outlives the directives.
+void extend(std::vector<Directive>& directives, std::string_view name, const std::vector<std::string>& nonce_sources,
             const std::vector<std::string_view>& hashes) {
-  if (nonces.empty() && hashes.empty()) return;
+  if (nonce_sources.empty() && hashes.empty()) return;
   Directive& d = directive(directives, name);
   bool has_self = false;
-  for (const std::string& s : d.sources) has_self = has_self || s == "'self'";
+  for (std::string_view s : d.sources) has_self = has_self || s == "'self'";
   if (!has_self) d.sources.emplace_back("'self'");
-  for (const std::string& n : nonces) d.sources.push_back("'nonce-" + n + "'");
-  for (std::string_view h : hashes) d.sources.emplace_back(h);
+  d.sources.insert(d.sources.end(), nonce_sources.begin(), nonce_sources.end());
+  d.sources.insert(d.sources.end(), hashes.begin(), hashes.end());
+}
+
+std::vector<std::string> as_sources(std::vector<std::string> nonces) {
+  for (std::string& n : nonces) n = "'nonce-" + n + "'";
+  return nonces;
 }
 
 }  // namespace
@@ -119,21 +126,21 @@ PageCsp apply_page_csp(const AssetBundle& bundle, std::string_view page, std::st
     (h.kind == HashKind::Script ? script_hashes : style_hashes).push_back(h.text);
 
   PageCsp result{std::string(page), {}};
-  const auto script_nonces = fill_nonces(result.text, kScriptNoncePlaceholder);
+  const auto script_nonces = as_sources(fill_nonces(result.text, kScriptNoncePlaceholder));
   extend(directives, "script-src", script_nonces, script_hashes);
-  const auto style_nonces = fill_nonces(result.text, kStyleNoncePlaceholder);
+  const auto style_nonces = as_sources(fill_nonces(result.text, kStyleNoncePlaceholder));
   extend(directives, "style-src", style_nonces, style_hashes);
 
   std::size_t size = 0;
   for (const Directive& d : directives) {
     size += d.name.size() + 2;
-    for (const std::string& s : d.sources) size += s.size() + 1;
+    for (std::string_view s : d.sources) size += s.size() + 1;
   }
   result.header.reserve(size);
   for (const Directive& d : directives) {
     if (!result.header.empty()) result.header += "; ";
     result.header += d.name;
-    for (const std::string& s : d.sources) {
+    for (std::string_view s : d.sources) {
       result.header += ' ';
       result.header += s;
     }

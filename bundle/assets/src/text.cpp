@@ -12,11 +12,19 @@ bool in(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo &&
 }  // namespace
 
 std::string utf8_lossy(std::string_view bytes) {
+  // Pages are mostly ASCII: copy runs of it whole.
   std::string out;
   out.reserve(bytes.size());
   std::size_t i = 0;
   const std::size_t n = bytes.size();
   while (i < n) {
+    std::size_t run = i;
+    while (run < n && static_cast<unsigned char>(bytes[run]) < 0x80) ++run;
+    if (run > i) {
+      out.append(bytes.substr(i, run - i));
+      i = run;
+      if (i == n) break;
+    }
     const auto c = static_cast<unsigned char>(bytes[i]);
     if (c < 0x80) {
       out.push_back(static_cast<char>(c));
@@ -66,11 +74,13 @@ std::string utf8_lossy(std::string_view bytes) {
 }
 
 bool valid_header_value(std::string_view value) {
+  // No early exit, so that the loop vectorises: policy headers run to tens of kilobytes.
+  unsigned bad = 0;
   for (char ch : value) {
     const auto c = static_cast<unsigned char>(ch);
-    if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
+    bad |= static_cast<unsigned>((c < 0x20 && c != '\t') || c == 0x7F);
   }
-  return true;
+  return bad == 0;
 }
 
 std::string escape_controls(std::string_view text) {
