@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness.hpp"
+#include "pv/automation/stdio.hpp"
 
 namespace pv::automation::harness {
 namespace {
@@ -450,6 +451,15 @@ TEST(Driver, ClosedOutputBecomesOutputPipeFailed) {
   EXPECT_EQ(automation_launch_status(h.host().caller, h.state()).value(), "false");
   EXPECT_EQ(read_terminal_reason(*h.state().lock()->terminalReason), "OUTPUT_PIPE_FAILED");
   EXPECT_EQ(h.host().ready(h.host().session).error(), "AUTOMATION_DISABLED");
+}
+
+TEST(Driver, SecondStartFindsTheReceiverGone) {
+  Harness h;
+  start_automation_threads(h.state(), StdioEndpoints{-1, -1});  // would fail on these if it started
+  ASSERT_TRUE(h.send_line("x"));
+  expect_error(h.read_record(), "INVALID_REQUEST", "refused", nullptr, "after a second start");
+  h.close_input();
+  expect_detached(h.read_record(), "STDIN_EOF", true, "after a second start");
 }
 
 TEST(Driver, PoisonedLockEndsTheReaderSilently) {
