@@ -169,6 +169,7 @@ class GtkWebviewImpl final : public Webview, public std::enable_shared_from_this
     connect(view_, "load-changed", &GtkWebviewImpl::on_load_changed, this);
     connect(view_, "decide-policy", &GtkWebviewImpl::on_decide_policy, this);
     connect(view_, "web-process-terminated", &GtkWebviewImpl::on_process_terminated, this);
+    connect(view_, "notify::uri", &GtkWebviewImpl::on_uri_changed, this);
     connect(content_, "script-message-received::plovencade", &GtkWebviewImpl::on_message, this);
   }
 
@@ -184,9 +185,10 @@ class GtkWebviewImpl final : public Webview, public std::enable_shared_from_this
                                         generation_.load());
   }
 
+  // Any thread: kept from the view's "uri" property as it changes.
   std::string url() const override {
-    const char* uri = webkit_web_view_get_uri(view_);
-    return uri ? uri : "";
+    std::lock_guard lock(uri_mutex_);
+    return uri_;
   }
 
   void navigate(const std::string& url) override {
@@ -281,6 +283,13 @@ class GtkWebviewImpl final : public Webview, public std::enable_shared_from_this
     });
   }
 
+  static void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+    auto* self = static_cast<GtkWebviewImpl*>(data);
+    const char* uri = webkit_web_view_get_uri(view);
+    std::lock_guard lock(self->uri_mutex_);
+    self->uri_ = uri ? uri : "";
+  }
+
   static void on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                     gpointer data) {
     auto* self = static_cast<GtkWebviewImpl*>(data);
@@ -333,6 +342,8 @@ class GtkWebviewImpl final : public Webview, public std::enable_shared_from_this
   std::string call_key_;
   std::shared_ptr<MainQueue> queue_;
   std::thread::id main_thread_;
+  mutable std::mutex uri_mutex_;
+  std::string uri_;
   std::atomic<bool> alive_{true};
   std::atomic<std::uint64_t> generation_{0};
   std::mutex outbox_mutex_;

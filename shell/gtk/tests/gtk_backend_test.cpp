@@ -337,6 +337,7 @@ TEST_F(GtkBackendTest, PageCannotLeaveTheProgramsOrigin) {
   ASSERT_EQ(run(), 0) << "the page was replaced or never reported";
   ASSERT_FALSE(report_.contains("error")) << report_.dump();
   EXPECT_EQ(report_["href"], "plovencade://localhost/index.html");
+  EXPECT_EQ(app_->window("main")->webview()->url(), "plovencade://localhost/index.html");
   EXPECT_EQ(report_["opened"], true);
   EXPECT_EQ(app_->windows().size(), 1u);
   int started = 0;
