@@ -1,0 +1,325 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include <gtest/gtest.h>
+
+#include "helpers.hpp"
+#include "pv/linked_folders/linked_folders.hpp"
+
+namespace pv::linked_folders {
+namespace {
+
+using files::test::exists_nofollow;
+using files::test::Home;
+using files::test::listing;
+using files::test::read_file;
+using files::test::TempDir;
+using files::test::WarningCapture;
+using files::test::write_file;
+namespace fault = files::fault;
+
+TEST(DisplayPath, TextOfThePath) {
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "/home/a/lib", "/home/a/lib"},
+      {"non-ASCII", "/home/a/Bibliothe\xCC\x81que", "/home/a/Bibliothe\xCC\x81que"},
+      {"bytes that are not UTF-8", "/home/a/l\xFFib", "/home/a/l\xEF\xBF\xBDib"},
+      // Backslash prefixes are ordinary names on this system and stay as they are.
+      {"verbatim-looking name", "\\\\?\\C:\\Users\\a\\lib", "\\\\?\\C:\\Users\\a\\lib"},
+      {"verbatim-UNC-looking name", "\\\\?\\UNC\\srv\\share", "\\\\?\\UNC\\srv\\share"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(display_path(c.path), c.shown) << c.name;
+}
+
+TEST(ListFile, PlaceInTheApplicationsLocalDataFolder) {
+  files::KnownFolders folders;
+  EXPECT_EQ(linked_folders_file(folders), std::nullopt);
+  folders.app_local_data = "/data/com.plovencade.desktop";
+  EXPECT_EQ(linked_folders_file(folders), stdfs::path("/data/com.plovencade.desktop/linked-detail-folders.json"));
+}
+
+TEST(ListFile, TextIsPrettyPrintedWithoutAFinalLineFeed) {
+  struct Case {
+    const char* name;
+    KeptFolderList list;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, "[]"},
+      {"one", {"/a"}, "[\n  \"/a\"\n]"},
+      {"two", {"/home/a/lib", "/mnt/b"}, "[\n  \"/home/a/lib\",\n  \"/mnt/b\"\n]"},
+      {"escapes", {"/q\"b\\s", std::string("/c\x01\x1f\n\t", 6), "/\xC3\xA9t\xC3\xA9"},
+       "[\n  \"/q\\\"b\\\\s\",\n  \"/c\\u0001\\u001f\\n\\t\",\n  \"/\xC3\xA9t\xC3\xA9\"\n]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(linked_folders_text(c.list), c.text) << c.name;
+}
+
+TEST(ListFile, Reading) {
+  TempDir dir;
+  const auto file = dir / "list.json";
+  std::string many = "[";
+  for (int i = 0; i < 70; ++i) many += (i ? ",\"/f" : "\"/f") + std::to_string(i) + "\"";
+  many += "]";
+  KeptFolderList first64;
+  for (int i = 0; i < 64; ++i) first64.push_back("/f" + std::to_string(i));
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> text;  // none: no file
+    KeptFolderList list;
+  };
+  const std::vector<Case> cases = {
+      {"missing", std::nullopt, {}},
+      {"empty file", "", {}},
+      {"one string and one number", "[\"/a\", 1]", {}},
+      {"empty string dropped", "[\"\", \"/a\"]", {"/a"}},
+      {"white space around", " \t\r\n[\"/a\",\"/b\"]\n\r\t ", {"/a", "/b"}},
+      {"duplicates kept", "[\"/a\",\"/a\"]", {"/a", "/a"}},
+      {"first 64 of the others", many, first64},
+      {"object", "{\"a\":\"/a\"}", {}},
+      {"string", "\"/a\"", {}},
+      {"something after the array", "[\"/a\"] x", {}},
+      {"two arrays", "[\"/a\"][\"/b\"]", {}},
+      {"not UTF-8", "[\"/caf\xe9\"]", {}},
+      {"byte-order mark", "\xEF\xBB\xBF[\"/a\"]", {}},
+      {"comment", "[\"/a\"] // kept", {}},
+      {"lone surrogate escape", "[\"/\\ud800\"]", {}},
+      {"escaped text", "[\"/q\\\"b\\\\s\\u00e9\"]", {"/q\"b\\s\xC3\xA9"}},
+  };
+  for (const auto& c : cases) {
+    stdfs::remove(file);
+    if (c.text) write_file(file, *c.text);
+    EXPECT_EQ(load_linked_folders(file), c.list) << c.name;
+  }
+  stdfs::remove(file);
+  stdfs::create_directory(file);
+  EXPECT_TRUE(load_linked_folders(file).empty()) << "a folder at the name";
+}
+
+TEST(ListFile, WritingCreatesTheFolderAndReplacesTheFileWhole) {
+  TempDir dir;
+  const auto file = dir / "a" / "b" / "list.json";
+  ASSERT_TRUE(write_linked_folders(file, {"/x", "/y"}));
+  EXPECT_EQ(read_file(file), "[\n  \"/x\",\n  \"/y\"\n]");
+  EXPECT_EQ(load_linked_folders(file), (KeptFolderList{"/x", "/y"}));
+  ASSERT_TRUE(write_linked_folders(file, {}));
+  EXPECT_EQ(read_file(file), "[]");
+  EXPECT_EQ(listing(dir / "a" / "b"), std::vector<std::string>{"list.json"});
+}
+
+TEST(ListFile, FailedWriteKeepsTheOldListAndAnswersTheChoiceSentence) {
+  TempDir dir;
+  const auto file = dir / "list.json";
+  ASSERT_TRUE(write_linked_folders(file, {"/old"}));
+  for (auto op : {fault::Op::Open, fault::Op::Write, fault::Op::Sync, fault::Op::Rename}) {
+    fault::Guard guard;
+    fault::fail_nth(op, 1, ENOSPC);
+    auto written = write_linked_folders(file, {"/old", "/new"});
+    ASSERT_FALSE(written) << static_cast<int>(op);
+    EXPECT_EQ(written.error(), kChoiceNotSavedError);
+    EXPECT_EQ(read_file(file), "[\n  \"/old\"\n]") << "a failure never empties the list";
+    EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"list.json"}) << "no temporary file stays";
+  }
+  write_file(dir / "blocker", "");
+  auto written = write_linked_folders(dir / "blocker" / "list.json", {"/a"});
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error(), kChoiceNotSavedError);
+}
+
+class KeptFolders : public testing::Test {
+ protected:
+  void SetUp() override {
+    picked_ = stdfs::canonical(home_.outside) / "lib";
+    stdfs::create_directories(picked_);
+    home_.granted.push_back(picked_);
+  }
+  stdfs::path list_file() const { return home_.app_data / std::string(kListFileName); }
+  files::FileCommandContext context() const { return home_.context(); }
+
+  Home home_;
+  stdfs::path picked_;
+};
+
+TEST_F(KeptFolders, KeepAPickedFolderOnce) {
+  auto kept = keep_detail_folder_linked(picked_.string(), context());
+  ASSERT_TRUE(kept) << kept.error();
+  EXPECT_TRUE(*kept);
+  EXPECT_EQ(load_linked_folders(list_file()), KeptFolderList{picked_.string()});
+
+  // Again, in another spelling of the same folder: listed already, nothing written.
+  fault::Guard guard;
+  kept = keep_detail_folder_linked((picked_ / ".." / "lib" / ".").string(), context());
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(*kept);
+  EXPECT_EQ(fault::calls(fault::Op::Rename), 0u);
+  EXPECT_EQ(load_linked_folders(list_file()), KeptFolderList{picked_.string()});
+}
+
+TEST_F(KeptFolders, FoldersUnderTheSaveRootsAreNeverRecorded) {
+  const auto inside = stdfs::canonical(home_.documents) / "details";
+  stdfs::create_directories(inside);
+  for (const auto& folder : {inside, stdfs::canonical(home_.documents), stdfs::canonical(home_.program_data)}) {
+    auto kept = keep_detail_folder_linked(folder.string(), context());
+    ASSERT_TRUE(kept) << kept.error();
+    EXPECT_FALSE(*kept) << folder;
+  }
+  EXPECT_FALSE(exists_nofollow(list_file())) << "the list file is not even created";
+  EXPECT_FALSE(exists_nofollow(home_.app_data));
+}
+
+TEST_F(KeptFolders, KeepRefusals) {
+  const auto not_picked = stdfs::canonical(home_.outside) / "other";
+  stdfs::create_directories(not_picked);
+  write_file(picked_ / "file.dxf", "x");
+  const std::string missing = (home_.outside / "gone").string();
+  const std::string with_nul = picked_.string() + std::string("\0x", 2);
+  struct Case {
+    const char* name;
+    std::string root;
+    std::string answer;
+  };
+  const std::vector<Case> cases = {
+      {"not picked in this session", not_picked.string(), std::string(kNotChosenError)},
+      {"missing", missing, missing + " could not be found. It may have been moved, renamed or deleted."},
+      {"NUL byte", with_nul, with_nul + " could not be found. It may have been moved, renamed or deleted."},
+      {"a file", (picked_ / "file.dxf").string(), (picked_ / "file.dxf").string() + " is not a folder."},
+      {"named as passed", "relative/../nowhere",
+       "relative/../nowhere could not be found. It may have been moved, renamed or deleted."},
+  };
+  for (const auto& c : cases) {
+    auto kept = keep_detail_folder_linked(c.root, context());
+    ASSERT_FALSE(kept) << c.name;
+    EXPECT_EQ(kept.error(), c.answer) << c.name;
+  }
+  EXPECT_FALSE(exists_nofollow(list_file()));
+
+  files::FileCommandContext no_folder{context().scope_allows, [] { return files::KnownFolders{}; }};
+  auto kept = keep_detail_folder_linked(picked_.string(), no_folder);
+  ASSERT_FALSE(kept);
+  EXPECT_EQ(kept.error(), kChoiceNotSavedError);
+  auto forgotten = forget_linked_detail_folder(picked_.string(), no_folder);
+  ASSERT_FALSE(forgotten);
+  EXPECT_EQ(forgotten.error(), kChoiceNotSavedError);
+  EXPECT_EQ(detail_folders_kept_linked({picked_.string(), "/x"}, no_folder), (std::vector<bool>{false, false}));
+}
+
+TEST_F(KeptFolders, SixtyFourAtMost) {
+  KeptFolderList full;
+  for (int i = 0; i < 63; ++i) full.push_back("/kept/" + std::to_string(i));
+  full.push_back(picked_.string());
+  ASSERT_TRUE(write_linked_folders(list_file(), full));
+  const auto another = stdfs::canonical(home_.outside) / "another";
+  stdfs::create_directories(another);
+  home_.granted.push_back(another);
+
+  auto kept = keep_detail_folder_linked(another.string(), context());
+  ASSERT_FALSE(kept);
+  EXPECT_EQ(kept.error(), kTooManyError);
+  kept = keep_detail_folder_linked(picked_.string(), context());
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(*kept) << "one of the 64 kept again";
+  EXPECT_EQ(load_linked_folders(list_file()), full);
+}
+
+TEST_F(KeptFolders, FailedWriteIsNotAnsweredTrue) {
+  fault::Guard guard;
+  fault::fail_nth(fault::Op::MakeDir, 1, EACCES);
+  auto kept = keep_detail_folder_linked(picked_.string(), context());
+  ASSERT_FALSE(kept);
+  EXPECT_EQ(kept.error(), kChoiceNotSavedError);
+}
+
+TEST_F(KeptFolders, MalformedListIsReplacedByTheNextKeep) {
+  stdfs::create_directories(home_.app_data);
+  write_file(list_file(), "[\"/a\", 3]");
+  EXPECT_EQ(detail_folders_kept_linked({"/a"}, context()), std::vector<bool>{false});
+  ASSERT_TRUE(keep_detail_folder_linked(picked_.string(), context()));
+  EXPECT_EQ(read_file(list_file()), "[\n  \"" + picked_.string() + "\"\n]");
+}
+
+TEST_F(KeptFolders, ForgetByPathOrDisplayPath) {
+  const auto gone = stdfs::canonical(home_.outside) / "gone";
+  ASSERT_TRUE(write_linked_folders(list_file(), {gone.string(), picked_.string(), gone.string()}));
+
+  // A deleted folder is still forgotten by the path that was stored.
+  ASSERT_TRUE(forget_linked_detail_folder(gone.string(), context()));
+  EXPECT_EQ(load_linked_folders(list_file()), KeptFolderList{picked_.string()});
+
+  // An existing folder, named another way: its canonical display path matches.
+  ASSERT_TRUE(forget_linked_detail_folder((picked_ / "." ).string() + "/", context()));
+  EXPECT_TRUE(load_linked_folders(list_file()).empty());
+  EXPECT_EQ(read_file(list_file()), "[]");
+
+  // Nothing to remove: the file is not written.
+  stdfs::remove(list_file());
+  ASSERT_TRUE(forget_linked_detail_folder(picked_.string(), context()));
+  EXPECT_FALSE(exists_nofollow(list_file()));
+}
+
+TEST_F(KeptFolders, QueryAnswersInOrder) {
+  const auto link = home_.outside / "lib-link";
+  stdfs::create_directory_symlink(picked_, link);
+  const auto gone = stdfs::canonical(home_.outside) / "gone";
+  ASSERT_TRUE(write_linked_folders(list_file(), {picked_.string(), gone.string()}));
+  const std::vector<std::string> asked = {picked_.string(), link.string(), (picked_ / "..").string(), gone.string(),
+                                          "/nowhere", ""};
+  EXPECT_EQ(detail_folders_kept_linked(asked, context()),
+            (std::vector<bool>{true, true, false, true, false, false}));
+  EXPECT_TRUE(detail_folders_kept_linked({}, context()).empty());
+  stdfs::remove(list_file());
+  EXPECT_EQ(detail_folders_kept_linked({picked_.string()}, context()), std::vector<bool>{false});
+}
+
+TEST_F(KeptFolders, RegrantAtStart) {
+  const auto second = stdfs::canonical(home_.outside) / "second";
+  const auto gone = stdfs::canonical(home_.outside) / "gone";
+  const auto now_a_file = stdfs::canonical(home_.outside) / "file";
+  stdfs::create_directories(second);
+  write_file(now_a_file, "x");
+  ASSERT_TRUE(write_linked_folders(list_file(), {second.string(), gone.string(), now_a_file.string(),
+                                                 (home_.outside / "second-link").string(), picked_.string()}));
+  stdfs::create_directory_symlink(second, home_.outside / "second-link");
+  const std::string before = read_file(list_file());
+
+  std::vector<stdfs::path> granted;
+  WarningCapture warnings;
+  regrant_kept_folders(home_.folders(), [&](const stdfs::path& folder) -> std::optional<std::string> {
+    granted.push_back(folder);
+    if (folder == picked_) return std::string("scope refused");
+    return std::nullopt;
+  });
+  EXPECT_EQ(granted, (std::vector<stdfs::path>{second, second, picked_}))
+      << "in list order, links by their target, missing folders and files skipped";
+  auto records = warnings.records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].first, "app_lib::linked_folders");
+  EXPECT_EQ(records[0].second, "could not grant a kept detail library folder again (" + picked_.string() +
+                                   "): scope refused");
+  EXPECT_EQ(read_file(list_file()), before) << "the list is never written at start";
+}
+
+TEST_F(KeptFolders, RegrantWithAnEmptyOrMalformedListGrantsNothing) {
+  int grants = 0;
+  auto grant = [&](const stdfs::path&) -> std::optional<std::string> {
+    ++grants;
+    return std::nullopt;
+  };
+  WarningCapture warnings;
+  regrant_kept_folders(home_.folders(), grant);  // no list file
+  stdfs::create_directories(home_.app_data);
+  for (const char* text : {"", "[]", "[1]", "{", "null"}) {
+    write_file(list_file(), text);
+    regrant_kept_folders(home_.folders(), grant);
+  }
+  regrant_kept_folders(files::KnownFolders{}, grant);
+  EXPECT_EQ(grants, 0);
+  EXPECT_TRUE(warnings.records().empty());
+}
+
+}  // namespace
+}  // namespace pv::linked_folders
