@@ -26,11 +26,6 @@ std::string utf8_lossy(std::string_view bytes) {
       if (i == n) break;
     }
     const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++i;
-      continue;
-    }
     std::size_t need = 0;
     unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
     if (in(c, 0xC2, 0xDF)) {
