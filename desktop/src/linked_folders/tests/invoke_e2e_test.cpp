@@ -1,0 +1,167 @@
+// End to end through the built plovencade-invoke: the real start-up hook, dispatcher,
+// file-system scope and commands, in a home folder of the test's own.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "helpers.hpp"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+using nlohmann::json;
+using pv::files::test::exists_nofollow;
+using pv::files::test::read_file;
+using pv::files::test::TempDir;
+using pv::files::test::write_file;
+
+struct Session {
+  int status = -1;
+  std::map<std::string, json> answers;  // by id: {"ok": ...} or {"error": ...}
+  std::string out;
+};
+
+class Invoke : public testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = stdfs::canonical(dir_.path()) / "home";
+    stdfs::create_directories(home_ / ".config");
+    stdfs::create_directories(home_ / "Documents");
+    write_file(home_ / ".config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
+  }
+
+  stdfs::path app_local_data() const { return home_ / ".local" / "share" / "com.plovencade.desktop"; }
+  stdfs::path list_file() const { return app_local_data() / "linked-detail-folders.json"; }
+
+  Session run(const std::vector<json>& requests, const std::vector<std::string>& program_args = {}) {
+    std::string input;
+    for (const auto& r : requests) input += r.dump() + "\n";
+    int in[2], out[2];
+    EXPECT_EQ(::pipe(in), 0);
+    EXPECT_EQ(::pipe(out), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 2);
+      ::close(in[1]);
+      ::close(out[0]);
+      std::vector<std::string> args = {PV_INVOKE_PATH, "--"};
+      args.insert(args.end(), program_args.begin(), program_args.end());
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      const std::vector<std::string> env_text = {
+          "HOME=" + home_.string(), "XDG_CONFIG_HOME=" + (home_ / ".config").string(),
+          "XDG_DATA_HOME=" + (home_ / ".local" / "share").string(), "XDG_CACHE_HOME=" + (home_ / ".cache").string(),
+          "XDG_STATE_HOME=" + (home_ / ".local" / "state").string(), "PATH=/usr/bin:/bin"};
+      std::vector<std::string> env_copy = env_text;
+      std::vector<char*> envp;
+      for (auto& e : env_copy) envp.push_back(e.data());
+      envp.push_back(nullptr);
+      ::execve(PV_INVOKE_PATH, argv.data(), envp.data());
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    pv::files::test::send(in[1], input);
+    ::close(in[1]);
+    Session result;
+    result.out = pv::files::test::receive_all(out[0]);
+    ::close(out[0]);
+    ::waitpid(pid, &result.status, 0);
+    std::size_t start = 0;
+    for (auto end = result.out.find('\n'); end != std::string::npos;
+         start = end + 1, end = result.out.find('\n', start)) {
+      json line = json::parse(result.out.substr(start, end - start), nullptr, false);
+      if (line.is_object() && line.contains("id") && line["id"].is_string()) result.answers[line["id"]] = line;
+    }
+    return result;
+  }
+
+  static json call(const std::string& id, const std::string& command, json args = json::object()) {
+    return json{{"id", id}, {"command", command}, {"args", std::move(args)}, {"window", "main"}};
+  }
+
+  static json save_args(const stdfs::path& root) {
+    return json{{"rootPath", root.string()}, {"relativePath", "A-1.dxf"}, {"contents", "0\nEOF\n"},
+                {"expectedManifest", "{}"},   {"manifest", "{\"a\":1}"},  {"maxFileBytes", 1000},
+                {"maxManifestBytes", 1000}};
+  }
+
+  TempDir dir_;
+  stdfs::path home_;
+};
+
+TEST_F(Invoke, CommandLineProjectFileIsHandedOutOnce) {
+  const auto projects = home_ / "projects";
+  stdfs::create_directories(projects / "old.pvd");
+  write_file(projects / "notes.txt", "x");
+  write_file(projects / "b.PVD", "x");
+  write_file(projects / "c.pvd", "x");
+  auto result = run({call("1", "get_cli_file_arg"), call("2", "get_cli_file_arg")},
+                    {(projects / "a.pvd").string(), (projects / "old.pvd").string(), (projects / "notes.txt").string(),
+                     (projects / "." / "b.PVD").string(), (projects / "c.pvd").string()});
+  ASSERT_EQ(result.answers.size(), 2u) << result.out;
+  EXPECT_EQ(result.answers["1"].value("ok", json()), (projects / "b.PVD").string());
+  EXPECT_TRUE(result.answers["2"].contains("ok"));
+  EXPECT_TRUE(result.answers["2"]["ok"].is_null());
+  EXPECT_FALSE(exists_nofollow(list_file())) << "the kept-folder list is never written at start";
+
+  result = run({call("1", "get_cli_file_arg")});
+  ASSERT_TRUE(result.answers["1"].contains("ok")) << result.out;
+  EXPECT_TRUE(result.answers["1"]["ok"].is_null());
+}
+
+TEST_F(Invoke, KeptFoldersAreGrantedAgainAtStart) {
+  const auto kept = home_ / "libraries" / "kept";
+  const auto other = home_ / "libraries" / "other";
+  for (const auto& f : {kept, other}) {
+    stdfs::create_directories(f);
+    write_file(f / "manifest.json", "{}");
+  }
+  stdfs::create_directories(app_local_data());
+  const std::string listed = "[\n  \"" + (home_ / "gone").string() + "\",\n  \"" + kept.string() + "\"\n]";
+  write_file(list_file(), listed);
+
+  auto result = run({call("save-kept", "save_detail_source", save_args(kept)),
+                     call("save-other", "save_detail_source", save_args(other)),
+                     call("query", "detail_folders_kept_linked",
+                          {{"rootPaths", {kept.string(), other.string(), (home_ / "gone").string()}}}),
+                     call("keep-other", "keep_detail_folder_linked", {{"rootPath", other.string()}}),
+                     call("keep-docs", "keep_detail_folder_linked", {{"rootPath", (home_ / "Documents").string()}})});
+  ASSERT_EQ(result.answers.size(), 5u) << result.out;
+  EXPECT_TRUE(result.answers["save-kept"].contains("ok")) << result.answers["save-kept"];
+  EXPECT_EQ(read_file(kept / "A-1.dxf"), "0\nEOF\n");
+  EXPECT_EQ(read_file(kept / "manifest.json"), "{\"a\":1}");
+  EXPECT_EQ(result.answers["save-other"].value("error", json()),
+            "Locate the source folder again to grant access for this session.");
+  EXPECT_FALSE(exists_nofollow(other / ".plovencade-detail-save.lock"));
+  EXPECT_EQ(result.answers["query"].value("ok", json()), json({true, false, true}));
+  EXPECT_EQ(result.answers["keep-other"].value("error", json()),
+            "Choose the folder again first. Only a folder you chose in this session can be kept linked.");
+  EXPECT_EQ(result.answers["keep-docs"].value("ok", json()), json(false));
+  EXPECT_EQ(read_file(list_file()), listed) << "a listed folder that is gone stays listed";
+}
+
+TEST_F(Invoke, ForgetAndArgumentErrors) {
+  const auto kept = home_ / "kept";
+  stdfs::create_directories(kept);
+  stdfs::create_directories(app_local_data());
+  write_file(list_file(), "[\n  \"" + kept.string() + "\"\n]");
+  auto result = run({call("forget", "forget_linked_detail_folder", {{"rootPath", kept.string()}}),
+                     call("query", "detail_folders_kept_linked", {{"rootPaths", {kept.string()}}}),
+                     call("bad", "keep_detail_folder_linked", {{"rootPath", 5}})});
+  ASSERT_EQ(result.answers.size(), 3u) << result.out;
+  EXPECT_TRUE(result.answers["forget"].contains("ok"));
+  EXPECT_EQ(result.answers["query"].value("ok", json()), json({false}));
+  EXPECT_TRUE(result.answers["bad"].contains("error"));
+  EXPECT_EQ(read_file(list_file()), "[]");
+}
+
+}  // namespace
