@@ -68,6 +68,25 @@ void decompress(benchmark::State& state, const AssetBundle* bundle, std::string 
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
+// The same decompression into a fresh buffer of the exact size per request:
+// the page faults of a new body, which every uncached answer pays.
+void decompress_fresh(benchmark::State& state, const AssetBundle* bundle, std::string key) {
+  const auto* entry = bundle->table.find(key);
+  if (entry == nullptr) {
+    state.SkipWithError("asset not in the table");
+    return;
+  }
+  const std::size_t size = pv::assets::find_asset(*bundle, key)->size();
+  for (auto _ : state) {
+    std::string out(size, '\0');
+    std::size_t decoded = out.size();
+    BrotliDecoderDecompress(entry->data.size(), entry->data.data(), &decoded,
+                            reinterpret_cast<std::uint8_t*>(out.data()));
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
+}
+
 void register_all() {
   struct Table {
     const char* name;
@@ -81,6 +100,8 @@ void register_all() {
       benchmark::RegisterBenchmark(("answer_asset_request/" + label).c_str(), answer, t.bundle, key)
           ->Unit(benchmark::kMicrosecond);
       benchmark::RegisterBenchmark(("brotli_floor/" + label).c_str(), decompress, t.bundle, key)
+          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(("brotli_fresh_buffer/" + label).c_str(), decompress_fresh, t.bundle, key)
           ->Unit(benchmark::kMicrosecond);
     }
   }
