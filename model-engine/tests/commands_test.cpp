@@ -62,8 +62,8 @@ TEST(EngineCommands, ArgumentsAndAnswers) {
       {"extra keys ignored", "engine_dispatch_bearing_route", R"j({"supportedType":"joist","x":[1]})j",
        R"j("joistBearing")j"},
       {"unknown command", "engine_reconcile_wall_bearinG", "{}", "NOT AN ENGINE COMMAND"},
-      {"cascade not built yet", "engine_cascade_joists", R"j({"input":{}})j",
-       "ERR engine command engine_cascade_joists is not available in this build"},
+      {"cascade record decoded", "engine_cascade_joists", R"j({"input":{}})j",
+       "ERR invalid args `input` for command `engine_cascade_joists`: missing field `beam`"},
       {"string escapes in answers", "engine_blocklist_reason", R"j({"supportingType":"wall","kind":"pointLoad"})j",
        R"j("Wall design accepts uniform line loads only; concentrated loads need a header or beam.")j"},
   });
@@ -195,7 +195,7 @@ TEST(EngineCommands, RecordEntryForABridgeThatTakesItsOwnArguments) {
   ASSERT_TRUE(bad.has_value());
   EXPECT_EQ(bad->error(), "invalid type: null, expected struct FrsReconcileInput");
   EXPECT_FALSE(pv::model::run_engine_record("engine_reconcile_route", input).has_value());
-  EXPECT_FALSE(pv::model::run_engine_record("engine_cascade_joists", input).has_value());
+  EXPECT_TRUE(pv::model::run_engine_record("engine_cascade_joists", input).has_value());
 }
 
 }  // namespace

@@ -11,7 +11,11 @@ namespace {
 
 std::string reaction_label(std::uint64_t n) { return "R" + decimal(n); }
 
-double member_length(const LinearMember& m) { return std::hypot(m.x2 - m.x1, m.y2 - m.y1); }
+double member_length(const LinearMember& m) {
+  const double dx = m.x2 - m.x1;
+  const double dy = m.y2 - m.y1;
+  return std::sqrt(dx * dx + dy * dy);
+}
 
 }  // namespace
 

@@ -11,10 +11,10 @@ PileCascadeResult cascade_helical_piles(const CascadeHelicalPilesInput& input) {
   const Segment& beam = input.beam;
   const Segment& old = input.originalBeam;
   const Point a{beam.x1, beam.y1};
-  const double h = std::hypot(beam.x2 - beam.x1, beam.y2 - beam.y1);
+  const double h = segment_length(beam);
   const Point o{old.x1, old.y1};
   const Point d{old.x2 - old.x1, old.y2 - old.y1};
-  const double m = std::hypot(d.x, d.y);
+  const double m = segment_length(old);
   if (h < 1.0 || m < 1.0) return out;  // a NaN length goes on
 
   // fmax passes over a NaN length: the tolerance then comes from the other beam alone.

@@ -6,7 +6,12 @@ namespace pv::model {
 
 namespace {
 
-double distance(Point p, Point q) { return std::hypot(p.x - q.x, p.y - q.y); }
+// Plain squares, so an infinite and a NaN component give a NaN distance.
+double distance(Point p, Point q) {
+  const double dx = p.x - q.x;
+  const double dy = p.y - q.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
 
 }  // namespace
 
