@@ -88,11 +88,13 @@ struct PageCsp {
 };
 
 // Fresh nonces and the stored hashes for one HTML response under `policy`.
+// Throws std::runtime_error when the system random source fails.
 PageCsp apply_page_csp(const AssetBundle& bundle, std::string_view page, std::string_view served_key,
                        std::string_view policy);
 
 // The answer to one request on the asset scheme. An empty `policy` means none:
-// HTML is served without processing and without a policy header.
+// HTML is served without processing and without a policy header. Never throws;
+// any failure is a 500 answer.
 shell::SchemeResponse answer_asset_request(const AssetBundle& bundle, std::string_view policy,
                                            std::string_view uri, std::string_view page_origin);
 
@@ -102,8 +104,8 @@ class AssetSource {
   explicit AssetSource(const AssetBundle& bundle) : bundle_(bundle) {}
 
   void setup() const {}
-  std::optional<std::vector<std::uint8_t>> get(std::string_view key) const {
-    return find_asset(bundle_, key);
+  std::optional<std::vector<std::uint8_t>> find_asset(std::string_view key) const {
+    return pv::assets::find_asset(bundle_, key);
   }
   std::span<const AssetEntry> entries() const { return bundle_.table.entries; }
   std::vector<CspHash> page_script_hashes(std::string_view key) const {
