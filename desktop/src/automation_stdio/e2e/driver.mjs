@@ -13,7 +13,7 @@ import { resolve } from 'node:path';
 const args = process.argv.slice(2);
 const countAt = args.indexOf('--requests');
 const requestCount = countAt >= 0 ? Number(args[countAt + 1]) : 500;
-const positional = args.filter((a, i) => !a.startsWith('--') && i !== countAt + 1);
+const positional = args.filter((a, i) => !a.startsWith('--') && (countAt < 0 || i !== countAt + 1));
 const program = resolve(positional[0] ?? process.env.PLOVENCADE_BIN ?? 'build/bin/plovencade');
 
 const RECORD_TYPES = new Set(['ready', 'response', 'transport-error', 'detached']);
