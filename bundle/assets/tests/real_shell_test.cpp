@@ -14,12 +14,18 @@
 #include "pv/shell/app.hpp"
 #include "pv/shell/gtk/gtk_backend.hpp"
 #include "pv/shell/plugin.hpp"
+#ifdef PV_HAVE_BUNDLE_CONFIG
+#include "pv/bundle/config.hpp"
+#endif
 
 namespace {
 
 using namespace pv::shell;
 using nlohmann::json;
 
+std::string configured_policy();
+
+// The same text as the configuration's, for a tree without bundle/config.
 constexpr std::string_view kPolicy =
     "default-src 'self'; script-src 'self' 'wasm-unsafe-eval' blob:; style-src 'self' 'unsafe-inline'; "
     "img-src 'self' blob: data:; font-src 'self' data:; connect-src 'self' ipc: http://ipc.localhost "
@@ -74,6 +80,14 @@ constexpr const char* kProbe = R"JS(
 })();
 )JS";
 
+std::string configured_policy() {
+#ifdef PV_HAVE_BUNDLE_CONFIG
+  return pv::bundle::content_security_policy();
+#else
+  return std::string(kPolicy);
+#endif
+}
+
 class ProbePlugin : public Plugin {
  public:
   std::string_view name() const override { return "asset-probe"; }
@@ -89,9 +103,9 @@ TEST(RealShell, RootPageUnderItsPolicy) {
   context.identifier = "com.plovencade.assets-test";
   context.product_name = "Plovencade";
   context.windows = {{.label = "main", .url = "index.html", .title = "Plovencade"}};
-  context.content_security_policy = std::string(kPolicy);
+  context.content_security_policy = configured_policy();
   context.asset_handler = pv::assets::make_asset_handler(
-      std::make_shared<const pv::assets::AssetSource>(bundle), std::string(kPolicy));
+      std::make_shared<const pv::assets::AssetSource>(bundle), configured_policy());
   std::vector<std::uint8_t> icon(16, 0x80);
   context.icon = IconImage{icon.data(), 2, 2};
 

@@ -1,5 +1,6 @@
 // Prints the embedded table's answer to one request as one JSON object:
 //   pv_asset_answer [--policy TEXT] [--origin ORIGIN] URI
+// Without --policy: the program's configured policy.
 //   -> {"status":200,"headers":[["Access-Control-Allow-Origin","..."],...],"body_base64":"..."}
 #include <iostream>
 #include <string>
@@ -8,6 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "pv/assets/assets.hpp"
+#ifdef PV_HAVE_BUNDLE_CONFIG
+#include "pv/bundle/config.hpp"
+#endif
 
 namespace {
 
@@ -36,7 +40,11 @@ std::string base64(std::string_view data) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef PV_HAVE_BUNDLE_CONFIG
+  std::string policy = pv::bundle::content_security_policy();
+#else
   std::string policy;
+#endif
   std::string origin(pv::shell::kAppOrigin);
   std::string uri;
   for (int i = 1; i < argc; ++i) {

@@ -1,7 +1,8 @@
 // A tiny loopback server for the built page that answers like the asset
 // scheme: either through the program's own handler (PV_ASSET_ANSWER names the
 // pv_asset_answer tool built over the same dist/), or by a small stand-in that
-// applies the same policy with a fresh style nonce and the script hashes.
+// applies the same policy (the configured text with the default hosts) with a
+// fresh style nonce and the script hashes.
 import { execFile } from 'node:child_process';
 import { createHash, randomBytes } from 'node:crypto';
 import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
@@ -76,7 +77,8 @@ function viaProgram(tool: string, origin: string, urlPath: string) {
   return new Promise<{ status: number; headers: [string, string][]; body: Buffer }>((resolve, reject) => {
     execFile(
       tool,
-      ['--policy', POLICY, '--origin', origin, `plovencade://localhost${urlPath}`],
+      // The tool answers under the program's configured policy.
+      ['--origin', origin, `plovencade://localhost${urlPath}`],
       { maxBuffer: 256 * 1024 * 1024 },
       (error, stdout) => {
         if (error) return reject(error);
