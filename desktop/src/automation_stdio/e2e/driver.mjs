@@ -5,15 +5,20 @@
 // while watching the program's memory, measures round trips, closes standard input
 // and expects the terminal detached record and nothing else on standard output.
 //
-//   xvfb-run -a node desktop/src/automation_stdio/e2e/driver.mjs [path/to/plovencade] [--requests N]
+//   xvfb-run -a node desktop/src/automation_stdio/e2e/driver.mjs [path/to/plovencade]
+//       [--requests N] [--big-line-mib M]
 import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 
 const args = process.argv.slice(2);
-const countAt = args.indexOf('--requests');
-const requestCount = countAt >= 0 ? Number(args[countAt + 1]) : 500;
-const positional = args.filter((a, i) => !a.startsWith('--') && (countAt < 0 || i !== countAt + 1));
+const option = (name, fallback) => {
+  const at = args.indexOf(name);
+  return at >= 0 ? Number(args[at + 1]) : fallback;
+};
+const requestCount = option('--requests', 500);
+const bigLineMiB = option('--big-line-mib', 50);
+const positional = args.filter((a, i) => !a.startsWith('--') && (i === 0 || !args[i - 1].startsWith('--')));
 const program = resolve(positional[0] ?? process.env.PLOVENCADE_BIN ?? 'build/bin/plovencade');
 
 const RECORD_TYPES = new Set(['ready', 'response', 'transport-error', 'detached']);
@@ -138,20 +143,20 @@ try {
   const refused = await nextRecord(responseTo('e2e-unknown'), 30_000, 'the refused operation');
   if (refused.record.response?.status !== 'refused') fail(`other operation: ${refused.text}`);
 
-  // 50 MB on one line: refused, and the program's memory stays bounded.
+  // 50 MiB on one line: refused, and the program's memory stays bounded.
   const before = memoryKib(child.pid);
   const chunk = 'x'.repeat(1 << 20);
   let highest = before.rss;
   await new Promise((r) => (child.stdin.write('{"version":1,"payload":"') ? r() : child.stdin.once('drain', r)));
-  for (let i = 0; i < 50; i++) {
+  for (let i = 0; i < bigLineMiB; i++) {
     await new Promise((r) => (child.stdin.write(chunk) ? r() : child.stdin.once('drain', r)));
     highest = Math.max(highest, memoryKib(child.pid).rss);
   }
   await send('"}');
   const size = await nextRecord((r) => r.type === 'transport-error', 60_000, 'the REQUEST_SIZE record');
-  if (size.record.diagnostics?.[0]?.code !== 'REQUEST_SIZE') fail(`50 MB line: ${size.text}`);
+  if (size.record.diagnostics?.[0]?.code !== 'REQUEST_SIZE') fail(`${bigLineMiB} MiB line: ${size.text}`);
   const after = memoryKib(child.pid);
-  summary.memoryKib = { rssBefore: before.rss, rssHighestDuring: Math.max(highest, after.rss), rssAfter: after.rss };
+  summary.memoryKib = { lineMiB: bigLineMiB, rssBefore: before.rss, rssHighestDuring: Math.max(highest, after.rss), rssAfter: after.rss };
   if (Math.max(highest, after.rss) - before.rss > 16 * 1024) fail(`resident set grew by more than 16 MiB: ${JSON.stringify(summary.memoryKib)}`);
 
   // Round trips: one at a time (latency), then a window of 16 (throughput).
