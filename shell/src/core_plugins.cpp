@@ -185,6 +185,8 @@ class WindowCommands final : public Plugin {
 // emit_to those of one webview.
 class EventCommands final : public Plugin {
  public:
+  static constexpr std::size_t kMaxListenersPerWebview = 256;
+
   std::string_view name() const override { return "event"; }
 
   bool handle(std::string_view command, CommandCall& call) override {
@@ -206,7 +208,13 @@ class EventCommands final : public Plugin {
       }
       std::lock_guard lock(mutex_);
       const std::uint32_t id = next_id_++;
-      listeners_.push_back({id, name, call.webview->label(), std::move(channel)});
+      // A reloaded page never unlistens its old listeners: keep each webview's newest only.
+      const std::string& owner = call.webview->label();
+      if (std::count_if(listeners_.begin(), listeners_.end(), [&](const Listener& l) { return l.webview == owner; }) >=
+          static_cast<std::ptrdiff_t>(kMaxListenersPerWebview))
+        listeners_.erase(std::find_if(listeners_.begin(), listeners_.end(),
+                                      [&](const Listener& l) { return l.webview == owner; }));
+      listeners_.push_back({id, name, owner, std::move(channel)});
       call.responder->resolve_json(std::to_string(id));
       return true;
     }

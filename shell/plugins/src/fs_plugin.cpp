@@ -78,7 +78,9 @@ double millis(const struct timespec& t) {
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec / 1000000);
 }
 
-constexpr std::size_t kMaxOpenFiles = 64;
+// Open files per webview. No command closes one (the page's grants have none), so a
+// page that keeps opening files closes its least recently used one instead of failing.
+constexpr std::size_t kMaxOpenFiles = 32;
 
 }  // namespace
 
@@ -86,7 +88,9 @@ struct FsPlugin::OpenFiles {
   struct Handle {
     int fd;
     std::string webview;  // only the page that opened a file writes to it
+    std::uint64_t used;   // for closing the least recently used one
   };
+  std::uint64_t clock = 0;
   std::mutex mutex;
   std::map<std::uint32_t, Handle> handles;
   std::uint32_t next = 1;
@@ -123,7 +127,7 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
     auto it = open_files_->handles.find(rid);
     if (it == open_files_->handles.end() || it->second.webview != owner) {
       call.responder->reject("no open file with id " + std::to_string(rid));
-    } else if (!write_all(it->second.fd, data.data(), data.size())) {
+    } else if (it->second.used = ++open_files_->clock; !write_all(it->second.fd, data.data(), data.size())) {
       call.responder->reject("failed to write to file " + std::to_string(rid) + ": " + system_error(errno));
     } else {
       call.responder->resolve_json(std::to_string(data.size()));
@@ -198,9 +202,17 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
     if (create || create_new) flags |= O_CREAT;
     if (create_new) flags |= O_EXCL;
     std::lock_guard lock(open_files_->mutex);
-    if (open_files_->handles.size() >= kMaxOpenFiles) {
-      call.responder->reject("too many open files");
-      return true;
+    const std::string owner = call.webview ? call.webview->label() : "";
+    std::size_t open_here = 0;
+    auto oldest = open_files_->handles.end();
+    for (auto h = open_files_->handles.begin(); h != open_files_->handles.end(); ++h) {
+      if (h->second.webview != owner) continue;
+      ++open_here;
+      if (oldest == open_files_->handles.end() || h->second.used < oldest->second.used) oldest = h;
+    }
+    if (open_here >= kMaxOpenFiles) {
+      ::close(oldest->second.fd);
+      open_files_->handles.erase(oldest);
     }
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) {
@@ -208,7 +220,7 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
       return true;
     }
     const auto rid = open_files_->next++;
-    open_files_->handles[rid] = {fd, call.webview ? call.webview->label() : ""};
+    open_files_->handles[rid] = {fd, owner, ++open_files_->clock};
     call.responder->resolve_json(std::to_string(rid));
   } else if (command == "mkdir") {
     bool recursive = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "harness.hpp"
 
@@ -28,10 +29,12 @@ AccessAuthority file_authority() {
   AccessAuthority a;
   a.allowed = {{"plugin:fs|exists", five, {}, true, 9},
                {"plugin:fs|mkdir", five, {}, true, 8},
+               {"plugin:fs|open", five, {}, true, 7},
                {"plugin:fs|read_dir", {"main"}, {}, true, 2},
                {"plugin:fs|read_text_file", five, {}, true, 5},
                {"plugin:fs|remove", {"calc-studio", "main"}, {}, true, 1},
                {"plugin:fs|stat", {"main"}, {}, true, 3},
+               {"plugin:fs|write", five, {}, true, 7},
                {"plugin:fs|write_file", five, {}, true, 7},
                {"plugin:fs|write_text_file", five, {}, true, 6}};
   a.command_scopes = {{1, {paths({"$LOCALDATA/Plovencade/**"}), {}}},
@@ -181,6 +184,27 @@ TEST_F(FsScopes, RunTimeGrantsAreLiteral) {
   ASSERT_FALSE(scope->allow_file(docs / "file-link"));
   EXPECT_TRUE(scope->is_allowed(outside / "secret.txt"));
   EXPECT_TRUE(scope->allow_file("relative/path"));
+}
+
+TEST_F(FsScopes, OpenFilesBelongToTheirPage) {
+  auto open = [&](const std::string& name) {
+    return harness->call("plugin:fs|open",
+                         {{"path", (docs / name).string()}, {"options", {{"write", true}, {"create", true}}}});
+  };
+  EXPECT_FALSE(harness->call("plugin:fs|open", {{"path", (outside / "x").string()}, {"options", {{"write", true}, {"create", true}}}}).ok);
+  auto first = open("stream.bin");
+  ASSERT_TRUE(first.ok) << first.json;
+  const auto rid = first.value().get<std::uint32_t>();
+  EXPECT_EQ(harness->call("plugin:fs|write", {{"rid", rid}, {"data", {65, 66}}}).json, "2");
+  EXPECT_FALSE(harness->call("plugin:fs|write", {{"rid", rid}, {"data", {67}}}, "calc").ok) << "another page's file";
+  std::vector<std::uint32_t> rids;
+  for (int i = 0; i < 32; ++i) rids.push_back(open("f" + std::to_string(i)).value().get<std::uint32_t>());
+  EXPECT_FALSE(harness->call("plugin:fs|write", {{"rid", rid}, {"data", {67}}}).ok) << "the least recently used was closed";
+  EXPECT_TRUE(harness->call("plugin:fs|write", {{"rid", rids.front()}, {"data", {67}}}).ok);
+  std::ifstream in(docs / "stream.bin");
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "AB");
 }
 
 TEST_F(FsScopes, ReadDirListsEntries) {

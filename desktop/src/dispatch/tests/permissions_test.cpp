@@ -166,6 +166,14 @@ TEST_F(Permissions, CoreWindowAndEventCommands) {
   EXPECT_EQ(messages[0].first, "c7");
   EXPECT_EQ(nlohmann::json::parse(messages[0].second)["payload"]["n"], 1);
 
+  // Listeners a reloaded page left behind are bounded: each webview keeps its newest 256.
+  for (int i = 0; i < 300; ++i)
+    ASSERT_TRUE(h->call("plugin:event|listen", {{"event", "tick"}, {"handler", {{"$channel", "t" + std::to_string(i)}}}}).ok);
+  messages.clear();
+  EXPECT_TRUE(h->call("plugin:event|emit", {{"event", "tick"}}).ok);
+  EXPECT_EQ(messages.size(), 256u);
+  EXPECT_EQ(messages.back().first, "t299");
+
   EXPECT_TRUE(h->call("plugin:window|destroy", {{"label", "calc-2"}}).ok);
   EXPECT_FALSE(h->app().window("calc-2"));
   EXPECT_EQ(h->call("plugin:path|join", {{"paths", {"/a", "b", "c.pvd"}}}).text(), "/a/b/c.pvd");
