@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "golden_recorder.hpp"
 #include "pv/model/engine_json.hpp"
 
 namespace pv::model::test {
@@ -15,6 +16,7 @@ namespace pv::model::test {
 inline std::string run(std::string_view command, const nlohmann::json& args) {
   const auto answer = run_engine_command(command, args);
   if (!answer.has_value()) return "NOT AN ENGINE COMMAND";
+  record_engine_call(command, args, *answer);
   return answer->ok ? answer->json : "ERR " + answer->error;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "golden_recorder.hpp"
 #include "load_path/load_path.hpp"
 #include "pv/value/json/json_value.hpp"
 #include "pv/value/json_text_writer.hpp"
@@ -20,7 +21,9 @@ inline std::string run_load_path(std::string_view op, const nlohmann::json& inpu
   std::string out;
   value::JsonTextWriter w(out);
   const auto r = operation(value::json::view(input), w);
-  return r.ok() ? out : "ERR " + r.error();
+  if (!r.ok()) return "ERR " + r.error();
+  record_golden_case(op, input, out);
+  return out;
 }
 
 inline std::string run_load_path_text(std::string_view op, std::string_view input) {

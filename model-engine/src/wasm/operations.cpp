@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "cascade/cascade.hpp"
+#include "cascade/cascade_writers.hpp"
 #include "connections/decoders.hpp"
 #include "connections/reconcile_dispatch.hpp"
 #include "connections/reconcile_records.hpp"
@@ -55,6 +57,55 @@ Result<void> reconcile_floor_roof_system(Value v, Builder& out) {
   return {};
 }
 
+Result<void> cascade_bearing_columns(Value v, Builder& out) {
+  PV_TRY_ASSIGN(auto input, decode<CascadeBearingColumnsInput>(v));
+  const auto result =
+      pv::model::cascade_bearing_columns(input.beam, input.originalBeam, input.bearingSources, input.columns);
+  input = {};
+  write_move_updates(out, result);
+  return {};
+}
+
+Result<void> cascade_line_members(Value v, Builder& out) {
+  PV_TRY_ASSIGN(auto input, decode<CascadeLineMembersInput>(v));
+  const auto result = pv::model::cascade_line_members(input.beam, input.originalBeam, input.members);
+  input = {};
+  write_line_updates(out, result);
+  return {};
+}
+
+Result<void> cascade_joists(Value v, Builder& out) {
+  PV_TRY_ASSIGN(auto input, decode<CascadeJoistsInput>(v));
+  const auto result = pv::model::cascade_joists(input.beam, input.beamId, input.joists);
+  input = {};
+  write_joist_cascade_result(out, result);
+  return {};
+}
+
+Result<void> cascade_frs_vertices(Value v, Builder& out) {
+  PV_TRY_ASSIGN(auto input, decode<CascadeFrsVerticesInput>(v));
+  const auto result = pv::model::cascade_frs_vertices(input.beam, input.originalBeam, input.beamId, input.frsList);
+  input = {};
+  write_frs_updates(out, result);
+  return {};
+}
+
+Result<void> cascade_spot_footings(Value v, Builder& out) {
+  PV_TRY_ASSIGN(auto input, decode<CascadeSpotFootingsInput>(v));
+  const auto result = pv::model::cascade_spot_footings(input.footings, column_delta_map(input.columnDeltas));
+  input = {};
+  write_move_updates(out, result);
+  return {};
+}
+
+Result<void> compute_downstream_moves(Value v, Builder& out) {
+  PV_TRY_ASSIGN(auto input, decode<ComputeDownstreamMovesInput>(v));
+  const auto result = pv::model::compute_downstream_moves(input);
+  input = {};
+  write_downstream_moves_result(out, result);
+  return {};
+}
+
 namespace {
 
 constexpr std::array kOperations = {
@@ -63,6 +114,12 @@ constexpr std::array kOperations = {
     WebOperation{"engine_reconcile_joist_bearing", &reconcile_joist_bearing},
     WebOperation{"engine_reconcile_column_above_beam", &reconcile_column_above_beam},
     WebOperation{"engine_reconcile_floor_roof_system", &reconcile_floor_roof_system},
+    WebOperation{"engine_cascade_bearing_columns", &cascade_bearing_columns},
+    WebOperation{"engine_cascade_line_members", &cascade_line_members},
+    WebOperation{"engine_cascade_joists", &cascade_joists},
+    WebOperation{"engine_cascade_frs_vertices", &cascade_frs_vertices},
+    WebOperation{"engine_cascade_spot_footings", &cascade_spot_footings},
+    WebOperation{"engine_compute_downstream_moves", &compute_downstream_moves},
     WebOperation{"engine_topological_sort", &run_topological_sort},
     WebOperation{"engine_collect_downstream", &run_collect_downstream},
     WebOperation{"engine_get_member_load_path", &run_get_member_load_path},

@@ -28,5 +28,11 @@ value::Result<void> reconcile_bearing_pair(value::Value input, value::Builder& o
 value::Result<void> reconcile_joist_bearing(value::Value input, value::Builder& out);
 value::Result<void> reconcile_column_above_beam(value::Value input, value::Builder& out);
 value::Result<void> reconcile_floor_roof_system(value::Value input, value::Builder& out);
+value::Result<void> cascade_bearing_columns(value::Value input, value::Builder& out);
+value::Result<void> cascade_line_members(value::Value input, value::Builder& out);
+value::Result<void> cascade_joists(value::Value input, value::Builder& out);
+value::Result<void> cascade_frs_vertices(value::Value input, value::Builder& out);
+value::Result<void> cascade_spot_footings(value::Value input, value::Builder& out);
+value::Result<void> compute_downstream_moves(value::Value input, value::Builder& out);
 
 }  // namespace pv::model::web
