@@ -145,7 +145,15 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
     call.responder->reject("path must be absolute: " + given);
     return true;
   }
-  const auto canonical = canonical_for_scope(requested);
+  // Removing acts on the entry itself: a link is judged and removed where it lies,
+  // never through to its target.
+  std::optional<stdfs::path> canonical;
+  const auto leaf = requested.filename();
+  if (command == "remove" && !leaf.empty() && leaf != "." && leaf != "..") {
+    if (auto parent = canonical_for_scope(requested.parent_path())) canonical = *parent / leaf;
+  } else {
+    canonical = canonical_for_scope(requested);
+  }
   if (!canonical || !scope_->allows(*canonical, call.scopes.command, call.scopes.global)) {
     call.responder->reject("forbidden path: " + given);
     return true;

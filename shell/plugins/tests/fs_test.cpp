@@ -186,6 +186,23 @@ TEST_F(FsScopes, RunTimeGrantsAreLiteral) {
   EXPECT_TRUE(scope->allow_file("relative/path"));
 }
 
+TEST_F(FsScopes, RemoveTakesTheLinkNotItsTarget) {
+  fs::create_directories(data / "real");
+  write(data / "real/keep.txt", "kept");
+  fs::create_directory_symlink(data / "real", data / "link");
+  fs::create_directory_symlink(outside, data / "out-link");
+  auto remove = [&](const fs::path& p, bool recursive) {
+    return harness->call("plugin:fs|remove", {{"path", p.string()}, {"recursive", recursive}}, "main");
+  };
+  EXPECT_TRUE(remove(data / "link", true).ok);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(data / "link")));
+  EXPECT_TRUE(fs::exists(data / "real/keep.txt"));
+  EXPECT_TRUE(remove(data / "out-link", true).ok) << "the link itself lies in the data folder";
+  EXPECT_TRUE(fs::exists(outside / "secret.txt"));
+  EXPECT_FALSE(remove(data / "out-link/../..", true).ok);
+  EXPECT_FALSE(remove(docs / "link-out", true).ok) << "Documents is outside the remove scope";
+}
+
 TEST_F(FsScopes, OpenFilesBelongToTheirPage) {
   auto open = [&](const std::string& name) {
     return harness->call("plugin:fs|open",
