@@ -1,0 +1,130 @@
+// Each shared step of the model engine (and the load-path operations) in WebAssembly under
+// Node beside the native build, on the same inputs, in one run. Usage:
+//   node bench/model_engine_wasm/compare.mjs --engines <build>/engines \
+//     --native <build>/bin/pv_model_engine_wasm_bench_native --golden <build>/model-engine/tests/golden
+// The shared steps' inputs are the first recorded case of each (the tests' base records; the
+// folder is written by `ctest -R golden_cases`); the load-path questions run on a generated
+// model of 2001 members. Prints the medians of 9 repetitions (µs per call) and the
+// WebAssembly/native ratio per operation.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const arg = (name) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? process.argv[i + 1] : undefined;
+};
+const engines = arg('--engines');
+const native = arg('--native');
+const golden = arg('--golden');
+if (!engines || !native || !golden) {
+  console.error('usage: compare.mjs --engines <dir> --native <pv_model_engine_wasm_bench_native> --golden <dir>');
+  process.exit(2);
+}
+
+function sharedStepCases() {
+  const firsts = new Map();
+  for (const file of readdirSync(golden).filter((f) => f.endsWith('.jsonl')).sort()) {
+    for (const line of readFileSync(join(golden, file), 'utf8').split('\n')) {
+      if (!line.trim()) continue;
+      const c = JSON.parse(line);
+      const shared = c.command.startsWith('engine_reconcile_') || c.command.startsWith('engine_cascade_')
+        || c.command === 'engine_compute_downstream_moves';
+      if (shared && !c.nonFinite && !firsts.has(c.command)) {
+        firsts.set(c.command, { name: c.command, command: c.command, input: c.input });
+      }
+    }
+  }
+  return [...firsts.values()].sort((a, b) => a.name.localeCompare(b.name));
+}
+
+// Storeys of members each bearing on the two below, a cycle between the two lowest storeys
+// and one floating member.
+function model(storeys, perStorey) {
+  const nodeOrder = [];
+  const adjacency = {};
+  const reverseAdjacency = {};
+  const edge = (a, b) => {
+    (adjacency[a] ??= []).push(b);
+    (reverseAdjacency[b] ??= []).push(a);
+  };
+  for (let s = 0; s < storeys; s++) {
+    for (let i = 0; i < perStorey; i++) {
+      nodeOrder.push(`m-${s}-${i}`);
+      if (s + 1 < storeys) {
+        edge(`m-${s}-${i}`, `m-${s + 1}-${i}`);
+        if (i + 1 < perStorey) edge(`m-${s}-${i}`, `m-${s + 1}-${i + 1}`);
+      }
+    }
+  }
+  edge(`m-${storeys - 1}-0`, `m-${storeys - 2}-0`);
+  nodeOrder.push('floating');
+  const terminals = [];
+  for (let i = 0; i < perStorey; i++) terminals.push(`m-${storeys - 1}-${i}`);
+  return { graph: { nodeOrder, adjacency, reverseAdjacency }, terminals };
+}
+
+const { graph, terminals } = model(40, 50);
+const cases = [
+  ...sharedStepCases(),
+  { name: 'engine_topological_sort/2001', command: 'engine_topological_sort', input: graph },
+  { name: 'engine_collect_downstream/2001', command: 'engine_collect_downstream', input: { graph, memberId: 'm-0-0' } },
+  { name: 'engine_get_member_load_path/2001', command: 'engine_get_member_load_path', input: { graph, memberId: 'm-20-25' } },
+  { name: 'engine_propagate_stale/2001', command: 'engine_propagate_stale', input: { graph, changed: ['m-10-3', 'floating'] } },
+  { name: 'engine_detect_unsound_members/2001', command: 'engine_detect_unsound_members',
+    input: { graph, terminals, tags: { floating: 'Post P9' } } },
+];
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+function nativeMedians() {
+  const dir = mkdtempSync(join(tmpdir(), 'pv-model-bench-'));
+  try {
+    const file = join(dir, 'inputs.json');
+    writeFileSync(file, JSON.stringify({ cases }));
+    const out = execFileSync(native, [`--inputs=${file}`, '--benchmark_repetitions=9',
+      '--benchmark_report_aggregates_only=true', '--benchmark_format=json'], { encoding: 'utf8', maxBuffer: 1 << 26 });
+    const ns = {};
+    for (const r of JSON.parse(out).benchmarks.filter((b) => b.aggregate_name === 'median')) ns[r.run_name] = r.real_time;
+    return ns;
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+async function wasmMedians() {
+  const m = await import(pathToFileURL(join(engines, 'model_engine.js')).href);
+  await m.default();
+  const ns = {};
+  for (const c of cases) {
+    const fn = m[c.command];
+    // About 0.2 s per repetition whatever the call costs.
+    const t0 = process.hrtime.bigint();
+    let warm = 0;
+    while (process.hrtime.bigint() - t0 < 100_000_000n) {
+      fn(c.input);
+      warm += 1;
+    }
+    const n = Math.max(1, warm * 2);
+    const reps = [];
+    for (let r = 0; r < 9; r++) {
+      const start = process.hrtime.bigint();
+      for (let i = 0; i < n; i++) fn(c.input);
+      reps.push(Number(process.hrtime.bigint() - start) / n);
+    }
+    ns[c.name] = median(reps);
+  }
+  return ns;
+}
+
+const n = nativeMedians();
+const w = await wasmMedians();
+const us = (x) => (x / 1000).toFixed(x < 10_000 ? 2 : x < 1_000_000 ? 1 : 0).padStart(9);
+console.log(`${'operation'.padEnd(40)} ${'native µs'.padStart(9)} ${'wasm µs'.padStart(9)}  wasm/native`);
+for (const c of cases) {
+  const a = n[c.name];
+  const b = w[c.name];
+  console.log(`${c.name.padEnd(40)} ${us(a)} ${us(b)}  ${(b / a).toFixed(2).padStart(6)}x`);
+}
