@@ -20,7 +20,8 @@ const nlohmann::json kBase = nlohmann::json::parse(R"j({
   "bearingSources":[[2,["C1"]]],
   "columns":[{"id":"C1","x":100,"y":0}]})j");
 
-constexpr const char* kC1Moved = R"j([{"id":"C1","memberType":"column","arrayKey":"columns","x":110.0,"y":5.0}])j";
+constexpr const char* kC1Moved =
+    R"j([{"id":"C1","memberType":"column","arrayKey":"columns","x":110.0,"y":5.0}])j";
 
 // Three supports, spans of 4 and 8 ft over 12 ft: R2 a third of the way along.
 constexpr const char* kThreeSupports =
@@ -33,7 +34,8 @@ TEST(CascadeBearingColumns, GoldenTable) {
       {"no columns", R"j({"columns":[]})j", "[]"},
       {"no bearing sources", R"j({"bearingSources":[]})j", "[]"},
       {"empty id list, reaction 0, reaction past the last and an unknown id contribute nothing",
-       R"j({"bearingSources":[[2,[]],[0,["C1"]],[3,["C1"]],[2,["nobody"]],[2,["C1"]]]})j", kC1Moved},
+       R"j({"bearingSources":[[2,[]],[0,["C1"]],[3,["C1"]],[2,["nobody"]],[2,["C1"]]]})j",
+       kC1Moved},
       {"a column under two reactions is moved once, by the first",
        R"j({"beam":{"x1":0,"y1":0,"x2":200,"y2":0},"bearingSources":[[1,["C1"]],[2,["C1"]]]})j",
        R"j([{"id":"C1","memberType":"column","arrayKey":"columns","x":100.0,"y":0.0}])j"},
@@ -53,31 +55,35 @@ TEST(CascadeBearingColumns, GoldenTable) {
       {"interior reaction at its span station",
        (R"j({"beam":{"x1":0,"y1":0,"x2":240,"y2":0,"geometry":)j" + three +
         R"j(},"originalBeam":{"x1":0,"y1":0,"x2":120,"y2":0,"geometry":)j" + three +
-        R"j(},"bearingSources":[[2,["A"]],[3,["B"]]],"columns":[{"id":"A","x":40,"y":0},{"id":"B","x":120,"y":3}]})j")
-           ,
+        R"j(},"bearingSources":[[2,["A"]],[3,["B"]]],"columns":[{"id":"A","x":40,"y":0},{"id":"B","x":120,"y":3}]})j"),
        R"j([{"id":"A","memberType":"column","arrayKey":"columns","x":80.0,"y":0.0},)j"
        R"j({"id":"B","memberType":"column","arrayKey":"columns","x":240.0,"y":3.0}])j"},
       {"geometry null and supports empty give the two ends",
-       R"j({"beam":{"geometry":null},"originalBeam":{"geometry":{"supports":[],"spans":[]}}})j", kC1Moved},
+       R"j({"beam":{"geometry":null},"originalBeam":{"geometry":{"supports":[],"spans":[]}}})j",
+       kC1Moved},
       {"lengthFeet null equals absent",
        (R"j({"beam":{"geometry":{"supports":[{},{}],"spans":[{"lengthFeet":5}],"lengthFeet":null}},)j"
         R"j("originalBeam":{"geometry":{"supports":[{},{}],"spans":[{"lengthFeet":5}]}}})j"),
        kC1Moved},
-      {"unknown keys ignored", R"j({"extra":[1],"beam":{"z":"q"},"columns":[{"id":"C1","x":100,"y":0,"w":{}}]})j",
+      {"unknown keys ignored",
+       R"j({"extra":[1],"beam":{"z":"q"},"columns":[{"id":"C1","x":100,"y":0,"w":{}}]})j",
        kC1Moved},
       {"non-finite sums written as null", R"j({"columns":[{"id":"C1","x":"$inf","y":0}]})j",
        R"j([{"id":"C1","memberType":"column","arrayKey":"columns","x":null,"y":5.0}])j"},
-      {"escaped ids", R"j({"bearingSources":[[2,["a\"b\\c\n"]]],"columns":[{"id":"a\"b\\c\n","x":0,"y":0}]})j",
+      {"escaped ids",
+       R"j({"bearingSources":[[2,["a\"b\\c\n"]]],"columns":[{"id":"a\"b\\c\n","x":0,"y":0}]})j",
        R"j([{"id":"a\"b\\c\n","memberType":"column","arrayKey":"columns","x":10.0,"y":5.0}])j"},
-      {"largest reaction number is just unknown", R"j({"bearingSources":[[18446744073709551615,["C1"]]]})j", "[]"},
+      {"largest reaction number is just unknown",
+       R"j({"bearingSources":[[18446744073709551615,["C1"]]]})j", "[]"},
       // decoding
       {"reaction written 2.0", R"j({"bearingSources":[[2.0,["C1"]]]})j",
        "invalid type: floating point `2.0`, expected u64", Match::contains},
-      {"reaction written 2e0", R"j({"bearingSources":[[2e0,["C1"]]]})j", "expected u64", Match::contains},
+      {"reaction written 2e0", R"j({"bearingSources":[[2e0,["C1"]]]})j", "expected u64",
+       Match::contains},
       {"negative reaction", R"j({"bearingSources":[[-1,["C1"]]]})j",
        (kErr + "invalid value: integer `-1`, expected u64")},
-      {"reaction past 64 bits", R"j({"bearingSources":[[18446744073709551616,["C1"]]]})j", "expected u64",
-       Match::contains},
+      {"reaction past 64 bits", R"j({"bearingSources":[[18446744073709551616,["C1"]]]})j",
+       "expected u64", Match::contains},
       {"pair not an array", R"j({"bearingSources":[2]})j",
        (kErr + "invalid type: integer `2`, expected a tuple of size 2")},
       {"pair of one value", R"j({"bearingSources":[[2]]})j",
@@ -88,8 +94,10 @@ TEST(CascadeBearingColumns, GoldenTable) {
        (kErr + "invalid length 3, expected fewer elements in array")},
       {"id list not an array", R"j({"bearingSources":[[2,"C1"]]})j",
        (kErr + "invalid type: string \"C1\", expected a sequence")},
-      {"id not a string", R"j({"bearingSources":[[2,[7]]]})j", (kErr + "invalid type: integer `7`, expected a string")},
-      {"columns not an array", R"j({"columns":{}})j", (kErr + "invalid type: map, expected a sequence")},
+      {"id not a string", R"j({"bearingSources":[[2,[7]]]})j",
+       (kErr + "invalid type: integer `7`, expected a string")},
+      {"columns not an array", R"j({"columns":{}})j",
+       (kErr + "invalid type: map, expected a sequence")},
       {"column not a record", R"j({"columns":[true]})j",
        (kErr + "invalid type: boolean `true`, expected struct CascadeColumn")},
       {"empty column names id", R"j({"columns":[{}]})j", (kErr + "missing field `id`")},
@@ -97,14 +105,16 @@ TEST(CascadeBearingColumns, GoldenTable) {
        (kErr + "invalid length 2, expected struct CascadeColumn with 3 elements")},
       {"coordinate a string", R"j({"beam":{"x1":"10"}})j",
        (kErr + "invalid type: string \"10\", expected f64")},
-      {"beam not a record", R"j({"beam":3})j", (kErr + "invalid type: integer `3`, expected struct LinearMember")},
+      {"beam not a record", R"j({"beam":3})j",
+       (kErr + "invalid type: integer `3`, expected struct LinearMember")},
       {"beam missing y2", R"j({"beam":{"y2":null}})j", (kErr + "missing field `y2`")},
       {"beam as four values", R"j({"beam":[10,5,110,5]})j",
        (kErr + "invalid length 4, expected struct LinearMember with 5 elements")},
       {"beam as five values", R"j({"beam":[10,5,110,5,null]})j", kC1Moved},
       {"geometry not a record", R"j({"beam":{"geometry":"g"}})j",
        (kErr + "invalid type: string \"g\", expected struct BeamGeometry")},
-      {"geometry without spans", R"j({"beam":{"geometry":{"supports":[]}}})j", (kErr + "missing field `spans`")},
+      {"geometry without spans", R"j({"beam":{"geometry":{"supports":[]}}})j",
+       (kErr + "missing field `spans`")},
       {"geometry as two values", R"j({"beam":{"geometry":[[],[]]}})j",
        (kErr + "invalid length 2, expected struct BeamGeometry with 3 elements")},
       {"support as no values", R"j({"beam":{"geometry":{"supports":[[]],"spans":[]}}})j",
@@ -113,9 +123,11 @@ TEST(CascadeBearingColumns, GoldenTable) {
        (kErr + "invalid length 2, expected fewer elements in array")},
       {"span not a record", R"j({"beam":{"geometry":{"supports":[],"spans":[null]}}})j",
        (kErr + "invalid type: null, expected struct Span")},
-      {"condition not a string", R"j({"beam":{"geometry":{"supports":[{"condition":5}],"spans":[]}}})j",
+      {"condition not a string",
+       R"j({"beam":{"geometry":{"supports":[{"condition":5}],"spans":[]}}})j",
        (kErr + "invalid type: integer `5`, expected a string")},
-      {"lengthFeet not a number", R"j({"beam":{"geometry":{"supports":[],"spans":[{"lengthFeet":"4"}]}}})j",
+      {"lengthFeet not a number",
+       R"j({"beam":{"geometry":{"supports":[],"spans":[{"lengthFeet":"4"}]}}})j",
        (kErr + "invalid type: string \"4\", expected f64")},
       {"a bad value is reported before a missing field", R"j({"beam":null,"columns":[{"id":1}]})j",
        (kErr + "invalid type: integer `1`, expected a string")},
@@ -124,16 +136,20 @@ TEST(CascadeBearingColumns, GoldenTable) {
 }
 
 TEST(CascadeBearingColumns, InputForms) {
-  const auto array = nlohmann::json::parse(R"j([[10,5,110,5,null],[0,0,100,0,null],[[2,["C1"]]],[["C1",100,0]]])j");
+  const auto array = nlohmann::json::parse(
+      R"j([[10,5,110,5,null],[0,0,100,0,null],[[2,["C1"]]],[["C1",100,0]]])j");
   EXPECT_EQ(run_input(kCommand, array), kC1Moved);
-  EXPECT_EQ(run_input(kCommand, nlohmann::json::parse(R"j([[10,5,110,5,null],[0,0,100,0,null],[]])j")),
-            kErr + "invalid length 3, expected struct CascadeBearingColumnsInput with 4 elements");
+  EXPECT_EQ(
+      run_input(kCommand, nlohmann::json::parse(R"j([[10,5,110,5,null],[0,0,100,0,null],[]])j")),
+      kErr + "invalid length 3, expected struct CascadeBearingColumnsInput with 4 elements");
   auto more = array;
   more.push_back(nullptr);
   EXPECT_EQ(run_input(kCommand, more), kErr + "invalid length 5, expected fewer elements in array");
-  EXPECT_EQ(run_input(kCommand, nullptr), kErr + "invalid type: null, expected struct CascadeBearingColumnsInput");
+  EXPECT_EQ(run_input(kCommand, nullptr),
+            kErr + "invalid type: null, expected struct CascadeBearingColumnsInput");
   EXPECT_EQ(run_input(kCommand, nlohmann::json::object()), kErr + "missing field `beam`");
-  EXPECT_EQ(run_input(kCommand, nlohmann::json::parse(R"j({"beam":[0,0,1,1,null],"bearingSources":[]})j")),
+  EXPECT_EQ(run_input(kCommand,
+                      nlohmann::json::parse(R"j({"beam":[0,0,1,1,null],"bearingSources":[]})j")),
             kErr + "missing field `originalBeam`");
   EXPECT_EQ(run(kCommand, nlohmann::json::object()),
             "ERR invalid args `input` for command `engine_cascade_bearing_columns`: command "
@@ -155,7 +171,8 @@ std::string positions_text(const char* beam_json) {
   std::string out;
   for (const auto& p : pv::model::get_support_positions(beam.value())) {
     if (!out.empty()) out += ' ';
-    out += p.label + "@" + nlohmann::json(p.point.x).dump() + "," + nlohmann::json(p.point.y).dump();
+    out +=
+        p.label + "@" + nlohmann::json(p.point.x).dump() + "," + nlohmann::json(p.point.y).dump();
     if (p.free) out += '*';
     out += "#" + std::to_string(p.supportIndex);
   }
@@ -164,11 +181,14 @@ std::string positions_text(const char* beam_json) {
 
 TEST(SupportPositions, Table) {
   const std::vector<PositionsCase> cases = {
-      {"no geometry: the two ends", R"j({"x1":0,"y1":0,"x2":120,"y2":60})j", "R1@0.0,0.0#0 R2@120.0,60.0#1"},
-      {"empty supports: the two ends", R"j({"x1":0,"y1":0,"x2":120,"y2":0,"geometry":{"supports":[],"spans":[]}})j",
+      {"no geometry: the two ends", R"j({"x1":0,"y1":0,"x2":120,"y2":60})j",
+       "R1@0.0,0.0#0 R2@120.0,60.0#1"},
+      {"empty supports: the two ends",
+       R"j({"x1":0,"y1":0,"x2":120,"y2":0,"geometry":{"supports":[],"spans":[]}})j",
        "R1@0.0,0.0#0 R2@120.0,0.0#1"},
       {"shorter than 1 px: one point",
-       R"j({"x1":5,"y1":5,"x2":5.5,"y2":5.5,"geometry":{"supports":[{},{},{}],"spans":[]}})j", "R1@5.0,5.0#0"},
+       R"j({"x1":5,"y1":5,"x2":5.5,"y2":5.5,"geometry":{"supports":[{},{},{}],"spans":[]}})j",
+       "R1@5.0,5.0#0"},
       {"an infinite length is not shorter than 1 px", R"j({"x1":0,"y1":0,"x2":"$inf","y2":0})j",
        "R1@0.0,0.0#0 R2@null,0.0#1"},
       {"free ends pinned, L from the spans",

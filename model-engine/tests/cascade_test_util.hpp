@@ -15,9 +15,12 @@ namespace pv::model::test {
 inline void put_non_finite(nlohmann::json& j) {
   if (j.is_string()) {
     const auto& s = j.get_ref<const std::string&>();
-    if (s == "$nan") j = std::numeric_limits<double>::quiet_NaN();
-    else if (s == "$inf") j = std::numeric_limits<double>::infinity();
-    else if (s == "$-inf") j = -std::numeric_limits<double>::infinity();
+    if (s == "$nan")
+      j = std::numeric_limits<double>::quiet_NaN();
+    else if (s == "$inf")
+      j = std::numeric_limits<double>::infinity();
+    else if (s == "$-inf")
+      j = -std::numeric_limits<double>::infinity();
     return;
   }
   if (j.is_structured()) {
@@ -38,17 +41,22 @@ struct Case {
   Match match = Match::exact;
 };
 
-inline void run_cases(std::string_view command, const nlohmann::json& base, const std::vector<Case>& cases) {
+inline void run_cases(std::string_view command, const nlohmann::json& base,
+                      const std::vector<Case>& cases) {
   for (const auto& c : cases) {
     nlohmann::json input = base;
     input.merge_patch(parse_case(c.patch));
     const std::string actual = run_input(command, input);
     switch (c.match) {
-      case Match::exact: EXPECT_EQ(actual, c.expected) << c.name; break;
+      case Match::exact:
+        EXPECT_EQ(actual, c.expected) << c.name;
+        break;
       case Match::contains:
         EXPECT_NE(actual.find(c.expected), std::string::npos) << c.name << "\n" << actual;
         break;
-      case Match::prefix: EXPECT_EQ(actual.rfind(c.expected, 0), 0u) << c.name << "\n" << actual; break;
+      case Match::prefix:
+        EXPECT_EQ(actual.rfind(c.expected, 0), 0u) << c.name << "\n" << actual;
+        break;
     }
   }
 }

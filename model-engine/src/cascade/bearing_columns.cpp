@@ -9,7 +9,9 @@ namespace pv::model {
 
 namespace {
 
-std::string reaction_label(std::uint64_t n) { return "R" + decimal(n); }
+std::string reaction_label(std::uint64_t n) {
+  return "R" + decimal(n);
+}
 
 double member_length(const LinearMember& m) {
   const double dx = m.x2 - m.x1;
@@ -62,7 +64,8 @@ std::vector<SupportPosition> get_support_positions(const LinearMember& beam) {
   return out;
 }
 
-StringMap<std::uint64_t> build_reaction_to_support_index_map(const std::vector<SupportPosition>& positions) {
+StringMap<std::uint64_t> build_reaction_to_support_index_map(
+    const std::vector<SupportPosition>& positions) {
   StringMap<std::uint64_t> index;
   for (const auto& p : positions) index.insert_or_assign(p.label, p.supportIndex);
   return index;
@@ -72,9 +75,9 @@ StringMap<std::uint64_t> build_reaction_to_support_index_map(const LinearMember&
   return build_reaction_to_support_index_map(get_support_positions(beam));
 }
 
-std::vector<CascadeMoveUpdate> cascade_bearing_columns(const LinearMember& beam, const LinearMember& originalBeam,
-                                                       const std::vector<BearingSource>& bearingSources,
-                                                       const std::vector<CascadeColumn>& columns) {
+std::vector<CascadeMoveUpdate> cascade_bearing_columns(
+    const LinearMember& beam, const LinearMember& originalBeam,
+    const std::vector<BearingSource>& bearingSources, const std::vector<CascadeColumn>& columns) {
   std::vector<CascadeMoveUpdate> out;
   if (member_length(originalBeam) < 1.0) return out;
 

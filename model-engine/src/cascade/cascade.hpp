@@ -28,12 +28,13 @@ struct SupportPosition {
 // per support.
 std::vector<SupportPosition> get_support_positions(const LinearMember& beam);
 
-StringMap<std::uint64_t> build_reaction_to_support_index_map(const std::vector<SupportPosition>& positions);
+StringMap<std::uint64_t> build_reaction_to_support_index_map(
+    const std::vector<SupportPosition>& positions);
 StringMap<std::uint64_t> build_reaction_to_support_index_map(const LinearMember& beam);
 
-std::vector<CascadeMoveUpdate> cascade_bearing_columns(const LinearMember& beam, const LinearMember& originalBeam,
-                                                       const std::vector<BearingSource>& bearingSources,
-                                                       const std::vector<CascadeColumn>& columns);
+std::vector<CascadeMoveUpdate> cascade_bearing_columns(
+    const LinearMember& beam, const LinearMember& originalBeam,
+    const std::vector<BearingSource>& bearingSources, const std::vector<CascadeColumn>& columns);
 
 // --- line members --------------------------------------------------------------------------
 
@@ -42,29 +43,32 @@ struct LinkedEndPosition {
   LinkedEnd end = LinkedEnd::start;
 };
 
-LinkedEndPosition cascade_line_member_endpoint_to_supporter_axis(const Segment& seg,
-                                                                 const std::optional<double>& targetRatio,
-                                                                 const Segment& beam, const Segment& originalBeam);
+LinkedEndPosition cascade_line_member_endpoint_to_supporter_axis(
+    const Segment& seg, const std::optional<double>& targetRatio, const Segment& beam,
+    const Segment& originalBeam);
 
-std::vector<CascadeLineUpdate> cascade_line_members(const Segment& beam, const Segment& originalBeam,
+std::vector<CascadeLineUpdate> cascade_line_members(const Segment& beam,
+                                                    const Segment& originalBeam,
                                                     const std::vector<CascadeLineMember>& members);
 
 // --- floor and roof system vertices --------------------------------------------------------
 
 std::vector<FrsCascadeUpdate> cascade_frs_vertices(const Segment& beam, const Segment& originalBeam,
-                                                   std::string_view beamId, const std::vector<CascadeFrs>& frsList);
+                                                   std::string_view beamId,
+                                                   const std::vector<CascadeFrs>& frsList);
 
 // --- joists --------------------------------------------------------------------------------
 
 // The distance from beam point p to the bearing edge of reaction n, across that edge; none
 // when the edge is unknown (an interior reaction without a station or a usable length).
-std::optional<double> perp_distance_to_joist_edge(const JoistGeom& joist, std::uint64_t n, double angle, Point p);
+std::optional<double> perp_distance_to_joist_edge(const JoistGeom& joist, std::uint64_t n,
+                                                  double angle, Point p);
 
-JoistPatch translate_outer_bearing_edge(const JoistGeom& joist, std::uint64_t n, Point bearing, Point p,
-                                        JoistPatch patch);
+JoistPatch translate_outer_bearing_edge(const JoistGeom& joist, std::uint64_t n, Point bearing,
+                                        Point p, JoistPatch patch);
 
-JoistPatch update_interior_bearing_span(const JoistGeom& joist, std::uint64_t n, double angle, Point p,
-                                        JoistPatch patch);
+JoistPatch update_interior_bearing_span(const JoistGeom& joist, std::uint64_t n, double angle,
+                                        Point p, JoistPatch patch);
 
 JoistCascadeResult cascade_joists(const Segment& beam, std::string_view beamId,
                                   const std::vector<CascadeJoist>& joists);

@@ -7,7 +7,8 @@ namespace pv::model {
 
 Result<std::string> run_cascade_bearing_columns(Value v) {
   PV_TRY_ASSIGN(auto input, decode<CascadeBearingColumnsInput>(v));
-  auto result = cascade_bearing_columns(input.beam, input.originalBeam, input.bearingSources, input.columns);
+  auto result =
+      cascade_bearing_columns(input.beam, input.originalBeam, input.bearingSources, input.columns);
   input = {};
   return encode_move_updates(result);
 }

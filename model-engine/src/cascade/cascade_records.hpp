@@ -48,9 +48,9 @@ template <>
 struct RecordTraits<CascadeBearingColumnsInput> {
   using R = CascadeBearingColumnsInput;
   static constexpr std::string_view name = "CascadeBearingColumnsInput";
-  static constexpr std::array fields = {field<&R::beam>("beam"), field<&R::originalBeam>("originalBeam"),
-                                        field<&R::bearingSources>("bearingSources"),
-                                        field<&R::columns>("columns")};
+  static constexpr std::array fields = {
+      field<&R::beam>("beam"), field<&R::originalBeam>("originalBeam"),
+      field<&R::bearingSources>("bearingSources"), field<&R::columns>("columns")};
 };
 
 // The new position of a point member that a cascade moves (columns, footings, piles).
@@ -91,7 +91,8 @@ template <>
 struct RecordTraits<CascadeLineMembersInput> {
   using R = CascadeLineMembersInput;
   static constexpr std::string_view name = "CascadeLineMembersInput";
-  static constexpr std::array fields = {field<&R::beam>("beam"), field<&R::originalBeam>("originalBeam"),
+  static constexpr std::array fields = {field<&R::beam>("beam"),
+                                        field<&R::originalBeam>("originalBeam"),
                                         field<&R::members>("members")};
 };
 
@@ -117,8 +118,9 @@ template <>
 struct RecordTraits<CascadeFrsEdge> {
   using R = CascadeFrsEdge;
   static constexpr std::string_view name = "CascadeFrsEdge";
-  static constexpr std::array fields = {field<&R::edgeIndex>("edgeIndex"),
-                                        field<&R::supportRefId>("supportRefId", Presence::optional)};
+  static constexpr std::array fields = {
+      field<&R::edgeIndex>("edgeIndex"),
+      field<&R::supportRefId>("supportRefId", Presence::optional)};
 };
 
 struct CascadeFrs {
@@ -146,7 +148,8 @@ template <>
 struct RecordTraits<CascadeFrsVerticesInput> {
   using R = CascadeFrsVerticesInput;
   static constexpr std::string_view name = "CascadeFrsVerticesInput";
-  static constexpr std::array fields = {field<&R::beam>("beam"), field<&R::originalBeam>("originalBeam"),
+  static constexpr std::array fields = {field<&R::beam>("beam"),
+                                        field<&R::originalBeam>("originalBeam"),
                                         field<&R::beamId>("beamId"), field<&R::frsList>("frsList")};
 };
 
@@ -196,9 +199,7 @@ struct JoistPatch {
   std::optional<std::vector<JoistSupport>> supports;
   std::optional<double> lengthFeet;
 
-  bool empty() const {
-    return !x && !y && !w && !h && !supports && !lengthFeet;
-  }
+  bool empty() const { return !x && !y && !w && !h && !supports && !lengthFeet; }
 };
 
 struct JoistCascadeUpdate {
@@ -250,7 +251,8 @@ template <>
 struct RecordTraits<CascadeSpotFootingsInput> {
   using R = CascadeSpotFootingsInput;
   static constexpr std::string_view name = "CascadeSpotFootingsInput";
-  static constexpr std::array fields = {field<&R::footings>("footings"), field<&R::columnDeltas>("columnDeltas")};
+  static constexpr std::array fields = {field<&R::footings>("footings"),
+                                        field<&R::columnDeltas>("columnDeltas")};
 };
 
 // --- helical piles -------------------------------------------------------------------------
@@ -268,13 +270,12 @@ template <>
 struct RecordTraits<CascadePile> {
   using R = CascadePile;
   static constexpr std::string_view name = "CascadePile";
-  static constexpr std::array fields = {
-      field<&R::id>("id"),
-      field<&R::x>("x"),
-      field<&R::y>("y"),
-      field<&R::recordId>("recordId", Presence::optional),
-      field<&R::reaction>("reaction", Presence::optional),
-      field<&R::stationFt>("stationFt", Presence::optional)};
+  static constexpr std::array fields = {field<&R::id>("id"),
+                                        field<&R::x>("x"),
+                                        field<&R::y>("y"),
+                                        field<&R::recordId>("recordId", Presence::optional),
+                                        field<&R::reaction>("reaction", Presence::optional),
+                                        field<&R::stationFt>("stationFt", Presence::optional)};
 };
 
 // Default-constructed it is the empty pile input: both segments at 0, no id, no length, no piles.
@@ -291,11 +292,8 @@ struct RecordTraits<CascadeHelicalPilesInput> {
   using R = CascadeHelicalPilesInput;
   static constexpr std::string_view name = "CascadeHelicalPilesInput";
   static constexpr std::array fields = {
-      field<&R::beam>("beam"),
-      field<&R::originalBeam>("originalBeam"),
-      field<&R::beamId>("beamId"),
-      field<&R::beamLengthFeet>("beamLengthFeet", Presence::optional),
-      field<&R::piles>("piles")};
+      field<&R::beam>("beam"), field<&R::originalBeam>("originalBeam"), field<&R::beamId>("beamId"),
+      field<&R::beamLengthFeet>("beamLengthFeet", Presence::optional), field<&R::piles>("piles")};
 };
 
 struct PileReconcileMarker {
@@ -333,8 +331,9 @@ struct RecordTraits<ComputeDownstreamMovesInput> {
   using R = ComputeDownstreamMovesInput;
   static constexpr std::string_view name = "ComputeDownstreamMovesInput";
   static constexpr std::array fields = {
-      field<&R::bearing>("bearing"), field<&R::line>("line"),         field<&R::joists>("joists"),
-      field<&R::frs>("frs"),         field<&R::footings>("footings"), field<&R::piles>("piles", Presence::defaulted)};
+      field<&R::bearing>("bearing"),   field<&R::line>("line"),
+      field<&R::joists>("joists"),     field<&R::frs>("frs"),
+      field<&R::footings>("footings"), field<&R::piles>("piles", Presence::defaulted)};
 };
 
 struct ComputeDownstreamMovesResult {

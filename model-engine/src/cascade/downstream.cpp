@@ -40,8 +40,8 @@ PileCascadeResult cascade_helical_piles(const CascadeHelicalPilesInput& input) {
     seen.insert(pile.id);
     out.updates.push_back({pile.id, "helicalPile", "helicalPiles", p.x, p.y});
     if (out_of_range) {
-      out.markers.push_back({pile.recordId, pile.id, input.beamId, pile.reaction, pile.x, pile.y, station, p.x, p.y,
-                             used, "rangeClamp"});
+      out.markers.push_back({pile.recordId, pile.id, input.beamId, pile.reaction, pile.x, pile.y,
+                             station, p.x, p.y, used, "rangeClamp"});
     }
   }
   return out;
@@ -50,8 +50,8 @@ PileCascadeResult cascade_helical_piles(const CascadeHelicalPilesInput& input) {
 ComputeDownstreamMovesResult compute_downstream_moves(const ComputeDownstreamMovesInput& input) {
   ComputeDownstreamMovesResult out;
   const auto& bearing = input.bearing;
-  out.columnUpdates =
-      cascade_bearing_columns(bearing.beam, bearing.originalBeam, bearing.bearingSources, bearing.columns);
+  out.columnUpdates = cascade_bearing_columns(bearing.beam, bearing.originalBeam,
+                                              bearing.bearingSources, bearing.columns);
 
   // The footings follow the displacement that each column actually got.
   std::unordered_map<std::string_view, const CascadeColumn*> first_column;
@@ -62,12 +62,15 @@ ComputeDownstreamMovesResult compute_downstream_moves(const ComputeDownstreamMov
   for (const auto& u : out.columnUpdates) {
     const auto column = first_column.find(u.id);
     if (column == first_column.end()) continue;
-    deltas.insert_or_assign(column->second->id, std::pair{u.x - column->second->x, u.y - column->second->y});
+    deltas.insert_or_assign(column->second->id,
+                            std::pair{u.x - column->second->x, u.y - column->second->y});
   }
 
-  out.lineUpdates = cascade_line_members(input.line.beam, input.line.originalBeam, input.line.members);
+  out.lineUpdates =
+      cascade_line_members(input.line.beam, input.line.originalBeam, input.line.members);
   out.joistResult = cascade_joists(input.joists.beam, input.joists.beamId, input.joists.joists);
-  out.frsUpdates = cascade_frs_vertices(input.frs.beam, input.frs.originalBeam, input.frs.beamId, input.frs.frsList);
+  out.frsUpdates = cascade_frs_vertices(input.frs.beam, input.frs.originalBeam, input.frs.beamId,
+                                        input.frs.frsList);
   out.footingUpdates = cascade_spot_footings(input.footings, deltas);
   out.pileResult = cascade_helical_piles(input.piles);
   return out;

@@ -18,7 +18,8 @@ std::size_t wrap_index(std::int64_t index, std::size_t n) {
 }  // namespace
 
 std::vector<FrsCascadeUpdate> cascade_frs_vertices(const Segment& beam, const Segment& originalBeam,
-                                                   std::string_view beamId, const std::vector<CascadeFrs>& frsList) {
+                                                   std::string_view beamId,
+                                                   const std::vector<CascadeFrs>& frsList) {
   std::vector<FrsCascadeUpdate> out;
   const Point o{originalBeam.x1, originalBeam.y1};
   const Point d{originalBeam.x2 - originalBeam.x1, originalBeam.y2 - originalBeam.y1};
@@ -41,7 +42,8 @@ std::vector<FrsCascadeUpdate> cascade_frs_vertices(const Segment& beam, const Se
       for (const std::size_t i : {first, second}) {
         if (visited[i] != 0) continue;
         const Point v = frs.polygon[i];
-        if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;  // not marked: examined again if named again
+        if (!std::isfinite(v.x) || !std::isfinite(v.y))
+          continue;  // not marked: examined again if named again
         visited[i] = 1;
         const double t = ((v.x - o.x) * d.x + (v.y - o.y) * d.y) / dd;
         if (!(t >= -0.01 && t <= 1.01)) continue;

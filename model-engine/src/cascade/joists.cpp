@@ -12,16 +12,21 @@ constexpr double kMinSizePx = 5.0;
 constexpr double kStationClearanceFt = 0.1;
 constexpr double kClearanceToleranceFt = 1e-6;
 
-bool spans_along_x(double angle) { return angle > 45.0 && angle < 135.0; }
+bool spans_along_x(double angle) {
+  return angle > 45.0 && angle < 135.0;
+}
 
 bool usable_length(const JoistGeom& g) {
   return g.lengthFeet.has_value() && std::isfinite(*g.lengthFeet) && *g.lengthFeet > 0.0;
 }
 
-bool on_beam(double t) { return std::isfinite(t) && t >= -0.001 && t <= 1.001; }
+bool on_beam(double t) {
+  return std::isfinite(t) && t >= -0.001 && t <= 1.001;
+}
 
 // The coordinate, along the span axis, of reaction n's bearing edge.
-std::optional<double> edge_coordinate(const JoistGeom& g, std::uint64_t n, std::uint64_t last, bool along_x) {
+std::optional<double> edge_coordinate(const JoistGeom& g, std::uint64_t n, std::uint64_t last,
+                                      bool along_x) {
   const double start = along_x ? g.x : g.y;
   const double size = along_x ? g.w : g.h;
   if (n == 1) return start;
@@ -38,15 +43,16 @@ Point bearing_point(const JoistGeom& g, double edge, bool along_x) {
 
 }  // namespace
 
-std::optional<double> perp_distance_to_joist_edge(const JoistGeom& joist, std::uint64_t n, double angle, Point p) {
+std::optional<double> perp_distance_to_joist_edge(const JoistGeom& joist, std::uint64_t n,
+                                                  double angle, Point p) {
   const bool along_x = spans_along_x(angle);
   const auto edge = edge_coordinate(joist, n, reaction_count(joist), along_x);
   if (!edge.has_value()) return std::nullopt;
   return std::fabs((along_x ? p.x : p.y) - *edge);
 }
 
-JoistPatch translate_outer_bearing_edge(const JoistGeom& joist, std::uint64_t n, Point bearing, Point p,
-                                        JoistPatch patch) {
+JoistPatch translate_outer_bearing_edge(const JoistGeom& joist, std::uint64_t n, Point bearing,
+                                        Point p, JoistPatch patch) {
   const std::uint64_t last = reaction_count(joist);
   if (n != 1 && n != last) return patch;
   const bool along_x = spans_along_x(joist_angle(joist));
@@ -65,13 +71,14 @@ JoistPatch translate_outer_bearing_edge(const JoistGeom& joist, std::uint64_t n,
   return patch;
 }
 
-JoistPatch update_interior_bearing_span(const JoistGeom& joist, std::uint64_t n, double angle, Point p,
-                                        JoistPatch patch) {
+JoistPatch update_interior_bearing_span(const JoistGeom& joist, std::uint64_t n, double angle,
+                                        Point p, JoistPatch patch) {
   const bool along_x = spans_along_x(angle);
   const double span = along_x ? joist.w : joist.h;
   if (!(span > 0.0)) return patch;
   const double offset = along_x ? p.x - joist.x : p.y - joist.y;
-  std::vector<JoistSupport> stations = patch.supports.has_value() ? *patch.supports : joist.supports;
+  std::vector<JoistSupport> stations =
+      patch.supports.has_value() ? *patch.supports : joist.supports;
   if (stations.size() < 2 || !usable_length(joist)) return patch;
   const double pixels_per_foot = span / *joist.lengthFeet;
   if (!(pixels_per_foot > 0.0)) return patch;
@@ -97,7 +104,8 @@ JoistCascadeResult cascade_joists(const Segment& beam, std::string_view beamId,
   JoistCascadeResult out;
   for (const auto& joist : joists) {
     const JoistGeom& g = joist.geom;
-    if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.w) || !std::isfinite(g.h)) continue;
+    if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.w) || !std::isfinite(g.h))
+      continue;
     const double angle = joist_angle(g);
     const bool along_x = spans_along_x(angle);
     const std::uint64_t last = reaction_count(g);
@@ -117,8 +125,8 @@ JoistCascadeResult cascade_joists(const Segment& beam, std::string_view beamId,
       } else if (on) {
         patch = translate_outer_bearing_edge(g, n, b, p, std::move(patch));
       } else {
-        out.markers.push_back({std::nullopt, std::string(beamId), joist.id, "R" + decimal(n), b, t, p, t,
-                               "rangeClamp"});
+        out.markers.push_back({std::nullopt, std::string(beamId), joist.id, "R" + decimal(n), b, t,
+                               p, t, "rangeClamp"});
       }
     }
     if (!patch.empty()) out.updates.push_back({joist.id, std::move(patch)});

@@ -15,9 +15,9 @@ double distance(Point p, Point q) {
 
 }  // namespace
 
-LinkedEndPosition cascade_line_member_endpoint_to_supporter_axis(const Segment& seg,
-                                                                 const std::optional<double>& targetRatio,
-                                                                 const Segment& beam, const Segment& originalBeam) {
+LinkedEndPosition cascade_line_member_endpoint_to_supporter_axis(
+    const Segment& seg, const std::optional<double>& targetRatio, const Segment& beam,
+    const Segment& originalBeam) {
   const Point o{originalBeam.x1, originalBeam.y1};
   const Point d{originalBeam.x2 - originalBeam.x1, originalBeam.y2 - originalBeam.y1};
   const double dd = d.x * d.x + d.y * d.y;
@@ -50,12 +50,14 @@ LinkedEndPosition cascade_line_member_endpoint_to_supporter_axis(const Segment& 
   return out;
 }
 
-std::vector<CascadeLineUpdate> cascade_line_members(const Segment& beam, const Segment& originalBeam,
+std::vector<CascadeLineUpdate> cascade_line_members(const Segment& beam,
+                                                    const Segment& originalBeam,
                                                     const std::vector<CascadeLineMember>& members) {
   std::vector<CascadeLineUpdate> out;
   out.reserve(members.size());
   for (const auto& m : members) {
-    const auto moved = cascade_line_member_endpoint_to_supporter_axis(m.seg, m.targetRatio, beam, originalBeam);
+    const auto moved =
+        cascade_line_member_endpoint_to_supporter_axis(m.seg, m.targetRatio, beam, originalBeam);
     out.push_back({m.id, m.memberType, m.arrayKey, moved.end, moved.point.x, moved.point.y});
   }
   return out;

@@ -18,7 +18,8 @@ struct Support {
 template <>
 struct RecordTraits<Support> {
   static constexpr std::string_view name = "Support";
-  static constexpr std::array fields = {field<&Support::condition>("condition", Presence::optional)};
+  static constexpr std::array fields = {
+      field<&Support::condition>("condition", Presence::optional)};
 };
 
 struct Span {
@@ -57,8 +58,9 @@ template <>
 struct RecordTraits<LinearMember> {
   using R = LinearMember;
   static constexpr std::string_view name = "LinearMember";
-  static constexpr std::array fields = {field<&R::x1>("x1"), field<&R::y1>("y1"), field<&R::x2>("x2"),
-                                        field<&R::y2>("y2"), field<&R::geometry>("geometry", Presence::optional)};
+  static constexpr std::array fields = {field<&R::x1>("x1"), field<&R::y1>("y1"),
+                                        field<&R::x2>("x2"), field<&R::y2>("y2"),
+                                        field<&R::geometry>("geometry", Presence::optional)};
 };
 
 }  // namespace pv::model

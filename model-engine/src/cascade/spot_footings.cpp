@@ -21,7 +21,8 @@ std::vector<CascadeMoveUpdate> cascade_spot_footings(const std::vector<CascadeFo
     const auto delta = columnDeltas.find(f.parentColumnId);
     if (delta == columnDeltas.end()) continue;
     if (!seen.insert(f.id).second) continue;
-    out.push_back({f.id, "spotFooting", "spotFootings", f.x + delta->second.first, f.y + delta->second.second});
+    out.push_back({f.id, "spotFooting", "spotFootings", f.x + delta->second.first,
+                   f.y + delta->second.second});
   }
   return out;
 }
