@@ -99,49 +99,56 @@ Result<Diagnostic> read_diagnostic(const json& v) {
   return d;
 }
 
-// Writes a member name and its colon into a frame, a comma first unless it is the first.
-template <class Sink>
-bool frame_member(Sink& sink, bool& first, std::string_view name) {
-  if (!first && !sink.put(",")) return false;
+// A frame measured against the byte budget: members in a fixed order, each after the
+// first of its object preceded by a comma.
+struct Frame {
+  BudgetWriter out{0};
+  bool first = true;
+};
+
+bool write_member_name(BudgetWriter& out, bool& first, std::string_view name) {
+  if (!first && !out.put(",")) return false;
   first = false;
-  return write_json_string(sink, name) && sink.put(":");
+  return write_json_string(out, name) && out.put(":");
 }
 
-template <class Sink>
-bool frame_write_text(Sink& sink, bool& first, std::string_view name, std::string_view text) {
-  return frame_member(sink, first, name) && write_json_string(sink, text);
+bool frame_begin(Frame& f, std::uint64_t budget) {
+  f.out = BudgetWriter(budget);
+  f.first = true;
+  return f.out.put("{");
 }
 
-template <class Sink>
-bool frame_write_value(Sink& sink, bool& first, std::string_view name, const json& value) {
-  return frame_member(sink, first, name) && write_json(sink, value);
+bool frame_end(Frame& f) { return f.out.put("}"); }
+
+bool frame_write_version(Frame& f, std::uint8_t version) {
+  return write_member_name(f.out, f.first, "version") && f.out.put(std::to_string(version));
 }
 
-template <class Sink>
-bool frame_write_version(Sink& sink, bool& first, std::uint8_t version) {
-  const std::string digits = std::to_string(version);
-  return frame_member(sink, first, "version") && sink.put(digits);
+bool frame_write_text(Frame& f, std::string_view name, std::string_view text) {
+  return write_member_name(f.out, f.first, name) && write_json_string(f.out, text);
+}
+
+bool frame_write_value(Frame& f, std::string_view name, const json& value) {
+  return write_member_name(f.out, f.first, name) && write_json(f.out, value);
 }
 
 // A session in its written order: the five named members, then the extras by name.
-template <class Sink>
-bool frame_write_session(Sink& sink, bool& first, const std::optional<Session>& session) {
-  if (!frame_member(sink, first, "session")) return false;
-  if (!session) return sink.put("null");
-  bool inner = true;
-  const std::string revision = std::to_string(session->revision);
-  const std::string authored = std::to_string(session->authoredRevision);
-  if (!sink.put("{") || !frame_write_text(sink, inner, "sessionId", session->sessionId) ||
-      !frame_write_text(sink, inner, "contextId", session->contextId) ||
-      !frame_member(sink, inner, "revision") || !sink.put(revision) ||
-      !frame_member(sink, inner, "authoredRevision") || !sink.put(authored) ||
-      !frame_write_text(sink, inner, "windowLabel", session->windowLabel)) {
+bool frame_write_session(Frame& f, const std::optional<Session>& session) {
+  if (!write_member_name(f.out, f.first, "session")) return false;
+  if (!session) return f.out.put("null");
+  BudgetWriter& out = f.out;
+  bool first = true;
+  if (!out.put("{") || !write_member_name(out, first, "sessionId") || !write_json_string(out, session->sessionId) ||
+      !write_member_name(out, first, "contextId") || !write_json_string(out, session->contextId) ||
+      !write_member_name(out, first, "revision") || !out.put(std::to_string(session->revision)) ||
+      !write_member_name(out, first, "authoredRevision") || !out.put(std::to_string(session->authoredRevision)) ||
+      !write_member_name(out, first, "windowLabel") || !write_json_string(out, session->windowLabel)) {
     return false;
   }
   for (const auto& [name, value] : session->extras) {
-    if (!frame_write_value(sink, inner, name, value)) return false;
+    if (!write_member_name(out, first, name) || !write_json(out, value)) return false;
   }
-  return sink.put("}");
+  return out.put("}");
 }
 
 }  // namespace
@@ -324,20 +331,17 @@ OutputLine response_record(const json& response, std::uint64_t copies) {
 }
 
 bool fits_response_frame(const json& response, std::uint64_t budget) {
-  BudgetWriter w(budget);
-  bool first = true;
-  return w.put("{") && frame_write_version(w, first, 1) && frame_write_text(w, first, "type", "response") &&
-         frame_write_value(w, first, "response", response) && w.put("}");
+  Frame f;
+  return frame_begin(f, budget) && frame_write_version(f, 1) && frame_write_text(f, "type", "response") &&
+         frame_write_value(f, "response", response) && frame_end(f);
 }
 
 bool fits_ready_frame(std::string_view launch_id, std::string_view registration_id,
                       const std::optional<Session>& session, std::uint64_t budget) {
-  BudgetWriter w(budget);
-  bool first = true;
-  return w.put("{") && frame_write_version(w, first, 1) && frame_write_text(w, first, "type", "ready") &&
-         frame_write_text(w, first, "runtime", kRuntime) && frame_write_text(w, first, "launchId", launch_id) &&
-         frame_write_text(w, first, "registrationId", registration_id) &&
-         frame_write_session(w, first, session) && w.put("}");
+  Frame f;
+  return frame_begin(f, budget) && frame_write_version(f, 1) && frame_write_text(f, "type", "ready") &&
+         frame_write_text(f, "runtime", kRuntime) && frame_write_text(f, "launchId", launch_id) &&
+         frame_write_text(f, "registrationId", registration_id) && frame_write_session(f, session) && frame_end(f);
 }
 
 }  // namespace pv::automation
