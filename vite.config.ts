@@ -1,5 +1,6 @@
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
+import { bundleContents } from './src/build/bundleContents';
 
 const srcDir = fileURLToPath(new URL('./src', import.meta.url));
 
@@ -17,6 +18,7 @@ export default defineConfig({
   publicDir: 'public',
   base: '/',
   esbuild: { jsx: 'automatic' },
+  plugins: [bundleContents()],
   build: {
     outDir: fileURLToPath(new URL('./dist', import.meta.url)),
     emptyOutDir: true,

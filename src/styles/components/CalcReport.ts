@@ -1,0 +1,2 @@
+// The CalcReport sheet, loaded with its component.
+import './CalcReport.css';

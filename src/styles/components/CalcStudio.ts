@@ -1,0 +1,2 @@
+// The CalcStudio sheet, loaded with its component.
+import './CalcStudio.css';

@@ -1,0 +1,2 @@
+// The Canvas sheet, loaded with its component.
+import './Canvas.css';

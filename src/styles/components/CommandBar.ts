@@ -1,0 +1,2 @@
+// The CommandBar sheet, loaded with its component.
+import './CommandBar.css';

@@ -1,0 +1,2 @@
+// The CommandPalette sheet, loaded with its component.
+import './CommandPalette.css';

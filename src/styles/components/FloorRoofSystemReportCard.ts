@@ -1,0 +1,2 @@
+// The FloorRoofSystemReportCard sheet, loaded with its component.
+import './FloorRoofSystemReportCard.css';

@@ -1,0 +1,2 @@
+// The ModuleCard sheet, loaded with its component.
+import './ModuleCard.css';

@@ -1,0 +1,2 @@
+// The ModuleLauncherDialog sheet, loaded with its component.
+import './ModuleLauncherDialog.css';

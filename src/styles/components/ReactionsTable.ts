@@ -1,0 +1,2 @@
+// The ReactionsTable sheet, loaded with its component.
+import './ReactionsTable.css';

@@ -1,0 +1,2 @@
+// The moduleShell sheet, loaded with its component.
+import './moduleShell.css';

@@ -1,0 +1,6 @@
+// LiberationSans-BoldItalic for the PDF and drawing export, which embeds the font's TrueType bytes.
+import dataUrl from 'pdfjs-dist/standard_fonts/LiberationSans-BoldItalic.ttf?inline';
+
+export const family = 'Liberation Sans';
+export const style = 'bolditalic';
+export default dataUrl;

@@ -1,0 +1,6 @@
+// LiberationSans-Italic for the PDF and drawing export, which embeds the font's TrueType bytes.
+import dataUrl from 'pdfjs-dist/standard_fonts/LiberationSans-Italic.ttf?inline';
+
+export const family = 'Liberation Sans';
+export const style = 'italic';
+export default dataUrl;
