@@ -1,6 +1,6 @@
 #include "pv/desktop/run.hpp"
 #include "pv/shell/gtk/gtk_backend.hpp"
-#include "pv/shell/plugins/gtk_dialogs.hpp"
+#include "pv/shell/gtk/gtk_dialogs.hpp"
 
 int main(int argc, char** argv) {
   pv::desktop::run(argc, argv,

@@ -20,6 +20,8 @@
 
 #include "page_bridge.hpp"
 #include "pv/shell/fatal.hpp"
+#include "pv/shell/gtk/gtk_dialogs.hpp"
+#include "pv/shell/plugins/dialog.hpp"
 #include "pv/shell/folders.hpp"
 #include "pv/shell/log.hpp"
 #include "pv/shell/scheme.hpp"
@@ -471,6 +473,9 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
     g_object_unref(settings);
     g_object_set_data_full(G_OBJECT(view), kLabelKey, g_strdup(config_.label.c_str()), g_free);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view));
+    // The page's alert() and confirm() show the dialog plugin's native dialogs.
+    if (auto* dialogs = app_.plugin_as<plugins::DialogPlugin>("dialog"))
+      plugins::route_script_dialogs(view, dialogs->provider());
 
     webview_ = std::make_shared<GtkWebviewImpl>(app_, config_.label, view, backend_.call_key(),
                                                 backend_.queue(), backend_.main_thread());

@@ -1,6 +1,6 @@
 // Native dialogs on GTK 3, each shown without blocking the loop; the answer comes
 // back through the dialog's "response" signal.
-#include "pv/shell/plugins/gtk_dialogs.hpp"
+#include "pv/shell/gtk/gtk_dialogs.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
