@@ -1,8 +1,10 @@
 import { fileURLToPath } from 'node:url';
-import { defineConfig } from 'vite';
+import { defineConfig, searchForWorkspaceRoot } from 'vite';
 import { bundleContents } from './src/build/bundleContents';
 
 const srcDir = fileURLToPath(new URL('./src', import.meta.url));
+// The WebAssembly engines the build wrote (<build>/engines); the CMake build passes its own.
+const enginesDir = process.env.PV_ENGINES_DIR || fileURLToPath(new URL('./build/engines', import.meta.url));
 
 // The three chunks the root page preloads: the UI framework, the canvas
 // library and the page's client of the native side.
@@ -19,7 +21,10 @@ export default defineConfig({
   base: '/',
   esbuild: { jsx: 'automatic' },
   plugins: [bundleContents()],
+  resolve: { alias: { '@engines': enginesDir } },
   build: {
+    // Engines stay files: /assets/NAME_bg-<hash>.wasm, compiled while they stream in.
+    assetsInlineLimit: (file: string) => (file.endsWith('.wasm') ? false : undefined),
     outDir: fileURLToPath(new URL('./dist', import.meta.url)),
     emptyOutDir: true,
     target: 'es2022',
@@ -27,5 +32,10 @@ export default defineConfig({
       output: { manualChunks: chunkFor },
     },
   },
-  server: { host: '127.0.0.1', port: 5173, strictPort: true },
+  server: {
+    host: '127.0.0.1',
+    port: 5173,
+    strictPort: true,
+    fs: { allow: [searchForWorkspaceRoot(process.cwd()), enginesDir] },
+  },
 });
