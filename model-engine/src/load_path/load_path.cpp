@@ -20,6 +20,11 @@ constexpr Id kNone = std::numeric_limits<Id>::max();
 class IdGraph {
  public:
   explicit IdGraph(const LoadPathGraph& g) {
+    const std::size_t expected = g.nodeOrder.size() + g.adjacency.size() + g.reverseAdjacency.size();
+    index_.reserve(expected);
+    names_.reserve(expected);
+    adj.reserve(expected);
+    rev.reserve(expected);
     for (const auto& id : g.nodeOrder) {
       const std::size_t before = names_.size();
       const Id i = add(id);

@@ -28,3 +28,14 @@ test('the rule and route commands are not exported', async () => {
     assert.equal(m[name], undefined, name);
   }
 });
+
+test('answers are built as script values: NaN and the infinities stay numbers', async () => {
+  const m = await loadModelEngine();
+  const member = { arrayKey: 'walls', id: 'w1', memberType: 'wall', seg: { x1: 30, y1: 0, x2: 30, y2: -80 } };
+  const original = { x1: 0, y1: 0, x2: 100, y2: 0 };
+  const nan = m.engine_cascade_line_members({ beam: { x1: NaN, y1: 50, x2: 100, y2: 50 }, originalBeam: original, members: [member] });
+  assert.ok(Number.isNaN(nan[0].x), JSON.stringify(nan));
+  assert.equal(nan[0].y, 50);
+  const inf = m.engine_cascade_line_members({ beam: { x1: 0, y1: Infinity, x2: 100, y2: Infinity }, originalBeam: original, members: [member] });
+  assert.equal(typeof inf[0].y, 'number');
+});
