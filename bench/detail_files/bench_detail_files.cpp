@@ -2,7 +2,8 @@
 // replacements) against its floor: the same texts written through a flushed
 // temporary file and a rename, twice ("2 writes") and four times ("4 writes", the
 // number of replacements the save makes). Compare medians of one run:
-//   pv_bench_detail_files --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
+//   pv_bench_detail_files --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
+//     --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -49,11 +50,12 @@ void BM_SaveDetailSource(benchmark::State& state) {
   write_plain(folder.root / "A.dxf", a);
   write_plain(folder.root / "manifest.json", ma);
   files::FileCommandContext context{[&](const stdfs::path&) { return true; }, [] { return files::KnownFolders{}; }};
+  // Built once: copying the texts is not part of a save.
+  const detail_files::DetailSaveRequest to_b{folder.root.string(), "A.dxf", a, b, ma, mb, 64 << 20, 1 << 20};
+  const detail_files::DetailSaveRequest to_a{folder.root.string(), "A.dxf", b, a, mb, ma, 64 << 20, 1 << 20};
   bool flip = false;
   for (auto _ : state) {
-    detail_files::DetailSaveRequest request{folder.root.string(), "A.dxf", flip ? b : a, flip ? a : b,
-                                            flip ? mb : ma,       flip ? ma : mb, 64 << 20, 1 << 20};
-    if (!detail_files::save_detail_source(request, context)) state.SkipWithError("save failed");
+    if (!detail_files::save_detail_source(flip ? to_a : to_b, context)) state.SkipWithError("save failed");
     flip = !flip;
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));

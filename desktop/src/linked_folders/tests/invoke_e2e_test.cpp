@@ -156,8 +156,15 @@ TEST_F(Invoke, ForgetAndArgumentErrors) {
   write_file(list_file(), "[\n  \"" + kept.string() + "\"\n]");
   auto result = run({call("forget", "forget_linked_detail_folder", {{"rootPath", kept.string()}}),
                      call("query", "detail_folders_kept_linked", {{"rootPaths", {kept.string()}}}),
-                     call("bad", "keep_detail_folder_linked", {{"rootPath", 5}})});
-  ASSERT_EQ(result.answers.size(), 3u) << result.out;
+                     call("bad", "keep_detail_folder_linked", {{"rootPath", 5}}),
+                     call("nul", "save_detail_source", [&] {
+                       auto args = save_args(kept);
+                       args["relativePath"] = std::string("a\0/../../x.dxf", 14);
+                       return args;
+                     }())});
+  ASSERT_EQ(result.answers.size(), 4u) << result.out;
+  EXPECT_EQ(result.answers["nul"].value("error", json()),
+            "The drawing path is not a relative path inside the selected folder.");
   EXPECT_TRUE(result.answers["forget"].contains("ok"));
   EXPECT_EQ(result.answers["query"].value("ok", json()), json({false}));
   EXPECT_TRUE(result.answers["bad"].contains("error"));
