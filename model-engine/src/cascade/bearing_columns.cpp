@@ -95,9 +95,9 @@ std::vector<CascadeMoveUpdate> cascade_bearing_columns(
     if (ids.empty()) continue;
     const auto found = index.find(reaction_label(reaction));
     if (found == index.end()) continue;
-    const std::uint64_t k = found->second;
     // The support index of a position is its place in the list, so it indexes both lists.
-    if (k >= old_points.size()) continue;
+    if (found->second >= old_points.size()) continue;
+    const auto k = static_cast<std::size_t>(found->second);
     const Point old_point = old_points[k].point;
     const Point new_point = k < new_points.size() ? new_points[k].point : old_point;
     const double dx = new_point.x - old_point.x;
