@@ -126,6 +126,28 @@ TEST(DownstreamMoves, InputForms) {
             kErr + "invalid type: null, expected struct CascadeHelicalPilesInput");
 }
 
+TEST(DownstreamMoves, RecordEntryOfTheWebBuild) {
+  // The record itself, not wrapped in `input`; an error is the decoding reason alone.
+  const auto ok = pv::model::run_engine_record(kCommand, kEmptyInput);
+  ASSERT_TRUE(ok.has_value());
+  ASSERT_TRUE(ok->ok());
+  EXPECT_EQ(ok->value(), kEmptyAnswer);
+  const auto bad = pv::model::run_engine_record(kCommand, nlohmann::json::array());
+  ASSERT_TRUE(bad.has_value());
+  EXPECT_EQ(bad->error(),
+            "invalid length 0, expected struct ComputeDownstreamMovesInput with 6 elements");
+  for (const char* command :
+       {"engine_cascade_bearing_columns", "engine_cascade_line_members", "engine_cascade_joists",
+        "engine_cascade_frs_vertices", "engine_cascade_spot_footings"}) {
+    const auto answer = pv::model::run_engine_record(command, nlohmann::json::object());
+    ASSERT_TRUE(answer.has_value()) << command;
+    EXPECT_EQ(answer->error(), command == std::string("engine_cascade_spot_footings")
+                                   ? "missing field `footings`"
+                                   : "missing field `beam`")
+        << command;
+  }
+}
+
 // --- helical piles -------------------------------------------------------------------------
 
 // A 100 px beam moved 20 px down, with a pile at 40 px from its start.
