@@ -12,6 +12,8 @@ function chunkFor(id: string): string | undefined {
   if (/[\\/]node_modules[\\/](react|react-dom|scheduler)[\\/]/.test(id)) return 'react-vendor';
   if (/[\\/]node_modules[\\/]konva[\\/]/.test(id)) return 'konva-vendor';
   if (/[\\/]src[\\/]lib[\\/]native\.ts$/.test(id)) return 'native-client';
+  // Vite's loader of lazy chunks rides along, so a feature loaded with import() adds no preload link.
+  if (id === '\0vite/preload-helper.js') return 'native-client';
   return undefined;
 }
 

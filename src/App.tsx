@@ -3,6 +3,9 @@ import { useEffect } from 'react';
 import { Workspace } from './components/Workspace';
 import { TitleBar } from './components/TitleBar';
 import { lowerBootCurtain } from './lib/curtain';
+// Small buttons only; what they open is loaded on first use.
+import { DiagnosticsButton } from './diagnostics/DiagnosticsButton';
+import { ProjectSaveButton } from './io/ProjectSaveButton';
 
 export function App() {
   // The first committed frame is on screen underneath: the curtain can go.
@@ -14,6 +17,11 @@ export function App() {
     <div className="pv-app">
       <TitleBar />
       <Workspace />
+      <footer className="pv-statusbar">
+        <ProjectSaveButton />
+        <span className="pv-statusbar__spacer" />
+        <DiagnosticsButton />
+      </footer>
     </div>
   );
 }

@@ -1,0 +1,135 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { BACKUP_COPIES, backupProjectFile, saveMessage, saveProjectThroughDialog, type SaveFlowResult } from './projectFileIO';
+
+type Answer = unknown | { reject: unknown };
+const reject = (reason: unknown) => ({ reject: reason });
+
+// Answers each command from the table; a command the table lacks fails the test.
+function withBridge(answers: Record<string, Answer>) {
+  const bridge = {
+    invoke: vi.fn(async (name: string, _args?: Record<string, unknown>) => {
+      if (!(name in answers)) throw new Error(`unexpected command ${name}`);
+      const a = answers[name];
+      if (a !== null && typeof a === 'object' && 'reject' in a) throw a.reject;
+      return a;
+    }),
+    Channel: class {},
+  };
+  vi.stubGlobal('window', { __PLOVENCADE__: bridge });
+  return bridge;
+}
+
+const names = (bridge: ReturnType<typeof withBridge>) => bridge.invoke.mock.calls.map((c) => c[0]);
+
+afterEach(() => vi.unstubAllGlobals());
+
+const PATH = '/home/u/Documents/Plan.pvd';
+
+describe('saving through the dialog', () => {
+  it('asks for a .pvd file, saves the text, then keeps the backup copies', async () => {
+    const bridge = withBridge({
+      'plugin:dialog|save': PATH,
+      save_project_atomic: null,
+      backup_project_file: { created: true },
+    });
+    const result = await saveProjectThroughDialog('{"a":1}', { defaultPath: '/home/u/Documents/Old.pvd' });
+    expect(result).toEqual({ kind: 'saved', path: PATH, backup: { created: true } });
+    expect(bridge.invoke.mock.calls).toEqual([
+      [
+        'plugin:dialog|save',
+        {
+          options: {
+            title: 'Save project',
+            filters: [{ name: 'Plovencade project', extensions: ['pvd'] }],
+            defaultPath: '/home/u/Documents/Old.pvd',
+          },
+        },
+      ],
+      ['save_project_atomic', { path: PATH, contents: '{"a":1}' }],
+      ['backup_project_file', { path: PATH, copies: BACKUP_COPIES }],
+    ]);
+  });
+
+  it('touches nothing when the dialog is cancelled', async () => {
+    for (const picked of [null, '']) {
+      const bridge = withBridge({ 'plugin:dialog|save': picked });
+      expect(await saveProjectThroughDialog('x'), String(picked)).toEqual({ kind: 'cancelled' });
+      expect(names(bridge)).toEqual(['plugin:dialog|save']);
+      expect(bridge.invoke.mock.calls[0][1]).toEqual({
+        options: { title: 'Save project', filters: [{ name: 'Plovencade project', extensions: ['pvd'] }] },
+      });
+    }
+  });
+
+  it('stops at the first refusal and keeps its sentence as it stands', async () => {
+    const cases: { name: string; answers: Record<string, Answer>; result: SaveFlowResult; calls: string[] }[] = [
+      {
+        name: 'dialog refused to this window',
+        answers: { 'plugin:dialog|save': reject('dialog.save not allowed on window "calc-1"') },
+        result: { kind: 'dialogFailed', message: 'dialog.save not allowed on window "calc-1"' },
+        calls: ['plugin:dialog|save'],
+      },
+      {
+        name: 'not a project file',
+        answers: { 'plugin:dialog|save': '/home/u/Documents/Plan.txt', save_project_atomic: reject('save target must be a .pvd project file') },
+        result: { kind: 'notSaved', path: '/home/u/Documents/Plan.txt', message: 'save target must be a .pvd project file' },
+        calls: ['plugin:dialog|save', 'save_project_atomic'],
+      },
+      {
+        name: 'outside the allowed folders',
+        answers: {
+          'plugin:dialog|save': '/srv/Plan.pvd',
+          save_project_atomic: reject('save path is outside the allowed file-system scope: /srv/Plan.pvd'),
+        },
+        result: { kind: 'notSaved', path: '/srv/Plan.pvd', message: 'save path is outside the allowed file-system scope: /srv/Plan.pvd' },
+        calls: ['plugin:dialog|save', 'save_project_atomic'],
+      },
+      {
+        name: 'backup refused after a good save',
+        answers: { 'plugin:dialog|save': PATH, save_project_atomic: null, backup_project_file: reject('the backup copy could not be written') },
+        result: { kind: 'saved', path: PATH, backup: { error: 'the backup copy could not be written' } },
+        calls: ['plugin:dialog|save', 'save_project_atomic', 'backup_project_file'],
+      },
+      {
+        name: 'a new project has nothing to copy yet',
+        answers: { 'plugin:dialog|save': PATH, save_project_atomic: null, backup_project_file: { created: false } },
+        result: { kind: 'saved', path: PATH, backup: { created: false } },
+        calls: ['plugin:dialog|save', 'save_project_atomic', 'backup_project_file'],
+      },
+    ];
+    for (const c of cases) {
+      const bridge = withBridge(c.answers);
+      expect(await saveProjectThroughDialog('x'), c.name).toEqual(c.result);
+      expect(names(bridge), c.name).toEqual(c.calls);
+    }
+  });
+
+  it('hands the copy count through', async () => {
+    const bridge = withBridge({ backup_project_file: { created: true } });
+    expect(await backupProjectFile(PATH, 20)).toEqual({ ok: true, value: { created: true } });
+    expect(bridge.invoke).toHaveBeenCalledWith('backup_project_file', { path: PATH, copies: 20 });
+  });
+});
+
+describe('what the user is told', () => {
+  it('shows the native sentence under a short title', () => {
+    const cases: { result: SaveFlowResult; message: ReturnType<typeof saveMessage> }[] = [
+      { result: { kind: 'cancelled' }, message: null },
+      {
+        result: { kind: 'notSaved', path: '/x/P.pvd', message: 'save directory is not accessible: No such file or directory (os error 2)' },
+        message: { tone: 'danger', title: 'The project was not saved.', detail: 'save directory is not accessible: No such file or directory (os error 2)' },
+      },
+      {
+        result: { kind: 'dialogFailed', message: 'no dialog provider' },
+        message: { tone: 'danger', title: 'The save dialog could not be opened.', detail: 'no dialog provider' },
+      },
+      {
+        result: { kind: 'saved', path: PATH, backup: { error: 'the backup copy did not finish' } },
+        message: { tone: 'warning', title: `Saved to ${PATH}, but no backup copy was kept.`, detail: 'the backup copy did not finish' },
+      },
+      { result: { kind: 'saved', path: PATH, backup: { created: true } }, message: { tone: 'success', title: `Saved to ${PATH}.`, detail: '' } },
+      { result: { kind: 'saved', path: PATH, backup: { created: false } }, message: { tone: 'success', title: `Saved to ${PATH}.`, detail: '' } },
+    ];
+    for (const c of cases) expect(saveMessage(c.result), JSON.stringify(c.result)).toEqual(c.message);
+  });
+});
