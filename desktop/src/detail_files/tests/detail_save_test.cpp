@@ -258,6 +258,27 @@ TEST_F(DetailSave, LockLeftByACrashedSave) {
   EXPECT_TRUE(leftovers().empty());
 }
 
+TEST_F(DetailSave, ProcessThatDiesMidSaveLeavesItsLockForTheUser) {
+  // The child dies inside the save (at the warning of a failed backup), holding the lock.
+  const int code = in_child([&] {
+    files::set_warning_sink([](std::string_view, std::string_view) { ::_exit(7); });
+    fault::fail_nth(fault::Op::Rename, 1, EIO);
+    (void)save(existing());
+    return 0;
+  });
+  ASSERT_EQ(code, 7);
+  ASSERT_TRUE(exists_nofollow(lib_ / lock_name()));
+  EXPECT_EQ(read_file(lib_ / lock_name()).rfind("Plovencade process ", 0), 0u);
+  auto saved = save(existing());
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error(), kLockedError);
+  EXPECT_EQ(read_file(drawing()), kOldDxf);
+  EXPECT_EQ(read_file(manifest()), kOldManifest);
+
+  stdfs::remove(lib_ / lock_name());
+  ASSERT_TRUE(save(existing()));
+}
+
 TEST_F(DetailSave, LockFileHoldsTheProcessWhileTheSaveRuns) {
   // The warning of a failed backup is written while the save holds the lock.
   std::string seen;
