@@ -29,11 +29,17 @@ struct Counts {
 // The large model of the issue; smaller and larger ones keep its proportions.
 Counts scaled(std::int64_t columns) {
   const auto at_least_one = [](std::int64_t n) { return n < 1 ? std::int64_t{1} : n; };
-  return {columns, columns, at_least_one(columns / 2), at_least_one(columns / 5), at_least_one(columns / 2),
+  return {columns,
+          columns,
+          at_least_one(columns / 2),
+          at_least_one(columns / 5),
+          at_least_one(columns / 2),
           at_least_one(columns / 2)};
 }
 
-std::string id(const char* prefix, std::int64_t i) { return prefix + std::to_string(i); }
+std::string id(const char* prefix, std::int64_t i) {
+  return prefix + std::to_string(i);
+}
 
 // A 2000 px beam with five supports moved by (15, 25) and stretched by 40 px.
 json model(const Counts& n) {
@@ -49,13 +55,16 @@ json model(const Counts& n) {
   for (std::int64_t r = 1; r <= 5; ++r) sources.push_back({r, json::array()});
   for (std::int64_t i = 0; i < n.columns; ++i) {
     const auto reaction = i % 5;
-    columns.push_back({{"id", id("c", i)}, {"x", 500.0 * static_cast<double>(reaction)}, {"y", i % 3}});
+    columns.push_back(
+        {{"id", id("c", i)}, {"x", 500.0 * static_cast<double>(reaction)}, {"y", i % 3}});
     sources[static_cast<std::size_t>(reaction)][1].push_back(id("c", i));
   }
   json members = json::array();
   for (std::int64_t i = 0; i < n.lines; ++i) {
     const double x = static_cast<double>(i % 2000);
-    json m = {{"id", id("w", i)}, {"memberType", "wall"}, {"arrayKey", "walls"},
+    json m = {{"id", id("w", i)},
+              {"memberType", "wall"},
+              {"arrayKey", "walls"},
               {"seg", {{"x1", x}, {"y1", 0}, {"x2", x}, {"y2", -300}}}};
     if (i % 4 == 0) m["targetRatio"] = x / 2000;
     members.push_back(m);
@@ -77,13 +86,16 @@ json model(const Counts& n) {
   json frs = json::array();
   for (std::int64_t i = 0; i < n.frs; ++i) {
     const double x = static_cast<double>((i * 9) % 1800);
-    frs.push_back({{"id", id("s", i)},
-                   {"polygon", {{x, 0}, {x + 100, 0}, {x + 200, 0}, {x + 200, -300}, {x + 100, -350}, {x, -300}}},
-                   {"bearingEdges", {{0, "b1"}, {1, "b1"}, {3, "b9"}}}});
+    frs.push_back(
+        {{"id", id("s", i)},
+         {"polygon",
+          {{x, 0}, {x + 100, 0}, {x + 200, 0}, {x + 200, -300}, {x + 100, -350}, {x, -300}}},
+         {"bearingEdges", {{0, "b1"}, {1, "b1"}, {3, "b9"}}}});
   }
   json footings = json::array();
   for (std::int64_t i = 0; i < n.footings; ++i) {
-    footings.push_back({{"id", id("f", i)}, {"x", 3}, {"y", 4}, {"parentColumnId", id("c", (i * 2) % n.columns)}});
+    footings.push_back(
+        {{"id", id("f", i)}, {"x", 3}, {"y", 4}, {"parentColumnId", id("c", (i * 2) % n.columns)}});
   }
   json piles = json::array();
   for (std::int64_t i = 0; i < n.piles; ++i) {
@@ -93,13 +105,20 @@ json model(const Counts& n) {
   }
   json input = {
       {"bearing",
-       {{"beam", bearing_beam}, {"originalBeam", bearing_original}, {"bearingSources", sources}, {"columns", columns}}},
+       {{"beam", bearing_beam},
+        {"originalBeam", bearing_original},
+        {"bearingSources", sources},
+        {"columns", columns}}},
       {"line", {{"beam", beam}, {"originalBeam", original}, {"members", members}}},
       {"joists", {{"beam", beam}, {"beamId", "b1"}, {"joists", joists}}},
       {"frs", {{"beam", beam}, {"originalBeam", original}, {"beamId", "b1"}, {"frsList", frs}}},
       {"footings", footings},
       {"piles",
-       {{"beam", beam}, {"originalBeam", original}, {"beamId", "b1"}, {"beamLengthFeet", 40}, {"piles", piles}}}};
+       {{"beam", beam},
+        {"originalBeam", original},
+        {"beamId", "b1"},
+        {"beamLengthFeet", 40},
+        {"piles", piles}}}};
   return json{{"input", input}};
 }
 
@@ -120,7 +139,8 @@ void command(benchmark::State& state) {
   state.counters["members"] = static_cast<double>(n.total());
   state.counters["answer_bytes"] = static_cast<double>(bytes);
   state.counters["per_member_ns"] = benchmark::Counter(
-      static_cast<double>(n.total()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      static_cast<double>(n.total()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The same text from its argument JSON text: what the native bridge sees after the shell.
@@ -162,7 +182,8 @@ void decode_only(benchmark::State& state) {
 void steps_only(benchmark::State& state) {
   const Counts n = scaled(state.range(0));
   const json args = model(n);
-  const auto input = decode<ComputeDownstreamMovesInput>(pv::value::json::view(args["input"])).value();
+  const auto input =
+      decode<ComputeDownstreamMovesInput>(pv::value::json::view(args["input"])).value();
   for (auto _ : state) {
     auto result = compute_downstream_moves(input);
     benchmark::DoNotOptimize(result);
@@ -172,7 +193,8 @@ void steps_only(benchmark::State& state) {
 
 void encode_only(benchmark::State& state) {
   const json args = model(scaled(state.range(0)));
-  const auto input = decode<ComputeDownstreamMovesInput>(pv::value::json::view(args["input"])).value();
+  const auto input =
+      decode<ComputeDownstreamMovesInput>(pv::value::json::view(args["input"])).value();
   const auto result = compute_downstream_moves(input);
   for (auto _ : state) {
     auto text = encode_downstream_moves_result(result);
@@ -197,6 +219,16 @@ BENCHMARK(command)
     ->Range(10, 10000)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
+BENCHMARK(decode_only)
+    ->Name("growth/decode")
+    ->RangeMultiplier(10)
+    ->Range(10, 10000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(encode_only)
+    ->Name("growth/encode")
+    ->RangeMultiplier(10)
+    ->Range(10, 10000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(steps_only)
     ->Name("growth/steps")
     ->RangeMultiplier(10)

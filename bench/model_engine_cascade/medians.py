@@ -25,7 +25,7 @@ print("large model (1,000 columns, 1,000 line members, 500 joists, 200 floor sys
 for part in ["command", "decode", "steps", "encode", "parse", "json_round_trip", "end_to_end"]:
     print(f"  {part:<16}{large[part]:>10.0f} us   {large[part] / large['json_round_trip']:>5.2f} x round trip")
 print("growth (median per call, per member, ratio to the previous size)")
-for kind in ["command", "steps"]:
+for kind in ["command", "decode", "steps", "encode"]:
     previous = None
     for size in [10, 100, 1000, 10000]:
         name = f"growth/{kind}/{size}"

@@ -58,6 +58,13 @@ TEST(CascadeBearingColumns, GoldenTable) {
         R"j(},"bearingSources":[[2,["A"]],[3,["B"]]],"columns":[{"id":"A","x":40,"y":0},{"id":"B","x":120,"y":3}]})j"),
        R"j([{"id":"A","memberType":"column","arrayKey":"columns","x":80.0,"y":0.0},)j"
        R"j({"id":"B","memberType":"column","arrayKey":"columns","x":240.0,"y":3.0}])j"},
+      {"a new beam under 1 px keeps only its start reaction",
+       (R"j({"beam":{"x1":7,"y1":7,"x2":7.5,"y2":7},"originalBeam":{"geometry":)j" + three +
+        R"j(},"bearingSources":[[1,["A"]],[2,["B"]],[3,["C"]]],)j"
+        R"j("columns":[{"id":"A","x":0,"y":0},{"id":"B","x":50,"y":0},{"id":"C","x":100,"y":0}]})j"),
+       R"j([{"id":"A","memberType":"column","arrayKey":"columns","x":7.0,"y":7.0},)j"
+       R"j({"id":"B","memberType":"column","arrayKey":"columns","x":50.0,"y":0.0},)j"
+       R"j({"id":"C","memberType":"column","arrayKey":"columns","x":100.0,"y":0.0}])j"},
       {"geometry null and supports empty give the two ends",
        R"j({"beam":{"geometry":null},"originalBeam":{"geometry":{"supports":[],"spans":[]}}})j",
        kC1Moved},
