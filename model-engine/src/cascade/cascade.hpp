@@ -12,25 +12,11 @@
 #include <vector>
 
 #include "cascade/cascade_records.hpp"
+#include "cascade/support_positions.hpp"
 
 namespace pv::model {
 
-// --- support positions and bearing columns -------------------------------------------------
-
-struct SupportPosition {
-  std::string label;  // "R1", "R2", ...
-  Point point;
-  std::uint64_t supportIndex = 0;
-  bool free = false;
-};
-
-// Never empty: one point for a beam shorter than 1 px, the two ends without supports, else one
-// per support.
-std::vector<SupportPosition> get_support_positions(const LinearMember& beam);
-
-StringMap<std::uint64_t> build_reaction_to_support_index_map(
-    const std::vector<SupportPosition>& positions);
-StringMap<std::uint64_t> build_reaction_to_support_index_map(const LinearMember& beam);
+// --- bearing columns -----------------------------------------------------------------------
 
 std::vector<CascadeMoveUpdate> cascade_bearing_columns(
     const LinearMember& beam, const LinearMember& originalBeam,
