@@ -11,7 +11,8 @@ import sys
 
 binary = sys.argv[1]
 out = subprocess.run([binary, "--benchmark_repetitions=7", "--benchmark_report_aggregates_only=true",
-                      "--benchmark_min_time=0.2", "--benchmark_format=json"],
+                      "--benchmark_min_time=0.2", "--benchmark_enable_random_interleaving=true",
+                      "--benchmark_format=json"],
                      check=True, capture_output=True, text=True).stdout
 medians, members = {}, {}
 for b in json.loads(out)["benchmarks"]:
