@@ -4,6 +4,7 @@
 // dist/ equal the pinned package's byte for byte.
 // Run: node --test src/pdf/   (needs a built dist/; SCREENSHOT_DIR keeps the picture)
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { existsSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -16,6 +17,8 @@ const DIST = process.env.PV_DIST_DIR ?? join(ROOT, 'dist');
 const PACKAGE = join(ROOT, 'node_modules', 'pdfjs-dist');
 const VERSION = '5.4.296';
 const CHROMIUM = process.env.PV_CHROMIUM ?? '/usr/bin/chromium';
+// The program's own asset handler over its embedded table, when the build gives it.
+const ASSET_ANSWER = process.env.PV_ASSET_ANSWER && existsSync(process.env.PV_ASSET_ANSWER) ? process.env.PV_ASSET_ANSWER : null;
 
 export const POLICY =
   "default-src 'self'; script-src 'self' 'wasm-unsafe-eval' blob:; style-src 'self' 'unsafe-inline'; " +
@@ -76,30 +79,52 @@ const TYPES = {
 
 // Serves dist/ like the asset scheme: the policy on every page, extended with
 // the digests of the page's inline scripts.
-function serve(dir) {
-  const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = join(dir, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(dir + sep) || !existsSync(file) || statSync(file).isDirectory()) {
-      res.writeHead(404).end();
-      return;
-    }
-    let body = readFileSync(file);
-    const headers = { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' };
-    if (file.endsWith('.html')) {
-      const text = body.toString('utf8').replaceAll('__PV_STYLE_NONCE__', '7');
-      const inline = [...text.matchAll(/<script>([\s\S]*?)<\/script>/g)].map(
-        (m) => `'sha256-${createHash('sha256').update(m[1]).digest('base64')}'`,
-      );
-      headers['Content-Security-Policy'] = POLICY.replace('blob:;', ['blob:', ...inline].join(' ') + ';').replace(
-        "'unsafe-inline'",
-        "'unsafe-inline' 'nonce-7'",
-      );
-      body = Buffer.from(text);
-    }
-    res.writeHead(200, headers).end(body);
+function standIn(dir, path) {
+  const file = join(dir, path === '/' ? 'index.html' : path);
+  if (!file.startsWith(dir + sep) || !existsSync(file) || statSync(file).isDirectory()) return { status: 404, headers: {}, body: Buffer.alloc(0) };
+  let body = readFileSync(file);
+  const headers = { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' };
+  if (file.endsWith('.html')) {
+    const text = body.toString('utf8').replaceAll('__PV_STYLE_NONCE__', '7');
+    const inline = [...text.matchAll(/<script>([\s\S]*?)<\/script>/g)].map(
+      (m) => `'sha256-${createHash('sha256').update(m[1]).digest('base64')}'`,
+    );
+    headers['Content-Security-Policy'] = POLICY.replace('blob:;', ['blob:', ...inline].join(' ') + ';').replace(
+      "'unsafe-inline'",
+      "'unsafe-inline' 'nonce-7'",
+    );
+    body = Buffer.from(text);
+  }
+  return { status: 200, headers, body };
+}
+
+function viaProgram(origin, path) {
+  return new Promise((resolve, reject) => {
+    execFile(ASSET_ANSWER, ['--policy', POLICY, '--origin', origin, `plovencade://localhost${path}`], { maxBuffer: 256 << 20 }, (error, stdout) => {
+      if (error) return reject(error);
+      const answer = JSON.parse(stdout);
+      resolve({ status: answer.status, headers: Object.fromEntries(answer.headers), body: Buffer.from(answer.body_base64, 'base64') });
+    });
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function serve(dir) {
+  let origin = '';
+  const server = createServer(async (req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    try {
+      const answer = ASSET_ANSWER ? await viaProgram(origin, path) : standIn(dir, path);
+      res.writeHead(answer.status, answer.headers).end(answer.body);
+    } catch (error) {
+      res.writeHead(500, { 'Content-Type': 'text/plain' }).end(String(error));
+    }
+  });
+  return new Promise((resolve) =>
+    server.listen(0, '127.0.0.1', () => {
+      origin = `http://127.0.0.1:${server.address().port}`;
+      resolve(server);
+    }),
+  );
 }
 
 describe('the PDF renderer in the bundle', { skip: pdfPageChunk() ? false : 'no built dist/ with the PDF page module' }, () => {
@@ -154,7 +179,7 @@ describe('the PDF renderer in the bundle', { skip: pdfPageChunk() ? false : 'no 
       server?.close();
     });
 
-    test('page 1 of a small PDF is drawn, and the screenshot is not blank', async () => {
+    test(`page 1 of a small PDF is drawn, and the screenshot is not blank (served by ${ASSET_ANSWER ? "the program's asset handler" : 'a stand-in'})`, async () => {
       const context = await browser.newContext({ viewport: { width: 640, height: 480 }, deviceScaleFactor: 1 });
       const page = await context.newPage();
       const requests = [];
