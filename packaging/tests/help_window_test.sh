@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# F1 in the real program opens one help window on the landing page, and a second
+# F1 replaces it rather than opening another. Runs the program under its own Xvfb.
+#   help_window_test.sh PROGRAM
+set -euo pipefail
+program="$1"
+if [[ -z "${PV_HELP_TEST_INNER:-}" ]]; then
+  export PV_HELP_TEST_INNER=1
+  exec xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
+fi
+
+log=$(mktemp)
+"$program" >"$log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -f "$log"' EXIT
+
+wait_for() { # name, tries of 0.25 s
+  local ids=""
+  for _ in $(seq 1 "$2"); do
+    ids=$(xdotool search --name "$1" 2>/dev/null || true)
+    [[ -n "$ids" ]] && break
+    sleep 0.25
+  done
+  echo "$ids"
+}
+
+main=$(wait_for '^Plovencade$' 240 | head -1)
+[[ -n "$main" ]] || { echo "FAIL: the main window did not appear"; cat "$log"; exit 1; }
+sleep 2 # the page's scripts install the key handler after load
+xdotool mousemove 400 400 click 1
+xdotool key F1
+help=$(wait_for '^Plovencade Help$' 80)
+[[ -n "$help" ]] || { echo "FAIL: F1 opened no help window"; cat "$log"; exit 1; }
+echo "help window opened: $help"
+
+# No window manager here: move the help window off the main window and click there.
+xdotool windowmove "$help" 1300 850
+sleep 0.5
+xdotool mousemove 400 400 click 1
+xdotool key F1
+again=""
+for _ in $(seq 1 80); do
+  again=$(xdotool search --name '^Plovencade Help$' 2>/dev/null || true)
+  [[ -n "$again" && "$again" != "$help" ]] && break
+  sleep 0.25
+done
+count=$(echo "$again" | grep -c . || true)
+[[ "$count" -eq 1 ]] || { echo "FAIL: $count help windows after a second F1"; exit 1; }
+[[ "$again" != "$help" ]] || { echo "FAIL: the second F1 did not replace the help window"; exit 1; }
+kill -0 $pid || { echo "FAIL: the program ended"; cat "$log"; exit 1; }
+echo "1 passed, 0 failed"
