@@ -230,6 +230,76 @@ TEST_F(Dispatch, EngineBridge) {
                                         "call used a bytes payload"));
 }
 
+// Record arguments: the decoder's reason reaches the page unchanged under the key
+// `input`, and a result that is not finite is still an answer.
+TEST_F(Dispatch, EngineRecordsThroughTheBridge) {
+  const auto joist = nlohmann::json::parse(
+      R"({"recordId":"c1","reaction":"R1","supportingId":"b1","supportedId":"j1","joist":{"x":100,"y":20,"w":150,"h":160,"rotated":true,"supports":[{"posFt":1},{"posFt":9},{"posFt":17}],"lengthFeet":15,"numSpans":2},"joistId":"j1","joistTag":"J1","joistArrayKey":"joists","supporterNext":{"x1":130,"y1":0,"x2":130,"y2":200},"supporterNextTag":"B1","supporterNextLen":{"combinedBeam":20},"supporterPrev":{"x1":130,"y1":10,"x2":130,"y2":180}})");
+  const std::vector<std::string> order = {"recordId", "reaction", "supportingId", "supportedId", "joist",
+                                          "joistId", "joistTag", "joistArrayKey", "joistLeftOverhang",
+                                          "joistRightOverhang", "supporterNext", "supporterNextTag",
+                                          "supporterNextLen", "supporterPrev"};
+  auto as_array = [&](std::size_t n) {
+    auto a = nlohmann::json::array();
+    for (const auto& k : order) a.push_back(joist.contains(k) ? joist[k] : nlohmann::json());
+    while (a.size() > n) a.erase(a.size() - 1);
+    while (a.size() < n) a.push_back(1);
+    return a;
+  };
+  auto without = [&](const char* key) {
+    auto o = joist;
+    o.erase(key);
+    return o;
+  };
+  auto with = [&](const char* key, nlohmann::json v) {
+    auto o = joist;
+    o[key] = std::move(v);
+    return o;
+  };
+  const auto column = nlohmann::json::parse(
+      R"({"recordId":"c1","reaction":"R1","supportingId":"b1","supportedId":"col1","recordTargetRatio":0.4,"colX":50,"colY":3,"colTag":"C1","colId":"col1","colArrayKey":"columns","colLinkedBeamId":"b1","beamNext":{"x1":0,"y1":0,"x2":100,"y2":0},"beamNextTag":"B1","beamPrev":{"x1":0,"y1":10,"x2":100,"y2":10},"thresholdPx":20,"translateTarget":{"x":1,"y":2}})");
+  auto column_with = [&](nlohmann::json x, nlohmann::json y) {
+    auto o = column;
+    o["colX"] = std::move(x);
+    o["colY"] = std::move(y);
+    return o;
+  };
+  struct Case {
+    std::string name;
+    std::string command;
+    nlohmann::json input;
+    std::string error;     // the reason after the argument-error prefix; empty: answered
+    std::string contains;  // in the answer when it succeeds
+  };
+  const std::vector<Case> cases = {
+      {"array of fourteen", "engine_reconcile_joist_bearing", as_array(14), "", "\"pendingDecision\""},
+      {"array of thirteen", "engine_reconcile_joist_bearing", as_array(13),
+       "invalid length 13, expected struct JoistBearingInput with 14 elements", ""},
+      {"array of fifteen", "engine_reconcile_joist_bearing", as_array(15),
+       "invalid length 15, expected fewer elements in array", ""},
+      {"missing field", "engine_reconcile_joist_bearing", without("supporterPrev"),
+       "missing field `supporterPrev`", ""},
+      {"extra key of any value", "engine_reconcile_joist_bearing", with("zz", {{"a", {1, nullptr}}}), "",
+       "\"pendingDecision\""},
+      {"optional tag null", "engine_reconcile_joist_bearing", with("joistTag", nullptr), "", "\"supportedTag\":\"j1\""},
+      {"number as a string", "engine_reconcile_column_above_beam", column_with("120", 3),
+       "invalid type: string \"120\", expected f64", ""},
+      {"an infinite result is written as null", "engine_reconcile_column_above_beam", column_with(1e308, 1e308), "",
+       "\"distancePx\":null"},
+  };
+  for (const auto& c : cases) {
+    auto a = call(c.command, nlohmann::json{{"input", c.input}});
+    if (!c.error.empty()) {
+      EXPECT_FALSE(a.answer.ok) << c.name;
+      EXPECT_EQ(a.answer.json, rejected("invalid args `input` for command `" + c.command + "`: " + c.error)) << c.name;
+    } else {
+      EXPECT_TRUE(a.answer.ok) << c.name << ": " << a.answer.json;
+      EXPECT_NE(a.answer.json.find(c.contains), std::string::npos) << c.name << ": " << a.answer.json;
+      EXPECT_TRUE(nlohmann::json::accept(a.answer.json)) << c.name;
+    }
+  }
+}
+
 TEST_F(Dispatch, TaskArmsAnswerFromTheSharedPool) {
   const std::vector<ArgCase> cases = {
       {"negative copies", "backup_project_file", R"({"path":"/tmp/a.pvd","copies":-1})",

@@ -117,6 +117,62 @@ TEST_F(Permissions, DialogPicksJoinTheRunTimeScope) {
   EXPECT_EQ(h->call("plugin:dialog|save", nlohmann::json::object()).json, "null");
 }
 
+// The file scopes of each window: the data folder itself, what lies below it, and
+// what only the run-time scope opens.
+TEST_F(Permissions, FileScopesOfEachWindow) {
+  const fs::path data = *folders.local_data / "Plovencade";
+  const fs::path staged = data / "details/staged.dxf";
+  const fs::path project = *folders.document / "house.pvd";
+  const fs::path in_home = tmp.path() / "notes.txt";
+  fs::create_directories(staged.parent_path());
+  std::ofstream(staged) << "dxf";
+  std::ofstream(project) << "project";
+  std::ofstream(in_home) << "secret";
+  fs::remove_all(data / "autosaves");
+
+  struct Case {
+    std::string name;
+    std::string command;
+    nlohmann::json args;
+    std::string label;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"data folder itself cannot be removed", "remove", {{"path", data.string()}, {"recursive", true}},
+       "calc-studio", false},
+      {"a document cannot be removed", "remove", {{"path", project.string()}}, "calc-studio", false},
+      {"a document cannot be removed from main", "remove", {{"path", project.string()}}, "main", false},
+      {"a drawing below the data folder is sized from main", "stat", {{"path", staged.string()}}, "main", true},
+      {"a file below the data folder can", "remove", {{"path", staged.string()}}, "calc-studio", true},
+      {"a folder in the data folder is made", "mkdir", {{"path", (data / "autosaves").string()}}, "calc-7", true},
+      {"the data folder itself exists", "exists", {{"path", data.string()}}, "calc-7", true},
+      {"the data folder itself is made", "mkdir", {{"path", data.string()}, {"recursive", true}}, "telvorin", true},
+      {"a document is read", "read_text_file", {{"path", project.string()}}, "calc-7", true},
+      {"a file in the home folder is not read", "read_text_file", {{"path", in_home.string()}}, "main", false},
+      {"the home folder is not tested", "exists", {{"path", in_home.string()}}, "main", false},
+      {"a folder below Documents is listed from main", "read_dir",
+       {{"path", (*folders.document / "lib").string()}}, "main", true},
+  };
+  fs::create_directories(*folders.document / "lib");
+  for (const auto& c : cases) {
+    auto r = h->call("plugin:fs|" + c.command, c.args, c.label);
+    EXPECT_EQ(r.ok, c.ok) << c.name << ": " << r.json;
+    if (!c.ok) {
+      EXPECT_EQ(r.text().rfind("forbidden path: ", 0), 0u) << c.name << ": " << r.json;
+    }
+  }
+  EXPECT_TRUE(fs::is_directory(data));
+  EXPECT_TRUE(fs::exists(project));
+  EXPECT_EQ(h->call("plugin:fs|exists", {{"path", data.string()}}, "calc-7").json, "true");
+
+  // A file picked in a dialog joins the run-time scope: now it can be read and removed.
+  dialogs->script_open({in_home.string()});
+  ASSERT_TRUE(h->call("plugin:dialog|open", nlohmann::json::object()).ok);
+  EXPECT_EQ(h->call("plugin:fs|read_text_file", {{"path", in_home.string()}}, "calc-7").text(), "secret");
+  EXPECT_TRUE(h->call("plugin:fs|remove", {{"path", in_home.string()}}, "calc-studio").ok);
+  EXPECT_FALSE(fs::exists(in_home));
+}
+
 TEST_F(Permissions, OpenerUrlsAndPaths) {
   struct Case {
     std::string command;

@@ -98,8 +98,11 @@ std::set<std::string> autosave_keep_set(const std::vector<std::string>& keep_fol
 }
 
 std::int64_t autosave_cutoff(std::int64_t now, std::uint32_t retention_days) {
-  std::int64_t cutoff = now - static_cast<std::int64_t>(retention_days) * kNsPerDay;
-  return cutoff < 0 ? 0 : cutoff;
+  // A period longer than the time since the epoch reaches the epoch; tested before
+  // multiplying, which would overflow for the largest periods.
+  const auto days = static_cast<std::int64_t>(retention_days);
+  if (now <= 0 || days > now / kNsPerDay) return 0;
+  return now - days * kNsPerDay;
 }
 
 bool is_underlay_name(std::string_view name) {

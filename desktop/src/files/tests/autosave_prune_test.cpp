@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,9 @@ TEST(AutosavePrune, CutoffAndUnderlayNames) {
   EXPECT_EQ(autosave_cutoff(100 * kDay, 30), 70 * kDay);
   EXPECT_EQ(autosave_cutoff(100 * kDay, 100), 0);
   EXPECT_EQ(autosave_cutoff(100 * kDay, 3650), 0);  // never before the epoch
+  EXPECT_EQ(autosave_cutoff(100 * kDay + 1, 100), 1);
+  EXPECT_EQ(autosave_cutoff(std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::uint32_t>::max()), 0);
+  EXPECT_EQ(autosave_cutoff(-kDay, 1), 0);  // a clock before the epoch
   struct Case {
     std::string name;
     bool underlay;
