@@ -474,13 +474,22 @@ export function buildHelpSite({ sourceDir = HERE, outDir }) {
     mkdirSync(dirname(path), { recursive: true });
     writeFileSync(path, html);
   }
-  copyFileSync(join(sourceDir, 'styles.css'), join(outDir, 'styles.css'));
+  // The shipped copy of the sources sits in the site's sources/ folder, beside
+  // which the site's own sheet stands.
+  const sheet = [join(sourceDir, 'styles.css'), join(sourceDir, '..', 'styles.css')].find((p) => existsSync(p));
+  if (!sheet) fail('missing help source styles.css');
+  if (resolve(sheet) !== resolve(join(outDir, 'styles.css'))) copyFileSync(sheet, join(outDir, 'styles.css'));
   // The sources ship with the site so it can be rebuilt from the installed copy.
   const shipped = join(outDir, 'sources');
+  if (resolve(shipped) === resolve(sourceDir)) return summaryOf(pages, plan);
   mkdirSync(shipped, { recursive: true });
   for (const name of SOURCE_FILES) copyFileSync(join(sourceDir, name), join(shipped, name));
   copyTree(join(sourceDir, 'topics'), join(shipped, 'topics'));
   copyTree(join(sourceDir, 'module_notes'), join(shipped, 'module_notes'));
+  return summaryOf(pages, plan);
+}
+
+function summaryOf(pages, plan) {
   return {
     pages: [...pages.keys()],
     categories: plan.categories.length,

@@ -193,6 +193,22 @@ describe('the shipped help site', () => {
     for (const c of manifest.categories) assert.ok(html.includes(`<div class="card" id="cat-${c.id}">`), c.id);
   });
 
+  test('the shipped sources rebuild the same site', () => {
+    const again = mkdtempSync(join(tmpdir(), 'pv-help-again-'));
+    try {
+      cpSync(out, again, { recursive: true });
+      const shipped = join(again, 'sources');
+      for (const name of ['index.html', 'topic_index.html', 'glossary.html', 'topics']) rmSync(join(again, name), { recursive: true });
+      // Rebuild in place from the installed copy, as its README says.
+      buildHelpSite({ sourceDir: shipped, outDir: again });
+      for (const name of ['index.html', 'topic_index.html', 'glossary.html', 'styles.css', 'topics/calc-report.html']) {
+        assert.equal(readFileSync(join(again, name), 'utf8'), page(name), name);
+      }
+    } finally {
+      rmSync(again, { recursive: true, force: true });
+    }
+  });
+
   test('every relative link and image of the site resolves', () => {
     const publicImages = join(SRC, '..', 'public', 'help', 'program_help');
     const pages = ['index.html', 'topic_index.html', 'glossary.html', ...readdirSync(join(out, 'topics')).map((n) => `topics/${n}`)];
