@@ -146,3 +146,25 @@ test('every operation refuses a non-object and an empty object with the required
     assert.ok(e.startsWith('missing field '), `${op}({}): ${e}`);
   }
 });
+
+test('a ring of 100,000 members runs within the module stack', () => {
+  const n = 100000;
+  const ids = Array.from({ length: n }, (_, i) => `m${i}`);
+  const adjacency = {};
+  const reverseAdjacency = {};
+  ids.forEach((id, i) => {
+    adjacency[id] = [ids[(i + 1) % n]];
+    reverseAdjacency[ids[(i + 1) % n]] = [id];
+  });
+  const ring = { nodeOrder: ids, adjacency, reverseAdjacency };
+  const sort = m.engine_topological_sort(ring);
+  assert.equal(sort.sorted.length, 0);
+  assert.equal(sort.cycles.length, 1);
+  assert.deepEqual(sort.cycles[0].slice(0, 3), ['m0', 'm1', 'm2']);
+  assert.equal(sort.cycles[0].length, n);
+  const path = m.engine_get_member_load_path({ graph: ring, memberId: 'm5' });
+  assert.equal(path.length, n);
+  const stale = m.engine_propagate_stale({ graph: ring, changed: ['m7'] });
+  assert.equal(stale.length, n);
+  assert.deepEqual(stale.slice(0, 2), ['m7', 'm8']);
+});
