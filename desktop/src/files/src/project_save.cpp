@@ -148,8 +148,11 @@ Result<Unit> save_project_atomic(std::string_view path, std::string_view content
 
   if (auto w = file->write_all(contents); !w) return fail(with_error(kWriteTempPrefix, w.error()));
 
-  // The saved file keeps the permissions of the one it replaces.
-  if (auto old = lstat(*target); old && old->is_regular()) (void)file->set_mode(old->mode);
+  // The saved file keeps the permissions of the one it replaces, but its owner may
+  // always write it: a read-only temporary file that a failed or interrupted save
+  // left behind could not be opened again, and every later save would fail.
+  constexpr std::uint32_t kOwnerWrite = 0200;
+  if (auto old = lstat(*target); old && old->is_regular()) (void)file->set_mode(old->mode | kOwnerWrite);
 
   if (auto s = file->sync(); !s) return fail(with_error(kFsyncTempPrefix, s.error()));
   (void)file->close();

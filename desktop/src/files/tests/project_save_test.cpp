@@ -298,6 +298,45 @@ TEST(ProjectSave, SavedFileKeepsTheModeOfTheFileItReplaces) {
             static_cast<stdfs::perms>(0666 & ~mask));
 }
 
+// A read-only project is replaced like any other, and a temporary file that a failed
+// save left behind never blocks the next save (as an unprivileged owner).
+TEST(ProjectSave, ReadOnlyProjectAfterAFailedFlushSavesAgain) {
+  Home home;
+  ::chmod(home.dir.path().c_str(), 0755);
+  const auto folder = home.documents / "mine";
+  stdfs::create_directories(folder);
+  write_file(folder / "Plan.pvd", "previous");
+  ::chmod((folder / "Plan.pvd").c_str(), 0444);
+  if (::chown(folder.c_str(), 65534, 65534) != 0 || ::chown((folder / "Plan.pvd").c_str(), 65534, 65534) != 0) {
+    GTEST_SKIP() << "cannot hand the folder to an unprivileged user";
+  }
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  int code = in_child([&]() -> int {
+    ::close(pipe_fds[0]);
+    if (::geteuid() == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 77;
+    }
+    const auto target = (folder / "Plan.pvd").native();
+    fault::fail_nth(fault::Op::Sync, 1, EIO);
+    auto first = save_project_atomic(target, "lost", home.context());
+    fault::reset();
+    auto second = save_project_atomic(target, "saved", home.context());
+    send(pipe_fds[1], (first ? std::string("ok") : first.error()) + "\n" + (second ? std::string("ok") : second.error()));
+    return 0;
+  });
+  ::close(pipe_fds[1]);
+  std::string answer = receive_all(pipe_fds[0]);
+  ::close(pipe_fds[0]);
+  if (code == 77) GTEST_SKIP() << "cannot switch to an unprivileged user";
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(answer, "fsync temp file: Input/output error (os error 5)\nok");
+  EXPECT_EQ(read_file(folder / "Plan.pvd"), "saved");
+  EXPECT_FALSE(exists_nofollow(folder / "Plan.pvd.savetmp"));
+  // The saved file keeps the bits of the one it replaced, and its owner may write it.
+  EXPECT_EQ(stdfs::status(folder / "Plan.pvd").permissions() & stdfs::perms::all, static_cast<stdfs::perms>(0644));
+}
+
 // Each failure through the seam: its answer, the previous project byte for byte,
 // and whether the temporary file stays.
 TEST(ProjectSave, FaultsLeaveThePreviousProjectIntact) {
