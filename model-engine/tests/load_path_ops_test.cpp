@@ -103,6 +103,10 @@ TEST(LoadPath, OperationTable) {
        R"("description":"C has no load path to a foundation or boundary condition"}],)"
        R"(["D",{"isUnsound":true,"reason":"no_path_to_ground",)"
        R"("description":"D has no load path to a foundation or boundary condition"}]])"},
+      {"a terminal caught in a cycle is not reported; the cycle still names it", kUnsound,
+       unsound(pair, R"(["B"])", R"({"B":"Footing"})"),
+       R"([["A",{"isUnsound":true,"reason":"circular_dependency","cycle":["A","Footing"],)"
+       R"("description":"Circular load path: A → Footing → A"}]])"},
       {"long ids without a tag show 8 characters", kUnsound,
        unsound(graph(R"(["abcdefghijkl","mnopqrstuvwx"])",
                      R"({"abcdefghijkl":["mnopqrstuvwx"],"mnopqrstuvwx":["abcdefghijkl"]})"),
