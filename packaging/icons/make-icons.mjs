@@ -1,9 +1,10 @@
 #!/usr/bin/env node
 // Draws the program icon (a framed gable on the dark overlay surface) at every
 // size the packages need and writes them as PNG files beside this script:
-// NxN.png for the hicolor sizes and 128x128@2x.png. Node.js only.
+// NxN.png for the hicolor sizes and 128x128@2x.png; and the maker's mark that
+// the web application shows (src/styles/images/quillmere-icon.png). Node.js only.
 // Run after changing the drawing: node packaging/icons/make-icons.mjs
-import { writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { deflateSync } from 'node:zlib';
@@ -51,7 +52,22 @@ function shade(x, y) {
   return colour;
 }
 
-export function drawIcon(size) {
+// The maker's mark: a quill on a round accent disc.
+function shadeMaker(x, y) {
+  const disc = Math.hypot(x - 0.5, y - 0.5) - 0.47;
+  if (disc > 0) return null;
+  let colour = disc > -0.03 ? hex('#2563eb') : ACCENT;
+  // The vane: an ellipse along the diagonal, the shaft: a thin line past its tip.
+  const c = Math.SQRT1_2;
+  const u = (x - 0.54) * c - (y - 0.46) * c;
+  const v = (x - 0.54) * c + (y - 0.46) * c;
+  if ((u / 0.3) ** 2 + (v / 0.085) ** 2 < 1 && !(u < -0.05 && v > 0.01 && v < 0.03)) colour = FRAME;
+  if (segment(x, y, 0.26, 0.74, 0.74, 0.26, 0.02) < 0) colour = SURFACE;
+  if (segment(x, y, 0.2, 0.8, 0.3, 0.7, 0.035) < 0) colour = FRAME;
+  return colour;
+}
+
+export function drawIcon(size, shadeAt = shade) {
   const samples = size <= 32 ? 8 : 4;
   const rgba = Buffer.alloc(size * size * 4);
   for (let py = 0; py < size; py++) {
@@ -62,7 +78,7 @@ export function drawIcon(size) {
       let a = 0;
       for (let sy = 0; sy < samples; sy++) {
         for (let sx = 0; sx < samples; sx++) {
-          const c = shade((px + (sx + 0.5) / samples) / size, (py + (sy + 0.5) / samples) / size);
+          const c = shadeAt((px + (sx + 0.5) / samples) / size, (py + (sy + 0.5) / samples) / size);
           if (!c) continue;
           r += c[0];
           g += c[1];
@@ -103,6 +119,9 @@ function chunk(type, data) {
   return Buffer.concat([head, data, crc]);
 }
 
+export const drawMakerIcon = (size) => drawIcon(size, shadeMaker);
+export const MAKER_ICON = join(HERE, '..', '..', 'src', 'styles', 'images', 'quillmere-icon.png');
+
 export function encodePng(size, rgba) {
   const ihdr = Buffer.alloc(13);
   ihdr.writeUInt32BE(size, 0);
@@ -122,5 +141,7 @@ export function encodePng(size, rgba) {
 if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
   for (const size of SIZES) writeFileSync(join(HERE, `${size}x${size}.png`), encodePng(size, drawIcon(size)));
   writeFileSync(join(HERE, '128x128@2x.png'), encodePng(256, drawIcon(256)));
+  mkdirSync(dirname(MAKER_ICON), { recursive: true });
+  writeFileSync(MAKER_ICON, encodePng(256, drawMakerIcon(256)));
   process.stdout.write(`icons: ${SIZES.join(', ')} and 128x128@2x\n`);
 }

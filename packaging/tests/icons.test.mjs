@@ -6,7 +6,7 @@ import { dirname, join } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
-import { drawIcon, encodePng, SIZES } from '../icons/make-icons.mjs';
+import { drawIcon, drawMakerIcon, encodePng, MAKER_ICON, SIZES } from '../icons/make-icons.mjs';
 
 const ICONS = join(dirname(fileURLToPath(import.meta.url)), '..', 'icons');
 
@@ -52,4 +52,6 @@ test('the committed icons match the drawing script', () => {
   for (const f of files) {
     assert.ok(readFileSync(join(ICONS, f.name)).equals(encodePng(f.size, drawIcon(f.size))), `${f.name} is stale: run make-icons.mjs`);
   }
+  assert.ok(readFileSync(MAKER_ICON).equals(encodePng(256, drawMakerIcon(256))), 'the maker icon is stale: run make-icons.mjs');
+  assert.equal(decode(readFileSync(MAKER_ICON)).width, 256);
 });

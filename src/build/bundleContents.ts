@@ -55,6 +55,8 @@ export function bundleContents(): Plugin {
     },
     buildStart() {
       for (const [name, id] of EXTRA_CHUNKS) this.emitFile({ type: 'chunk', id, name, preserveSignature: 'exports-only' });
+      // The maker's mark, for the about dialog and the report's title block.
+      this.emitFile({ type: 'asset', name: 'quillmere-icon.png', source: readFileSync(join(srcDir, 'styles/images/quillmere-icon.png')) });
     },
     async writeBundle() {
       const outDir = resolve(config.root, config.build.outDir);
