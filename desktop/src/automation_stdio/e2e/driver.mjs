@@ -159,7 +159,17 @@ try {
   summary.memoryKib = { lineMiB: bigLineMiB, rssBefore: before.rss, rssHighestDuring: Math.max(highest, after.rss), rssAfter: after.rss };
   if (Math.max(highest, after.rss) - before.rss > 16 * 1024) fail(`resident set grew by more than 16 MiB: ${JSON.stringify(summary.memoryKib)}`);
 
-  // Round trips: one at a time (latency), then a window of 16 (throughput).
+  // Baseline in the same run: a line the native side refuses itself, without the page.
+  const refusedLatencies = [];
+  for (let i = 0; i < requestCount; i++) {
+    const t0 = process.hrtime.bigint();
+    await send('x');
+    const r = await nextRecord((rec) => rec.type === 'transport-error', 30_000, 'a refusal');
+    refusedLatencies.push(Number(r.at - t0) / 1000);
+  }
+  summary.baselineRefusalMedianMicroseconds = median(refusedLatencies);
+
+  // Round trips through the page: one at a time (latency), then a window of 16 (throughput).
   const latencies = [];
   for (let i = 0; i < requestCount; i++) {
     const id = `lat-${i}`;
@@ -178,6 +188,7 @@ try {
   }
   const seconds = Number(process.hrtime.bigint() - t0) / 1e9;
   summary.medianLatencyMicroseconds = median(latencies);
+  summary.latencyRatioToBaseline = Number((summary.medianLatencyMicroseconds / summary.baselineRefusalMedianMicroseconds).toFixed(1));
   summary.requestsPerSecond = Math.round(requestCount / seconds);
 
   // Closing standard input ends the transport with the terminal detached record.
