@@ -7,20 +7,6 @@
 
 namespace pv::model {
 
-namespace {
-
-std::string reaction_label(std::uint64_t n) {
-  return "R" + decimal(n);
-}
-
-double member_length(const LinearMember& m) {
-  const double dx = m.x2 - m.x1;
-  const double dy = m.y2 - m.y1;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-}  // namespace
-
 std::vector<CascadeMoveUpdate> cascade_bearing_columns(
     const LinearMember& beam, const LinearMember& originalBeam,
     const std::vector<BearingSource>& bearingSources, const std::vector<CascadeColumn>& columns) {

@@ -2,12 +2,15 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "connections/decoders.hpp"
+#include "connections/format.hpp"
 
 namespace pv::model {
 
@@ -62,5 +65,15 @@ struct RecordTraits<LinearMember> {
                                         field<&R::x2>("x2"), field<&R::y2>("y2"),
                                         field<&R::geometry>("geometry", Presence::optional)};
 };
+
+// A member's plan length; plain squares, so a NaN or infinite end gives NaN or infinity.
+inline double member_length(const LinearMember& m) {
+  const double dx = m.x2 - m.x1;
+  const double dy = m.y2 - m.y1;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// "R" and the reaction's number, as bearing points are labelled.
+inline std::string reaction_label(std::uint64_t n) { return "R" + decimal(n); }
 
 }  // namespace pv::model

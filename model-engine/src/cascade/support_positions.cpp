@@ -6,20 +6,6 @@
 
 namespace pv::model {
 
-namespace {
-
-std::string reaction_label(std::uint64_t n) {
-  return "R" + decimal(n);
-}
-
-double member_length(const LinearMember& m) {
-  const double dx = m.x2 - m.x1;
-  const double dy = m.y2 - m.y1;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-}  // namespace
-
 std::vector<SupportPosition> get_support_positions(const LinearMember& beam) {
   const Point a{beam.x1, beam.y1};
   const Point b{beam.x2, beam.y2};
