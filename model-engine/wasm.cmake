@@ -1,9 +1,6 @@
 # The WebAssembly module model_engine, built by wasm/cross from the same sources as the native
 # library. Failed calls throw the plain decoding message.
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR} model-engine EXCLUDE_FROM_ALL)
-# size_t is 32 bits here: 64-bit indexes narrowed after a bounds check warn without stopping
-# the build (each such place still shows in the build log).
-target_compile_options(pv_model_engine PRIVATE -Wno-error=shorten-64-to-32)
 pv_wasm_module(NAME model_engine
   EXPORTS ${CMAKE_CURRENT_LIST_DIR}/src/wasm/exports.cpp
   LIBS pv_model_engine
