@@ -427,7 +427,7 @@ TEST(Driver, BackpressureWhenTheDriverStopsReading) {
   ASSERT_TRUE(h.host().next_message());
   // Each refused line is one record; the driver reads none of them.
   for (int i = 0; i < 400; ++i) ASSERT_TRUE(h.send_line("x"));
-  std::this_thread::sleep_for(300ms);
+  for (int i = 0; i < 1000 && !h.state().lock()->core.closed; ++i) std::this_thread::sleep_for(10ms);
   const auto lines = h.read_until_quiet();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), R"({"reason":"OUTPUT_BACKPRESSURE","terminal":true,"type":"detached","version":1})");
