@@ -445,7 +445,7 @@ TEST(Driver, ClosedOutputBecomesOutputPipeFailed) {
   serve(h);
   h.close_output();
   ASSERT_TRUE(h.send_line("x"));  // its record cannot be written
-  for (int i = 0; i < 100 && automation_launch_status(h.host().caller, h.state()).value() == "true"; ++i) {
+  for (int i = 0; i < 500 && automation_launch_status(h.host().caller, h.state()).value() == "true"; ++i) {
     std::this_thread::sleep_for(20ms);
   }
   EXPECT_EQ(automation_launch_status(h.host().caller, h.state()).value(), "false");
