@@ -237,7 +237,9 @@ describe(`root page (served by the ${process.env.PV_ASSET_ANSWER ? 'program hand
     await page.click('button[aria-label="Minimise"]');
     await page.click('button[aria-label="Maximise"]');
     await page.click('button[aria-label="Close"]');
-    expect(await page.evaluate(() => (window as any).__calls)).toEqual([
+    // Only the window commands: the page also asks other commands at start (automation status).
+    const calls: string[] = await page.evaluate(() => (window as any).__calls);
+    expect(calls.filter((name) => name.startsWith('plugin:window|'))).toEqual([
       'plugin:window|start_dragging',
       'plugin:window|minimize',
       'plugin:window|toggle_maximize',
