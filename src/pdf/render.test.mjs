@@ -35,11 +35,13 @@ function walk(dir) {
 const pdfPageChunk = () =>
   existsSync(join(DIST, 'assets')) ? readdirSync(join(DIST, 'assets')).find((n) => /^pdfPage-[\w-]{8}\.js$/.test(n)) : undefined;
 
-// A one-page PDF: a red square, a line in a standard font (Helvetica, no font
-// embedded) and a Japanese character through a predefined CMap.
+// A one-page PDF: a red square, a yellow one in CMYK (converted through the ICC
+// profile by the colour-management decoder), a line in a standard font
+// (Helvetica, no font embedded) and a Japanese character through a predefined CMap.
 export function makePdf() {
   const content =
     '1 0 0 rg 20 20 120 80 re f\n' +
+    '0 0 1 0 k 220 120 60 40 re f\n' +
     '0 0 0 rg BT /F1 28 Tf 20 140 Td (Plovencade) Tj ET\n' +
     'BT /F2 40 Tf 180 40 Td <30A2> Tj ET\n';
   const objects = [
@@ -219,25 +221,30 @@ describe('the PDF renderer in the bundle', { skip: pdfPageChunk() ? false : 'no 
         let white = 0;
         let red = 0;
         let dark = 0;
+        let yellow = 0;
         for (let i = 0; i < data.length; i += 4) {
           const [r, gr, b] = [data[i], data[i + 1], data[i + 2]];
           if (r > 245 && gr > 245 && b > 245) white++;
           else if (r > 200 && gr < 40 && b < 40) red++;
+          else if (r > 200 && gr > 180 && b < 90) yellow++;
           else if (r < 80 && gr < 80 && b < 80) dark++;
         }
-        return { width: bitmap.width, height: bitmap.height, white, red, dark };
+        return { width: bitmap.width, height: bitmap.height, white, red, dark, yellow };
       }, shot.toString('base64'));
       assert.equal(stats.width, 600);
       assert.equal(stats.height, 400);
       // The square is 120 x 80 points at scale 2.
       assert.ok(Math.abs(stats.red - 240 * 160) < 2000, `red pixels ${stats.red}`);
       assert.ok(stats.dark > 1500, `text pixels ${stats.dark}`);
+      assert.ok(Math.abs(stats.yellow - 120 * 80) < 800, `yellow pixels ${stats.yellow}`);
       assert.ok(stats.white > 600 * 400 * 0.6, `white pixels ${stats.white}`);
 
       const base = `/pdfjs/${VERSION}/`;
       assert.ok(requests.some((p) => /^\/assets\/pdf\.worker\.min-[\w-]{8}\.mjs$/.test(p)), 'worker');
       assert.ok(requests.includes(`${base}standard_fonts/LiberationSans-Regular.ttf`), `standard font: ${requests.join(' ')}`);
       assert.ok(requests.includes(`${base}cmaps/UniJIS-UCS2-H.bcmap`), `character map: ${requests.join(' ')}`);
+      assert.ok(requests.includes(`${base}iccs/CGATS001Compat-v2-micro.icc`), `colour profile: ${requests.join(' ')}`);
+      assert.ok(requests.includes(`${base}wasm/qcms_bg.wasm`), `colour decoder: ${requests.join(' ')}`);
       assert.deepEqual(violations, []);
       await context.close();
     });
