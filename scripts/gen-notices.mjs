@@ -98,8 +98,12 @@ export function productionPackages(root) {
 
 // ------------------------------------------------------------------ Debian
 
+let ldCache = null;
+
 function libraryPath(soname) {
-  const cache = run('ldconfig', ['-p']) ?? '';
+  // ldconfig lives in sbin, which a plain user's PATH may not hold.
+  ldCache ??= run('ldconfig', ['-p']) ?? run('/usr/sbin/ldconfig', ['-p']) ?? run('/sbin/ldconfig', ['-p']) ?? '';
+  const cache = ldCache;
   const arch = process.arch === 'x64' ? 'x86-64' : process.arch;
   let fallback = null;
   for (const line of cache.split('\n')) {
