@@ -255,6 +255,10 @@ TEST(HelicalPiles, GoldenTable) {
       {"new beam shorter than 1 px", piles(R"j({"beam":{"x1":0,"y1":0,"x2":0.5,"y2":0.5}})j"),
        kEmptyAnswer},
       {"old beam shorter than 1 px", piles(R"j({"originalBeam":{"x2":0.9}})j"), kEmptyAnswer},
+      // A NaN length is not shorter than 1 px: the station is NaN, in range, and clamps to 0.
+      {"old beam of NaN length: the pile goes to the new start, no marker",
+       piles(R"j({"originalBeam":{"x2":"$nan"}})j"),
+       answered("[" + pile("p1", "0.0", "20.0") + "]")},
       {"beam id does not select piles", piles(R"j({"beamId":"other"})j"),
        answered("[" + pile("p1", "40.0", "20.0") + "]")},
       // decoding
