@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <algorithm>
 #include <deque>
@@ -14,7 +13,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,7 +21,7 @@
 #include "pv/desktop/run.hpp"
 #include "pv/dispatch/invoke_handler.hpp"
 #include "pv/shell/app.hpp"
-#include "pv/shell/gtk/gtk_backend.hpp"
+#include "pv/shell/gtk/testing.hpp"
 #include "pv/shell/plugin.hpp"
 #include "pv/shell/plugins/dialog.hpp"
 #include "pv/system_info/system_info.hpp"
@@ -249,28 +247,12 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
     return true;
   });
 
-  pv::shell::gtk::GtkBackendOptions backend_options;
-  backend_options.ephemeral = true;
   std::string error;
   auto app = pv::shell::App::build(std::move(builder), std::move(shell_context),
-                                   pv::shell::gtk::make_gtk_backend(backend_options), error);
+                                   pv::shell::gtk::test::make_ephemeral_backend(), error);
   ASSERT_TRUE(app) << error;
   app_ptr = app.get();
-
-  std::mutex m;
-  std::condition_variable cv;
-  bool done = false;
-  std::thread watchdog([&] {
-    std::unique_lock lock(m);
-    if (!cv.wait_for(lock, std::chrono::seconds(120), [&] { return done; })) app_ptr->exit(99);
-  });
-  const int code = app->run();
-  {
-    std::lock_guard lock(m);
-    done = true;
-  }
-  cv.notify_all();
-  watchdog.join();
+  const int code = pv::shell::gtk::test::run_with_watchdog(*app, std::chrono::seconds(120));
   ASSERT_EQ(code, 0) << "the page never reported";
   ASSERT_TRUE(report.has_value());
   const json& r = *report;

@@ -3,16 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <vector>
-#include <thread>
 
 #include "pv/assets/assets.hpp"
 #include "pv/shell/app.hpp"
-#include "pv/shell/gtk/gtk_backend.hpp"
+#include "pv/shell/gtk/testing.hpp"
 #include "pv/shell/plugin.hpp"
 #ifdef PV_HAVE_BUNDLE_CONFIG
 #include "pv/bundle/config.hpp"
@@ -120,27 +117,11 @@ TEST(RealShell, RootPageUnderItsPolicy) {
     if (reports.size() == 2) app_ptr->exit(0);
     return true;
   });
-  pv::shell::gtk::GtkBackendOptions options;
-  options.ephemeral = true;
   std::string error;
-  auto app = App::build(std::move(builder), std::move(context), pv::shell::gtk::make_gtk_backend(options), error);
+  auto app = App::build(std::move(builder), std::move(context), gtk::test::make_ephemeral_backend(), error);
   ASSERT_TRUE(app) << error;
   app_ptr = app.get();
-
-  std::mutex m;
-  std::condition_variable cv;
-  bool done = false;
-  std::thread watchdog([&] {
-    std::unique_lock lock(m);
-    if (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) app_ptr->exit(99);
-  });
-  const int code = app->run();
-  {
-    std::lock_guard lock(m);
-    done = true;
-  }
-  cv.notify_all();
-  watchdog.join();
+  const int code = gtk::test::run_with_watchdog(*app, std::chrono::seconds(60));
   ASSERT_EQ(code, 0) << "the page did not report twice";
   ASSERT_EQ(reports.size(), 2u);
 

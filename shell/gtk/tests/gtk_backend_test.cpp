@@ -1,6 +1,7 @@
 // End-to-end tests of the GTK backend: a real WebKitGTK webview on a display
 // (run under xvfb-run), a tiny asset table and a few test commands.
 #include "pv/shell/gtk/gtk_backend.hpp"
+#include "pv/shell/gtk/testing.hpp"
 #include "pv/shell/log.hpp"
 
 #include <gtk/gtk.h>
@@ -9,8 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -29,37 +28,10 @@ struct Asset {
   int status = 200;
 };
 
-// Ends a loop that would otherwise hang: the test then fails on the exit code.
-class Watchdog {
- public:
-  Watchdog(App& app, std::chrono::seconds limit)
-      : thread_([this, &app, limit] {
-          std::unique_lock lock(mutex_);
-          if (!wake_.wait_for(lock, limit, [this] { return done_; })) app.exit(99);
-        }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool done_ = false;
-  std::thread thread_;
-};
-
-constexpr int kTimedOut = 99;
-
 class GtkBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-      GTEST_SKIP() << "needs a display; run under xvfb-run -a";
+    if (!gtk::test::has_display()) GTEST_SKIP() << "needs a display; run under xvfb-run -a";
   }
 
   // Serves `assets` by path; "report" stores its arguments and ends the loop.
@@ -105,17 +77,12 @@ class GtkBackendTest : public ::testing::Test {
     });
     if (setup_) builder_.setup(setup_);
 
-    gtk::GtkBackendOptions options;
-    options.ephemeral = true;
     std::string error;
-    app_ = App::build(std::move(builder_), std::move(context), gtk::make_gtk_backend(options), error);
+    app_ = App::build(std::move(builder_), std::move(context), gtk::test::make_ephemeral_backend(), error);
     ASSERT_TRUE(app_) << error;
   }
 
-  int run(std::chrono::seconds limit = std::chrono::seconds(30)) {
-    Watchdog watchdog(*app_, limit);
-    return app_->run();
-  }
+  int run(std::chrono::seconds limit = std::chrono::seconds(30)) { return gtk::test::run_with_watchdog(*app_, limit); }
 
   void page(const std::string& path, const std::string& html) {
     assets_[path] = Asset{"text/html; charset=utf-8", html, {}, 200};

@@ -2,15 +2,12 @@
 // reads and writes inside a granted folder, refused outside it, through '..' and a link.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "harness.hpp"
-#include "pv/shell/gtk/gtk_backend.hpp"
+#include "pv/shell/gtk/testing.hpp"
 #include "pv/shell/plugins/fs.hpp"
 
 namespace pv::shell::plugins {
@@ -27,7 +24,7 @@ std::string read(const fs::path& p) {
 }
 
 TEST(FsInTheRealShell, GrantedFolderOnly) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "run under xvfb-run -a";
+  if (!gtk::test::has_display()) GTEST_SKIP() << "run under xvfb-run -a";
   testing::TempDir tmp;
   const fs::path docs = tmp.path() / "Documents", outside = tmp.path() / "outside";
   fs::create_directories(docs / "projects");
@@ -72,29 +69,19 @@ async function attempt(name, args) {
   Builder builder;
   builder.plugin(std::make_unique<FsPlugin>([&]() -> const KnownFolders& { return folders; }));
   json report;
-  std::atomic<bool> reported{false};
   App* app_ptr = nullptr;
   builder.invoke_handler([&](CommandCall& call) {
     if (call.name != "report") return false;
     report = std::get<json>(call.payload);
-    reported = true;
     call.responder->resolve_json("null");
     app_ptr->exit(0);
     return true;
   });
-  gtk::GtkBackendOptions options;
-  options.ephemeral = true;
   std::string error;
-  auto app = App::build(std::move(builder), std::move(context), gtk::make_gtk_backend(options), error);
+  auto app = App::build(std::move(builder), std::move(context), gtk::test::make_ephemeral_backend(), error);
   ASSERT_TRUE(app) << error;
   app_ptr = app.get();
-  std::thread watchdog([&, deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60)] {
-    while (!reported && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!reported) app_ptr->exit(99);
-  });
-  const int code = app->run();
-  watchdog.join();
+  const int code = gtk::test::run_with_watchdog(*app, std::chrono::seconds(60));
   ASSERT_EQ(code, 0) << "the page never reported";
 
   EXPECT_TRUE(report["write"]["ok"].get<bool>()) << report.dump();

@@ -4,17 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdlib>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "pv/assets/assets.hpp"
 #include "pv/bundle/config.hpp"
 #include "pv/shell/app.hpp"
-#include "pv/shell/gtk/gtk_backend.hpp"
+#include "pv/shell/gtk/testing.hpp"
 
 namespace pv::assets::generated {
 const AssetBundle& wasm_shell();
@@ -25,33 +22,7 @@ namespace {
 using nlohmann::json;
 using namespace pv::shell;
 
-constexpr int kTimedOut = 99;
-
-// Ends a loop whose page never reports.
-class Watchdog {
- public:
-  Watchdog(App& app, std::chrono::seconds limit)
-      : thread_([this, &app, limit] {
-          std::unique_lock lock(mutex_);
-          if (!wake_.wait_for(lock, limit, [this] { return done_; })) app.exit(kTimedOut);
-        }) {}
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool done_ = false;
-  std::thread thread_;
-};
+using gtk::test::kTimedOut;
 
 struct Served {
   std::string uri;
@@ -98,25 +69,21 @@ PageRun run_page(const std::string& policy) {
     return true;
   });
 
-  gtk::GtkBackendOptions options;
-  options.ephemeral = true;
   std::string error;
-  std::unique_ptr<App> app = App::build(std::move(builder), std::move(context), gtk::make_gtk_backend(options), error);
+  std::unique_ptr<App> app = App::build(std::move(builder), std::move(context), gtk::test::make_ephemeral_backend(), error);
   if (!app) {
     ADD_FAILURE() << error;
     return result;
   }
   app_ptr = app.get();
-  Watchdog watchdog(*app, std::chrono::seconds(60));
-  result.exit_code = app->run();
+  result.exit_code = gtk::test::run_with_watchdog(*app, std::chrono::seconds(60));
   return result;
 }
 
 class ShellEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-      GTEST_SKIP() << "needs a display; run under xvfb-run -a";
+    if (!gtk::test::has_display()) GTEST_SKIP() << "needs a display; run under xvfb-run -a";
   }
 };
 

@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <thread>
 
 #include "helpers.hpp"
 #include "pv/automation/automation.hpp"
 #include "pv/desktop/hooks.hpp"
-#include "pv/shell/gtk/gtk_backend.hpp"
+#include "pv/shell/gtk/testing.hpp"
 #include "pv/shell/plugins/fs.hpp"
 
 namespace {
@@ -22,33 +20,8 @@ using pv::files::test::TempDir;
 using pv::files::test::read_file;
 using pv::files::test::write_file;
 
-// Ends a loop that would otherwise hang.
-class Watchdog {
- public:
-  Watchdog(App& app, std::chrono::seconds limit)
-      : thread_([this, &app, limit] {
-          std::unique_lock lock(mutex_);
-          if (!wake_.wait_for(lock, limit, [this] { return done_; })) app.exit(99);
-        }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool done_ = false;
-  std::thread thread_;
-};
-
 TEST(DisplayHooks, KeptFoldersGrantedAndDependentWindowsDestroyedWithMain) {
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-    GTEST_SKIP() << "needs a display; run under xvfb-run -a";
+  if (!gtk::test::has_display()) GTEST_SKIP() << "needs a display; run under xvfb-run -a";
 
   // The known folders are read once per process from the environment: set it first.
   TempDir dir;
@@ -92,16 +65,10 @@ TEST(DisplayHooks, KeptFoldersGrantedAndDependentWindowsDestroyedWithMain) {
   context.asset_handler = [](const SchemeRequest&) {
     return SchemeResponse{200, {{"Content-Type", "text/html; charset=utf-8"}}, "<!doctype html><title>t</title>"};
   };
-  gtk::GtkBackendOptions options;
-  options.ephemeral = true;
   std::string error;
-  app = App::build(std::move(builder), std::move(context), gtk::make_gtk_backend(options), error);
+  app = App::build(std::move(builder), std::move(context), gtk::test::make_ephemeral_backend(), error);
   ASSERT_TRUE(app) << error;
-  int code = 0;
-  {
-    Watchdog watchdog(*app, std::chrono::seconds(60));
-    code = app->run();
-  }
+  const int code = gtk::test::run_with_watchdog(*app, std::chrono::seconds(60));
   ASSERT_EQ(code, 0) << "the main page never finished loading";
   EXPECT_EQ(left, (std::vector<std::string>{"calc", "calc-studio", "report"}));
   EXPECT_TRUE(scope->is_allowed(kept / "A.dxf")) << "the kept folder was granted again";

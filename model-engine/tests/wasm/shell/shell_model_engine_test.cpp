@@ -5,13 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,7 +17,7 @@
 #include "pv/bundle/config.hpp"
 #include "pv/model/engine_json.hpp"
 #include "pv/shell/app.hpp"
-#include "pv/shell/gtk/gtk_backend.hpp"
+#include "pv/shell/gtk/testing.hpp"
 
 namespace pv::assets::generated {
 const AssetBundle& model_engine_shell();
@@ -31,32 +28,7 @@ namespace {
 using nlohmann::json;
 using namespace pv::shell;
 
-constexpr int kTimedOut = 99;
-
-class Watchdog {
- public:
-  Watchdog(App& app, std::chrono::seconds limit)
-      : thread_([this, &app, limit] {
-          std::unique_lock lock(mutex_);
-          if (!wake_.wait_for(lock, limit, [this] { return done_; })) app.exit(kTimedOut);
-        }) {}
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool done_ = false;
-  std::thread thread_;
-};
+using gtk::test::kTimedOut;
 
 struct PageRun {
   int exit_code = kTimedOut;
@@ -99,23 +71,19 @@ PageRun run_page() {
     return true;
   });
 
-  gtk::GtkBackendOptions options;
-  options.ephemeral = true;
   std::string error;
-  std::unique_ptr<App> app = App::build(std::move(builder), std::move(context), gtk::make_gtk_backend(options), error);
+  std::unique_ptr<App> app = App::build(std::move(builder), std::move(context), gtk::test::make_ephemeral_backend(), error);
   if (!app) {
     ADD_FAILURE() << error;
     return result;
   }
   app_ptr = app.get();
-  Watchdog watchdog(*app, std::chrono::seconds(60));
-  result.exit_code = app->run();
+  result.exit_code = gtk::test::run_with_watchdog(*app, std::chrono::seconds(60));
   return result;
 }
 
 TEST(ModelEngineShell, PageRunsLoadPathQuestionsAndACascade) {
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-    GTEST_SKIP() << "needs a display; run under xvfb-run -a";
+  if (!gtk::test::has_display()) GTEST_SKIP() << "needs a display; run under xvfb-run -a";
   const PageRun run = run_page();
   ASSERT_EQ(run.exit_code, 0) << "the page never reported";
   const json& r = run.report;
