@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "file_write.hpp"
 #include "plugin_args.hpp"
 #include "pv/shell/app.hpp"
 #include "pv/shell/plugins/fs.hpp"
@@ -17,21 +18,8 @@ namespace pv::shell::plugins {
 namespace {
 
 using detail::Args;
-
-std::string system_error(int err) { return std::strerror(err); }
-
-bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
+using detail::system_error;
+using detail::write_all;
 
 // Appends, or replaces the file through a temporary file beside it so that a failed
 // write never leaves the old contents half overwritten.
@@ -57,20 +45,8 @@ std::optional<std::string> store(const stdfs::path& target, const std::uint8_t* 
       target.parent_path() / ("." + target.filename().string() + ".pvtmp-" + std::to_string(rd()));
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
   if (fd < 0) return "failed to write " + target.string() + ": " + system_error(errno);
-  bool ok = write_all(fd, data, size) && ::fsync(fd) == 0;
-  int err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
+  if (const int err = detail::replace_through_temp(fd, temp, target, data, size))
     return "failed to write " + target.string() + ": " + system_error(err);
-  }
   return std::nullopt;
 }
 

@@ -13,10 +13,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "file_write.hpp"
 #include "plugin_args.hpp"
 
 namespace pv::shell::plugins {
 namespace {
+
+using detail::system_error;
 
 constexpr std::size_t kMaxManifestBytes = 1 << 20;
 constexpr std::size_t kMaxPackageBytes = std::size_t{1} << 30;
@@ -116,25 +119,10 @@ std::optional<Version> parse_version(std::string_view text) {
   return v;
 }
 
-std::string system_error(int err) { return std::strerror(err); }
-
 std::filesystem::path own_executable() {
   std::error_code ec;
   auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::filesystem::path() : path;
-}
-
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -338,20 +326,8 @@ std::optional<std::string> UpdaterPlugin::install() {
   const auto temp = folder / ("." + target.filename().string() + ".update-" + std::to_string(rd()));
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
   if (fd < 0) return "could not install the update: " + system_error(errno);
-  bool ok = write_all(fd, package_->data(), package_->size()) && ::fchmod(fd, 0755) == 0 && ::fsync(fd) == 0;
-  int err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
+  if (const int err = detail::replace_through_temp(fd, temp, target, package_->data(), package_->size(), 0755))
     return "could not install the update: " + system_error(err);
-  }
   package_.reset();
   return std::nullopt;
 }
