@@ -1,4 +1,5 @@
 #include <bit>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -284,6 +285,43 @@ TEST(Decoders, ScriptBackendDuplicatesAndUndefined) {
   std::string s;
   ASSERT_TRUE(decode_value(pv::value::Value(&backend, handle(text)), s).ok());
   EXPECT_EQ(s, "converted");
+}
+
+// An array that reports a huge length with nothing stored, as a sparse script array does:
+// every element is a hole (undefined).
+class HolesBackend final : public pv::value::Backend {
+ public:
+  explicit HolesBackend(std::size_t length) : length_(length) {}
+  pv::value::Kind kind(pv::value::Handle h) const noexcept override {
+    return h.bits == 0 ? pv::value::Kind::array : pv::value::Kind::undefined;
+  }
+  bool boolean(pv::value::Handle) const noexcept override { return false; }
+  pv::value::NumberClass number_class(pv::value::Handle) const noexcept override {
+    return pv::value::NumberClass::floating;
+  }
+  double number(pv::value::Handle) const noexcept override { return 0; }
+  std::uint64_t unsigned_integer(pv::value::Handle) const noexcept override { return 0; }
+  std::int64_t negative_integer(pv::value::Handle) const noexcept override { return 0; }
+  std::string_view string(pv::value::Handle, std::string&) const noexcept override { return {}; }
+  std::size_t array_size(pv::value::Handle h) const noexcept override { return h.bits == 0 ? length_ : 0; }
+  pv::value::Handle array_element(pv::value::Handle, std::size_t) const noexcept override {
+    return pv::value::Handle{1};
+  }
+  bool for_each_member(pv::value::Handle, pv::value::MemberVisitor&) const noexcept override { return true; }
+
+ private:
+  std::size_t length_;
+};
+
+TEST(Decoders, HugeSparseListIsAnErrorNotAnAllocation) {
+  for (const std::size_t length : {std::size_t{4294967295U}, std::numeric_limits<std::size_t>::max()}) {
+    const HolesBackend backend(length);
+    const pv::value::Value holes(&backend, pv::value::Handle{0});
+    std::vector<std::string> ids;
+    EXPECT_EQ(decode_value(holes, ids).error(), "invalid type: unit value, expected a string") << length;
+    std::vector<Point> polygon;
+    EXPECT_EQ(decode_value(holes, polygon).error(), "invalid type: unit value, expected struct Point") << length;
+  }
 }
 
 }  // namespace

@@ -105,12 +105,16 @@ Result<void> decode_value(Value v, std::optional<T>& out) {
   return {};
 }
 
+// A script array's length is not a count of stored elements (a sparse array of 2^32 - 1 holes
+// is a few bytes), so the up-front reservation is bounded; beyond it the list grows as read.
+inline constexpr std::size_t kListReserveLimit = 4096;
+
 template <class T>
 Result<void> decode_value(Value v, std::vector<T>& out) {
   if (v.kind() != value::Kind::array) return Error{invalid_type(v, "a sequence")};
   const std::size_t n = v.array_size();
   out.clear();
-  out.reserve(n);
+  out.reserve(n < kListReserveLimit ? n : kListReserveLimit);
   for (std::size_t i = 0; i < n; ++i) {
     T element{};
     PV_TRY(decode_value(v[i], element));

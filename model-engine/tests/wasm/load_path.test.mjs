@@ -134,6 +134,29 @@ test('conversion failures throw plain strings with the converter message', () =>
   }
 });
 
+// A sparse array's length reserves nothing up front: the first hole is the answer, and the
+// module keeps answering afterwards.
+test('a list of the largest length with nothing stored is a conversion failure, not a trap', () => {
+  const holes = () => {
+    const a = [];
+    a.length = 4294967295;
+    return a;
+  };
+  const g = graph([], {});
+  const cases = [
+    ['engine_topological_sort', { ...g, nodeOrder: holes() }, 'invalid type: unit value, expected a string'],
+    ['engine_propagate_stale', { graph: g, changed: holes() }, 'invalid type: unit value, expected a string'],
+    ['engine_cascade_frs_vertices',
+      { beam: { x1: 0, y1: 0, x2: 1, y2: 0 }, originalBeam: { x1: 0, y1: 0, x2: 1, y2: 0 }, beamId: 'b', frsList: holes() },
+      'invalid type: unit value, expected struct CascadeFrs'],
+  ];
+  for (const [op, input, message] of cases) {
+    const e = thrown(() => m[op](input));
+    assert.equal(e, message, op);
+  }
+  assert.deepEqual(m.engine_topological_sort(graph(['A'], {})), { sorted: ['A'], cycles: [] });
+});
+
 test('every operation refuses a non-object and an empty object with the required openings', () => {
   for (const op of OPERATIONS.filter((name) => typeof m[name] === 'function')) {
     for (const bad of [5, 'text', true, null]) {
