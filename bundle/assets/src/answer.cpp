@@ -13,10 +13,11 @@ constexpr std::string_view kLogTarget = "asset_protocol";
 shell::SchemeResponse failure(std::string_view page_origin, std::string message) {
   shell::SchemeResponse r;
   r.status = 500;
+  // The failure answer names its type first, unlike a found asset.
+  r.headers.emplace_back("Content-Type", "text/plain");
   // An origin that cannot stand in a header is left out rather than sent broken.
   if (detail::valid_header_value(page_origin))
     r.headers.emplace_back("Access-Control-Allow-Origin", std::string(page_origin));
-  r.headers.emplace_back("Content-Type", "text/plain");
   r.body = std::move(message);
   return r;
 }

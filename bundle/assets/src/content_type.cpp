@@ -1,6 +1,5 @@
 // Content-Type: the program's own signature table first, then the suffix.
 #include <array>
-#include <cctype>
 
 #include "pv/assets/assets.hpp"
 #include "text.hpp"
@@ -64,8 +63,11 @@ bool looks_like_html(std::string_view body) {
   for (std::string_view start : kHtmlStarts) {
     if (rest.size() <= start.size()) continue;
     bool same = true;
-    for (std::size_t k = 0; k < start.size() && same; ++k)
-      same = std::toupper(static_cast<unsigned char>(rest[k])) == static_cast<unsigned char>(start[k]);
+    // ASCII folding only: the process locale (set by the toolkit) must not matter.
+    for (std::size_t k = 0; k < start.size() && same; ++k) {
+      const char c = rest[k];
+      same = (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == start[k];
+    }
     const char next = rest[start.size()];
     if (same && (next == '>' || next == ' ')) return true;
   }

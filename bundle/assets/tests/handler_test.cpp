@@ -3,6 +3,7 @@
 
 #include <brotli/encode.h>
 
+#include <clocale>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -271,8 +272,8 @@ TEST(AnswerAssetRequest, MissingRootPageIs500AndLogged) {
   pv::shell::set_logger(nullptr, pv::shell::LogLevel::Warn);
   EXPECT_EQ(r.status, 500);
   ASSERT_EQ(r.headers.size(), 2u);
-  EXPECT_EQ(r.headers[0], (std::pair<std::string, std::string>{"Access-Control-Allow-Origin", "plovencade://localhost"}));
-  EXPECT_EQ(r.headers[1], (std::pair<std::string, std::string>{"Content-Type", "text/plain"}));
+  EXPECT_EQ(r.headers[0], (std::pair<std::string, std::string>{"Content-Type", "text/plain"}));
+  EXPECT_EQ(r.headers[1], (std::pair<std::string, std::string>{"Access-Control-Allow-Origin", "plovencade://localhost"}));
   EXPECT_EQ(r.body, "asset not found: nothing\nhere");
   ASSERT_EQ(sink->records.size(), 1u);
   // The record stays on one line.
@@ -421,6 +422,19 @@ TEST(KeyRules, DecodeAndKey) {
   EXPECT_EQ(pv::assets::resolve_asset_path("plovencade://localhost/a?b#c"), "/a");
   EXPECT_EQ(pv::assets::resolve_asset_path("plovencade://localhost#x/y"), "");
   EXPECT_EQ(pv::assets::resolve_asset_path("http://localhost/a"), "");
+}
+
+// The toolkit sets the user's locale; in a Turkish one toupper('i') is not 'I'.
+TEST(ContentType, HtmlSignatureIgnoresTheLocale) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr && std::setlocale(LC_ALL, "tr_TR.ISO-8859-9") == nullptr)
+    GTEST_SKIP() << "no Turkish locale installed";
+  for (std::string body : {"<title>x</title>", "<div>", "<iframe src=a>", "<!doctype html>", "<p>"}) {
+    EXPECT_EQ(pv::assets::content_type_for({reinterpret_cast<const uint8_t*>(body.data()), body.size()}, "a.js"),
+              "text/html")
+        << body;
+  }
+  std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST(ContentType, SignaturesBeforeSuffix) {
