@@ -7,6 +7,8 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace pv::shell;
@@ -113,6 +115,42 @@ TEST_F(LogPluginTest, AWarningAppearsOnceOnTheConsoleStreamAndOnceInTheFile) {
   EXPECT_TRUE(std::regex_match(
       console, std::regex(R"(\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2}\]\[app_lib\]\[WARN\] grant refused\n)")))
       << console;
+}
+
+// A file target that cannot start fails the set-up (and so the build) instead
+// of logging somewhere else or nowhere.
+TEST_F(LogPluginTest, FileTargetThatCannotStartFailsTheSetUp) {
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "plain-file") << "x";
+  fs::create_directories(dir_ / "logs" / "plovencade.log");  // a folder where the file goes
+  const fs::path cwd_file = fs::current_path() / "plovencade.log";
+  const bool cwd_file_before = fs::exists(cwd_file);
+  struct Case {
+    std::string name;
+    fs::path folder;
+  };
+  const std::vector<Case> cases = {
+      {"no log folder resolved", fs::path()},
+      {"folder below a regular file", dir_ / "plain-file" / "logs"},
+      {"the file's name is taken by a folder", dir_ / "logs"},
+  };
+  struct Keeper : LogSink {
+    int records = 0;
+    void write(LogLevel, std::string_view, std::string_view) override { ++records; }
+  };
+  auto keeper = std::make_shared<Keeper>();
+  set_logger(keeper, LogLevel::Warn);
+  for (const auto& c : cases) {
+    LogConfig config;
+    config.targets = {LogConsoleTarget{ConsoleStream::Stderr}, LogFolderTarget{c.folder, "plovencade"}};
+    const auto failed = LogPlugin(config).install();
+    ASSERT_TRUE(failed.has_value()) << c.name;
+    EXPECT_FALSE(failed->empty()) << c.name;
+    const int before = keeper->records;
+    log_warn("app_lib", "still here");
+    EXPECT_EQ(keeper->records, before + 1) << c.name << ": a failed set-up installs no logger";
+  }
+  EXPECT_EQ(fs::exists(cwd_file), cwd_file_before) << "nothing written beside the program";
 }
 
 }  // namespace
