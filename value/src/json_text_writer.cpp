@@ -1,7 +1,5 @@
 #include "pv/value/json_text_writer.hpp"
 
-#include <charconv>
-
 #include "pv/value/number_format.hpp"
 
 namespace pv::value {
@@ -125,19 +123,13 @@ void JsonTextWriter::number(double v) {
 
 void JsonTextWriter::integer(std::int64_t v) {
   separate();
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  (void)ec;
-  out_->append(buf, end);
+  append_integer(*out_, v);
   need_comma_ = true;
 }
 
 void JsonTextWriter::unsigned_integer(std::uint64_t v) {
   separate();
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  (void)ec;
-  out_->append(buf, end);
+  append_integer(*out_, v);
   need_comma_ = true;
 }
 

@@ -9,6 +9,15 @@ namespace pv::value {
 
 namespace {
 
+// 24 characters hold every 64-bit integer, sign included.
+template <class Int>
+void append_whole(std::string& out, Int v) {
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  (void)ec;
+  out.append(buf, end);
+}
+
 char* write_exponent(char* p, int e) {
   if (e < 0) {
     *p++ = '-';
@@ -96,5 +105,8 @@ std::string number_text(double v) {
   append_number(s, v);
   return s;
 }
+
+void append_integer(std::string& out, std::int64_t v) { append_whole(out, v); }
+void append_integer(std::string& out, std::uint64_t v) { append_whole(out, v); }
 
 }  // namespace pv::value

@@ -1,6 +1,5 @@
 #include "pv/value/value.hpp"
 
-#include <charconv>
 #include <cmath>
 
 #include "pv/value/json_text_writer.hpp"
@@ -12,10 +11,9 @@ namespace {
 
 template <class Int>
 std::string integer_text(Int v) {
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  (void)ec;
-  return std::string(buf, end);
+  std::string text;
+  append_integer(text, v);
+  return text;
 }
 
 // A string shown inside an error: double-quoted, quotes and backslashes escaped.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace pv::value {
@@ -15,5 +16,9 @@ inline constexpr std::size_t kMaxNumberChars = 32;
 std::size_t format_number(char* buf, double v) noexcept;
 void append_number(std::string& out, double v);
 std::string number_text(double v);
+
+// Whole numbers in full, every digit ("-9223372036854775808").
+void append_integer(std::string& out, std::int64_t v);
+void append_integer(std::string& out, std::uint64_t v);
 
 }  // namespace pv::value
