@@ -67,6 +67,14 @@ TEST(Context, PackageInformationAndIcon) {
   EXPECT_EQ(info.authors, "Plovencade");
   EXPECT_EQ(info.crate_name, "app");
   EXPECT_EQ(info.description.size(), 89u);
+  EXPECT_EQ(info.description,
+            "Plovencade \xE2\x80\x94 structural-engineering CAD with built-in NDS/AISC/ACI/TMS capacity engines");
+  EXPECT_EQ(context->configuration.build.dev_url, "http://127.0.0.1:5173/");
+  EXPECT_EQ(context->configuration.build.frontend_dist, "../dist");
+  EXPECT_EQ(context->configuration.bundle.icons,
+            (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                                      "icons/icon.icns", "icons/icon.ico"}));
+  EXPECT_EQ(context->configuration.bundle.license_file, "../legal/EULA.txt");
   EXPECT_EQ(context->default_window_icon.width, 32u);
   EXPECT_EQ(context->default_window_icon.height, 32u);
   EXPECT_NE(context->default_window_icon.rgba, nullptr);

@@ -90,4 +90,60 @@ TEST(DependentWindows, DestroyingMainDestroysExactlyTheDependentOnes) {
   EXPECT_EQ(left, (std::vector<std::string>{"calc", "calc-studio", "report"}));
 }
 
+// Only the start of a page load of `main` and the destruction of `main` reach the
+// host; every other event of every window passes through untouched.
+TEST(LifecycleHooks, OnlyMainsLoadStartAndDestructionDetachTheHost) {
+  auto state = pv::automation::create_automation_state(true);
+  pv::shell::Builder builder;
+  builder.on_window_event(on_window_event_handler);
+  builder.state().manage(state);
+  pv::shell::ShellContext context;
+  context.windows.push_back(pv::shell::WindowConfig{.label = "main"});
+  auto backend = std::make_unique<pv::shell::headless::HeadlessBackend>();
+  auto* headless = backend.get();
+  std::string error;
+  auto app = pv::shell::App::build(std::move(builder), std::move(context), std::move(backend), error);
+  ASSERT_TRUE(app) << error;
+
+  // The host's channel: the retire message names the lifecycle event.
+  std::vector<std::string> reasons;
+  headless->set_channel_sink([&](const std::string&, const std::string& text) {
+    reasons.push_back(nlohmann::json::parse(text).value("reason", "?"));
+  });
+  auto register_host = [&](pv::shell::Webview& host, const char* id) {
+    auto transport = state->lock();
+    transport->core.registrationId = id;
+    transport->hostChannel = host.resolve_channel({{"$channel", "host"}});
+  };
+  auto registered = [&] { return state->lock()->core.registrationId.has_value(); };
+
+  headless->post([&] {
+    auto main = headless->webview_for(*app, "main");
+    auto calc = headless->webview_for(*app, "calc-1");
+    ASSERT_TRUE(main && calc && headless->webview_for(*app, "telvorin"));
+    register_host(*main, "r-1");
+    on_page_load_handler(*main, pv::shell::PageLoadEvent::Finished);
+    on_page_load_handler(*calc, pv::shell::PageLoadEvent::Started);
+    for (auto event : {pv::shell::WindowEvent::CloseRequested, pv::shell::WindowEvent::Focused,
+                       pv::shell::WindowEvent::Resized})
+      on_window_event_handler(*app->window("main"), event);
+    on_window_event_handler(*app->window("calc-1"), pv::shell::WindowEvent::Destroyed);
+    EXPECT_TRUE(registered()) << "an event other than the two detached the host";
+    EXPECT_TRUE(app->window("telvorin")) << "an event other than main's destruction closed a window";
+
+    on_page_load_handler(*main, pv::shell::PageLoadEvent::Started);
+    EXPECT_FALSE(registered());
+    EXPECT_EQ(reasons, std::vector<std::string>{"HOST_RELOADED"});
+
+    // A channel of a window that outlives `main`, so that the retire message arrives.
+    register_host(*headless->webview_for(*app, "calc-studio"), "r-2");
+    app->window("main")->destroy();
+    EXPECT_FALSE(registered());
+    EXPECT_FALSE(app->window("telvorin"));
+    app->exit(0);
+  });
+  app->run();
+  EXPECT_EQ(reasons, (std::vector<std::string>{"HOST_RELOADED", "WINDOW_DESTROYED"}));
+}
+
 }  // namespace
