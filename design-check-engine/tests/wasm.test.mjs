@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, existsSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { thrown } from '../../wasm/tests/engines.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const enginesDir = process.env.PV_ENGINES_DIR ?? join(here, '..', '..', 'build', 'engines');
@@ -21,15 +22,6 @@ before(async () => {
   calc = await import(pathToFileURL(join(enginesDir, 'calc_engine.js')).href);
   await calc.default();
 });
-
-function thrown(fn) {
-  try {
-    fn();
-  } catch (e) {
-    return e;
-  }
-  assert.fail('expected the call to throw');
-}
 
 describe('exports', () => {
   test('the named exports are exactly the 424 manifest operations', () => {

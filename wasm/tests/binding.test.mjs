@@ -3,23 +3,13 @@ import { test, describe, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
-import { freshBinding, engineFile } from './engines.mjs';
+import { freshBinding, engineFile, thrown } from './engines.mjs';
 
 let demo;
 before(async () => {
   demo = await freshBinding('demo_engine');
   await demo.default();
 });
-
-// Runs fn and returns what it threw (anything, not only Error objects).
-function thrown(fn) {
-  try {
-    fn();
-  } catch (e) {
-    return e;
-  }
-  assert.fail('expected the call to throw');
-}
 
 describe('argument kinds', () => {
   const cases = [

@@ -1,4 +1,5 @@
 // Where the tests find the built modules: PV_ENGINES_DIR (set by CTest), else build/engines.
+import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -20,4 +21,14 @@ export async function freshBinding(name) {
 
 export function engineFile(file) {
   return join(enginesDir, file);
+}
+
+// What a call threw (anything, not only Error objects); fails the test when it returned.
+export function thrown(fn) {
+  try {
+    fn();
+  } catch (e) {
+    return e;
+  }
+  assert.fail('expected the call to throw');
 }

@@ -2,6 +2,8 @@
 import { readFileSync } from 'node:fs';
 import { engineFile, freshBinding } from '../../../wasm/tests/engines.mjs';
 
+export { thrown } from '../../../wasm/tests/engines.mjs';
+
 export const SHARED_STEPS = [
   'engine_reconcile_wall_bearing',
   'engine_reconcile_bearing_pair',
@@ -34,14 +36,4 @@ export async function loadModelEngine() {
 
 export function compiledModule() {
   return new WebAssembly.Module(readFileSync(engineFile('model_engine_bg.wasm')));
-}
-
-// The error a call threw (fails when it returned).
-export function thrown(fn) {
-  try {
-    fn();
-  } catch (e) {
-    return e;
-  }
-  throw new Error('the call did not fail');
 }
