@@ -1,6 +1,8 @@
 #include "pv/shell/log_plugin.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +24,32 @@ void write_all(int fd, std::string_view text) {
     }
     text.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+// A console whose reader has gone (a closed pipe) must not end the program:
+// SIGPIPE is held back on this thread for the write, and a signal the write
+// raised is taken off again, so the line is only lost.
+void write_console(int fd, std::string_view text) {
+  sigset_t pipe_signal, previous;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  if (pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous) != 0) {
+    write_all(fd, text);
+    return;
+  }
+  sigset_t pending;
+  sigemptyset(&pending);
+  const bool already_pending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+  write_all(fd, text);
+  if (!already_pending) {
+    sigemptyset(&pending);
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec no_wait{};
+      while (sigtimedwait(&pipe_signal, nullptr, &no_wait) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 class FileTarget {
@@ -93,7 +121,7 @@ class Sink final : public LogSink {
   void write(LogLevel level, std::string_view target, std::string_view message) override {
     const std::string line = format_log_line(std::time(nullptr), level, target, message);
     std::lock_guard lock(mutex_);
-    for (int fd : consoles_) write_all(fd, line);
+    for (int fd : consoles_) write_console(fd, line);
     for (auto& file : files_) file->write(line);
   }
 

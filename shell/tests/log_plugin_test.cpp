@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -151,6 +152,33 @@ TEST_F(LogPluginTest, FileTargetThatCannotStartFailsTheSetUp) {
     EXPECT_EQ(keeper->records, before + 1) << c.name << ": a failed set-up installs no logger";
   }
   EXPECT_EQ(fs::exists(cwd_file), cwd_file_before) << "nothing written beside the program";
+}
+
+// In a child: standard output is a pipe without reader, SIGPIPE at its default.
+[[noreturn]] void log_into_a_closed_pipe(const fs::path& folder, const fs::path& log_file) {
+  std::signal(SIGPIPE, SIG_DFL);
+  int fds[2];
+  if (::pipe(fds) != 0) std::_Exit(2);
+  ::close(fds[0]);
+  ::dup2(fds[1], STDOUT_FILENO);
+  LogConfig config;
+  config.targets = {LogConsoleTarget{ConsoleStream::Stdout}, LogFolderTarget{folder, "plovencade"}};
+  if (LogPlugin(config).install()) std::_Exit(3);
+  log_warn("app_lib", "reader gone");
+  log_warn("app_lib", "still running");
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  const bool left_pending = sigismember(&pending, SIGPIPE) == 1;
+  const auto text = read_file(log_file);
+  std::_Exit(!left_pending && text.find("still running\n") != std::string::npos ? 0 : 4);
+}
+
+// A console stream whose reader has gone (standard output piped into a program
+// that ended) loses the line; it does not kill the program, and the file still
+// gets it.
+TEST_F(LogPluginTest, ClosedConsolePipeDoesNotEndTheProgram) {
+  EXPECT_EXIT(log_into_a_closed_pipe(dir_ / "logs", file()), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
