@@ -13,7 +13,7 @@ import { createServer } from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../tests/browser/launchChromium.mjs';
 
 const invokeTool = process.env.PV_INVOKE;
 const assetTool = process.env.PV_ASSET_ANSWER;
@@ -105,18 +105,7 @@ before(async () => {
   fs.writeFileSync(path.join(home, '.config', 'user-dirs.dirs'), 'XDG_DOCUMENTS_DIR="$HOME/Documents"\n');
   dispatcher = startDispatcher(home);
   assets = await startAssetServer();
-  browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
+  browser = await launchChromium();
   const context = await browser.newContext();
   // Every call goes to the real dispatcher. The save dialog too (it checks the options and,
   // without a screen, answers as if cancelled); then the test's pick stands for the user's.

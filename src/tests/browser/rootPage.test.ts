@@ -3,9 +3,10 @@
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, afterEach, describe, expect, it } from 'vitest';
 import { startAssetServer, type AssetServer } from './assetServer';
+import { launchChromium } from './launchChromium.mjs';
 
 const distDir = process.env.PV_DIST_DIR || fileURLToPath(new URL('../../../dist', import.meta.url));
 const KEY = 'plovencade-boot-curtain';
@@ -46,22 +47,10 @@ function gate() {
   return { open, opened };
 }
 
-// Playwright gives every launch a fresh temporary profile.
 beforeAll(async () => {
   if (!existsSync(join(distDir, 'index.html'))) throw new Error(`build the front end first: ${distDir} is empty`);
   server = await startAssetServer(distDir);
-  browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
+  browser = await launchChromium();
 });
 
 afterAll(async () => {
