@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -12,12 +11,13 @@
 #include <webkit2/webkit2.h>
 
 #include "pv/shell/gtk/gtk_dialogs.hpp"
+#include "pv/shell/gtk/testing.hpp"
 
 namespace pv::shell::plugins {
 namespace {
 
 TEST(ScriptDialogs, AlertAndConfirmReachTheProvider) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "run under xvfb-run -a";
+  if (!gtk::test::has_display()) GTEST_SKIP() << "run under xvfb-run -a";
   gtk_init(nullptr, nullptr);
   auto provider = std::make_shared<ScriptedDialogProvider>();
   provider->script_confirm(true);

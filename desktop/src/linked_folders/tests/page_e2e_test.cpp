@@ -4,17 +4,15 @@
 // restart, reach the kept folder again without choosing it.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "helpers.hpp"
 #include "pv/desktop/run.hpp"
 #include "pv/dispatch/invoke_handler.hpp"
-#include "pv/shell/gtk/gtk_backend.hpp"
+#include "pv/shell/gtk/testing.hpp"
 #include "pv/shell/plugins/dialog.hpp"
 
 namespace {
@@ -45,12 +43,10 @@ json launch(const std::string& scenario, const stdfs::path& root, std::vector<st
   pv::desktop::assemble(builder, options);
 
   json report;
-  std::atomic<bool> reported{false};
   pv::shell::App* app_ptr = nullptr;
   builder.invoke_handler([&](pv::shell::CommandCall& call) {
     if (call.name != "report") return pv::dispatch::invoke_handler(call);
     report = std::get<json>(call.payload);
-    reported = true;
     call.responder->resolve_json("null");
     app_ptr->exit(0);
     return true;
@@ -63,28 +59,19 @@ json launch(const std::string& scenario, const stdfs::path& root, std::vector<st
     return pv::shell::SchemeResponse{
         200, {{"Content-Type", script ? "text/javascript" : "text/html; charset=utf-8"}}, script ? module : page};
   };
-  pv::shell::gtk::GtkBackendOptions backend;
-  backend.ephemeral = true;
   std::string error;
   auto app = pv::shell::App::build(std::move(builder), std::move(shell_context),
-                                   pv::shell::gtk::make_gtk_backend(backend), error);
+                                   pv::shell::gtk::test::make_ephemeral_backend(), error);
   EXPECT_TRUE(app) << error;
   if (!app) return json();
   app_ptr = app.get();
-  std::thread watchdog([&, deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60)] {
-    while (!reported && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!reported) app_ptr->exit(99);
-  });
-  const int code = app->run();
-  watchdog.join();
+  const int code = pv::shell::gtk::test::run_with_watchdog(*app, std::chrono::seconds(60));
   EXPECT_EQ(code, 0) << "the page never reported";
   return report;
 }
 
 TEST(DetailFolderPage, ChooseKeepSaveAndReachItAgainAfterARestart) {
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-    GTEST_SKIP() << "needs a display; run under xvfb-run -a";
+  if (!pv::shell::gtk::test::has_display()) GTEST_SKIP() << "needs a display; run under xvfb-run -a";
   TempDir dir;
   const auto home = stdfs::canonical(dir.path());
   stdfs::create_directories(home / "Documents");
