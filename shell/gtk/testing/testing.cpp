@@ -1,6 +1,11 @@
 #include "pv/shell/gtk/testing.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <variant>
 
 #include "pv/shell/gtk/gtk_backend.hpp"
 
@@ -32,6 +37,27 @@ Watchdog::~Watchdog() {
 int run_with_watchdog(App& app, std::chrono::seconds limit) {
   Watchdog watchdog(app, limit);
   return app.run();
+}
+
+ReportedRun run_until_report(Builder builder, ShellContext context, std::chrono::seconds limit) {
+  ReportedRun result;
+  App* app_ptr = nullptr;
+  builder.invoke_handler([&](CommandCall& call) {
+    if (call.name != "report") return false;
+    result.report = std::get<nlohmann::json>(call.payload);
+    call.responder->resolve_json("null");
+    app_ptr->exit(0);
+    return true;
+  });
+  std::string error;
+  std::unique_ptr<App> app = App::build(std::move(builder), std::move(context), make_ephemeral_backend(), error);
+  if (!app) {
+    ADD_FAILURE() << error;
+    return result;
+  }
+  app_ptr = app.get();
+  result.exit_code = run_with_watchdog(*app, limit);
+  return result;
 }
 
 }  // namespace pv::shell::gtk::test

@@ -68,20 +68,7 @@ async function attempt(name, args) {
 
   Builder builder;
   builder.plugin(std::make_unique<FsPlugin>([&]() -> const KnownFolders& { return folders; }));
-  json report;
-  App* app_ptr = nullptr;
-  builder.invoke_handler([&](CommandCall& call) {
-    if (call.name != "report") return false;
-    report = std::get<json>(call.payload);
-    call.responder->resolve_json("null");
-    app_ptr->exit(0);
-    return true;
-  });
-  std::string error;
-  auto app = App::build(std::move(builder), std::move(context), gtk::test::make_ephemeral_backend(), error);
-  ASSERT_TRUE(app) << error;
-  app_ptr = app.get();
-  const int code = gtk::test::run_with_watchdog(*app, std::chrono::seconds(60));
+  auto [code, report] = gtk::test::run_until_report(std::move(builder), std::move(context), std::chrono::seconds(60));
   ASSERT_EQ(code, 0) << "the page never reported";
 
   EXPECT_TRUE(report["write"]["ok"].get<bool>()) << report.dump();

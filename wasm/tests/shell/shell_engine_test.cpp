@@ -59,24 +59,9 @@ PageRun run_page(const std::string& policy) {
   static const std::vector<std::uint8_t> icon(16, 0xC0);
   context.icon = IconImage{icon.data(), 2, 2};
 
-  Builder builder;
-  App* app_ptr = nullptr;
-  builder.invoke_handler([&](CommandCall& call) {
-    if (call.name != "report") return false;
-    result.report = std::get<json>(call.payload);
-    call.responder->resolve_json("null");
-    app_ptr->exit(0);
-    return true;
-  });
-
-  std::string error;
-  std::unique_ptr<App> app = App::build(std::move(builder), std::move(context), gtk::test::make_ephemeral_backend(), error);
-  if (!app) {
-    ADD_FAILURE() << error;
-    return result;
-  }
-  app_ptr = app.get();
-  result.exit_code = gtk::test::run_with_watchdog(*app, std::chrono::seconds(60));
+  auto run = gtk::test::run_until_report(Builder{}, std::move(context), std::chrono::seconds(60));
+  result.exit_code = run.exit_code;
+  result.report = std::move(run.report);
   return result;
 }
 

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "pv/shell/app.hpp"
 
 namespace pv::shell::gtk::test {
@@ -38,5 +40,15 @@ class Watchdog {
 
 // Runs `app`'s loop under a watchdog of `limit`; its exit code, or kTimedOut.
 int run_with_watchdog(App& app, std::chrono::seconds limit);
+
+struct ReportedRun {
+  int exit_code = kTimedOut;
+  nlohmann::json report;  // the argument of the page's "report" call
+};
+
+// Builds the app on the ephemeral backend (a build failure is a test failure) and
+// runs it under a watchdog of `limit`. The page's "report" call is answered with
+// null, its argument kept, and ends the loop with 0; no other call is answered.
+ReportedRun run_until_report(Builder builder, ShellContext context, std::chrono::seconds limit);
 
 }  // namespace pv::shell::gtk::test
