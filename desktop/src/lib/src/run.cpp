@@ -71,6 +71,7 @@ std::unique_ptr<bundle::ApplicationContext> build_context_on_thread(
   std::vector<std::string> args(argv, argv + argc);
   const auto decision = decide_launch_mode(args, fd_is_pipe);
   if (!decision.mode) refuse(decision.refusal);
+  keep_standard_streams_open();
   const bool flag = *decision.mode == LaunchMode::AgentQaStdio;
   // Before any thread exists: the record stream keeps the pipes to itself.
   if (flag) automation::take_private_stdio();

@@ -1,6 +1,16 @@
 #include "pv/desktop/launch_mode.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "pv/shell/log_plugin.hpp"
 
 namespace {
 
@@ -42,6 +52,33 @@ TEST(LaunchMode, Decisions) {
     EXPECT_EQ(decision.mode, c.mode) << c.name;
     EXPECT_EQ(decision.refusal, c.refusal) << c.name;
   }
+}
+
+// In a child launched with standard output closed: the log file must not take
+// its number, or every console line would land in the file a second time.
+[[noreturn]] void log_with_stdout_closed_at_launch(const std::filesystem::path& folder) {
+  ::close(STDOUT_FILENO);
+  pv::desktop::keep_standard_streams_open();
+  struct stat out {}, null {};
+  if (::fstat(STDOUT_FILENO, &out) != 0 || ::stat("/dev/null", &null) != 0 || out.st_rdev != null.st_rdev)
+    std::_Exit(2);
+  pv::shell::LogConfig config;
+  config.targets = {pv::shell::LogConsoleTarget{pv::shell::ConsoleStream::Stdout},
+                    pv::shell::LogFolderTarget{folder, "plovencade"}};
+  if (pv::shell::LogPlugin(config).install()) std::_Exit(3);
+  pv::shell::log_warn("app_lib", "once");
+  std::ifstream in(folder / "plovencade.log");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string s = text.str();
+  std::_Exit(std::count(s.begin(), s.end(), '\n') == 1 ? 0 : 4);
+}
+
+TEST(StandardStreams, ClosedStdoutAtLaunchIsPointedAtDevNull) {
+  const auto folder = std::filesystem::temp_directory_path() / ("pv-streams-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  EXPECT_EXIT(log_with_stdout_closed_at_launch(folder), testing::ExitedWithCode(0), "");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

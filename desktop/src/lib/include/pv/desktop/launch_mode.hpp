@@ -30,4 +30,9 @@ LaunchDecision decide_launch_mode(const std::vector<std::string>& argv,
 // A FIFO or a socket: a Node.js child's stdio is a socket pair.
 bool fd_is_pipe(int fd);
 
+// Points each of standard input, output and error that was closed at launch to
+// /dev/null, so that no file the program opens later takes its number and
+// receives console output (the log's console lines, for one).
+void keep_standard_streams_open();
+
 }  // namespace pv::desktop
