@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <variant>
 
@@ -11,27 +14,42 @@
 
 namespace pv::shell::gtk::test {
 
+namespace {
+
+// Ends `app`'s loop with kTimedOut unless destroyed within `limit`.
+class Watchdog {
+ public:
+  Watchdog(App& app, std::chrono::seconds limit)
+      : thread_([this, &app, limit] {
+          std::unique_lock lock(mutex_);
+          if (!wake_.wait_for(lock, limit, [this] { return done_; })) app.exit(kTimedOut);
+        }) {}
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+}  // namespace
+
 bool has_display() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr; }
 
 std::unique_ptr<Backend> make_ephemeral_backend() {
   GtkBackendOptions options;
   options.ephemeral = true;
   return make_gtk_backend(options);
-}
-
-Watchdog::Watchdog(App& app, std::chrono::seconds limit)
-    : thread_([this, &app, limit] {
-        std::unique_lock lock(mutex_);
-        if (!wake_.wait_for(lock, limit, [this] { return done_; })) app.exit(kTimedOut);
-      }) {}
-
-Watchdog::~Watchdog() {
-  {
-    std::lock_guard lock(mutex_);
-    done_ = true;
-  }
-  wake_.notify_all();
-  thread_.join();
 }
 
 int run_with_watchdog(App& app, std::chrono::seconds limit) {

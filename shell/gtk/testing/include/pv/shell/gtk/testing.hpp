@@ -3,10 +3,7 @@
 // a display check, an ephemeral backend and a watchdog so a page that never
 // answers fails the test instead of hanging it.
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -23,22 +20,7 @@ bool has_display();
 // The GTK backend keeping no website data between launches.
 std::unique_ptr<Backend> make_ephemeral_backend();
 
-// Ends `app`'s loop with kTimedOut unless destroyed within `limit`.
-class Watchdog {
- public:
-  Watchdog(App& app, std::chrono::seconds limit);
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-  ~Watchdog();
-
- private:
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool done_ = false;
-  std::thread thread_;
-};
-
-// Runs `app`'s loop under a watchdog of `limit`; its exit code, or kTimedOut.
+// Runs `app`'s loop; a loop still running after `limit` is ended with kTimedOut.
 int run_with_watchdog(App& app, std::chrono::seconds limit);
 
 struct ReportedRun {
