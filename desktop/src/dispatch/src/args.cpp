@@ -71,7 +71,9 @@ bool ArgReader::string(std::string_view key, std::string& out) {
   return true;
 }
 
-bool ArgReader::optional_string(std::string_view key, std::optional<std::string>& out) {
+template <class T, class IsKind>
+bool ArgReader::optional_value(std::string_view key, std::optional<T>& out, IsKind is_kind,
+                               std::string_view expected) {
   if (failed()) return false;
   bool missing = false;
   const auto* v = lookup(key, true, missing);
@@ -84,9 +86,13 @@ bool ArgReader::optional_string(std::string_view key, std::optional<std::string>
     out.reset();
     return true;
   }
-  if (!v->is_string()) return fail(key, invalid_type_text(*v, "a string"));
-  out = v->get<std::string>();
+  if (!is_kind(*v)) return fail(key, invalid_type_text(*v, expected));
+  out = v->template get<T>();
   return true;
+}
+
+bool ArgReader::optional_string(std::string_view key, std::optional<std::string>& out) {
+  return optional_value(key, out, [](const nlohmann::json& v) { return v.is_string(); }, "a string");
 }
 
 namespace {
@@ -131,21 +137,7 @@ bool ArgReader::u64(std::string_view key, std::uint64_t& out) {
 }
 
 bool ArgReader::optional_bool(std::string_view key, std::optional<bool>& out) {
-  if (failed()) return false;
-  bool missing = false;
-  const auto* v = lookup(key, true, missing);
-  if (!v) {
-    if (!missing) return false;
-    out.reset();
-    return true;
-  }
-  if (v->is_null()) {
-    out.reset();
-    return true;
-  }
-  if (!v->is_boolean()) return fail(key, invalid_type_text(*v, "a boolean"));
-  out = v->get<bool>();
-  return true;
+  return optional_value(key, out, [](const nlohmann::json& v) { return v.is_boolean(); }, "a boolean");
 }
 
 bool ArgReader::string_list(std::string_view key, std::vector<std::string>& out) {

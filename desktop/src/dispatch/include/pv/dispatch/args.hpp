@@ -58,6 +58,10 @@ class ArgReader {
   // or (for required kinds) missing; `*missing` set for optional kinds instead.
   const nlohmann::json* lookup(std::string_view key, bool optional, bool& missing);
   bool state_missing();
+  // The optional kinds: a missing key, a non-object payload or null give none.
+  template <class T, class IsKind>
+  bool optional_value(std::string_view key, std::optional<T>& out, IsKind is_kind,
+                      std::string_view expected);
 
   shell::CommandCall& call_;
   std::optional<std::string> error_;
