@@ -384,9 +384,7 @@ Dir::~Dir() {
 
 int Dir::fd() const { return ::dirfd(static_cast<DIR*>(stream_)); }
 
-IoResult<Dir> Dir::open(const stdfs::path& path) {
-  if (has_nul(path)) return fail_code(EINVAL);
-  int fd = sys_open(Op::OpenDir, path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+IoResult<Dir> Dir::from_fd(int fd) {
   if (fd < 0) return fail_errno();
   DIR* d = ::fdopendir(fd);
   if (!d) {
@@ -397,17 +395,15 @@ IoResult<Dir> Dir::open(const stdfs::path& path) {
   return Dir(d);
 }
 
+IoResult<Dir> Dir::open(const stdfs::path& path) {
+  if (has_nul(path)) return fail_code(EINVAL);
+  return from_fd(sys_open(Op::OpenDir, path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+}
+
 IoResult<Dir> Dir::open_child(const std::string& name) const {
   if (has_nul(name)) return fail_code(EINVAL);
-  int fd = sys_openat(Op::OpenDir, this->fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-  if (fd < 0) return fail_errno();
-  DIR* d = ::fdopendir(fd);
-  if (!d) {
-    int e = errno;
-    ::close(fd);
-    return fail_code(e);
-  }
-  return Dir(d);
+  return from_fd(
+      sys_openat(Op::OpenDir, this->fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
 }
 
 IoResult<std::optional<std::string>> Dir::next() {

@@ -169,6 +169,8 @@ class Dir {
 
  private:
   explicit Dir(void* stream) : stream_(stream) {}
+  // A listing over an open descriptor (taking it over); a negative one is the errno failure.
+  static IoResult<Dir> from_fd(int fd);
   void* stream_ = nullptr;  // DIR*
 };
 
