@@ -22,11 +22,13 @@ using nlohmann::json;
 
 std::string configured_policy();
 
+#ifndef PV_HAVE_BUNDLE_CONFIG
 // The same text as the configuration's, for a tree without bundle/config.
 constexpr std::string_view kPolicy =
     "default-src 'self'; script-src 'self' 'wasm-unsafe-eval' blob:; style-src 'self' 'unsafe-inline'; "
     "img-src 'self' blob: data:; font-src 'self' data:; connect-src 'self' ipc: http://ipc.localhost "
     "https://auth.plovencade.com https://plovencade.com; worker-src 'self' blob:";
+#endif
 
 // Injected at document start: records the curtain's attribute changes (with
 // the parser's state and whether the application has rendered yet), policy
