@@ -84,7 +84,8 @@ shell::ShellContext to_shell_context(ApplicationContext& context) {
   shell.authority = context.authority;
   shell.icon = context.default_window_icon;
   if (context.assets) {
-    const AssetProvider* assets = context.assets.get();
+    // The handler keeps the provider alive for as long as the shell can call it.
+    std::shared_ptr<const AssetProvider> assets = context.assets;
     std::string csp = shell.content_security_policy;
     shell.asset_handler = [assets, csp](const shell::SchemeRequest& request) {
       return assets->answer(request, csp);

@@ -37,7 +37,7 @@ struct PackageInformation {
 
 struct ApplicationContext {
   ApplicationConfiguration configuration;
-  std::unique_ptr<const AssetProvider> assets;
+  std::shared_ptr<const AssetProvider> assets;  // shared with the shell's asset handler
   shell::IconImage default_window_icon;
   PackageInformation package_info;
   shell::AccessAuthority authority;
