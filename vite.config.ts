@@ -23,7 +23,8 @@ export default defineConfig({
   base: '/',
   esbuild: { jsx: 'automatic' },
   plugins: [bundleContents()],
-  resolve: { alias: { '@engines': enginesDir } },
+  // Liberation Mono and Serif come from Debian's fonts-liberation2 (no npm package carries them).
+  resolve: { alias: { '@engines': enginesDir, '@liberation2': '/usr/share/fonts/truetype/liberation2' } },
   build: {
     // Engines stay files: /assets/NAME_bg-<hash>.wasm, compiled while they stream in.
     assetsInlineLimit: (file: string) => (file.endsWith('.wasm') ? false : undefined),

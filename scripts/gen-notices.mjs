@@ -179,6 +179,12 @@ export function nativePackages({ sonames = NATIVE_LIBRARIES, headerPackages = NA
 
 // ------------------------------------------------------------------ fonts and adapted code
 
+// The installed version of a Debian package, or "unknown".
+function debianVersion(name) {
+  const out = spawnSync('dpkg-query', ['-W', '-f=${Version}', name], { encoding: 'utf8' });
+  return out.status === 0 && out.stdout ? out.stdout : 'unknown';
+}
+
 function fontEntries(root) {
   const nm = (p) => join(root, 'node_modules', p);
   const version = (p) => JSON.parse(readFileSync(nm(`${p}/package.json`), 'utf8')).version;
@@ -194,6 +200,12 @@ function fontEntries(root) {
       version: `pdfjs-dist ${version('pdfjs-dist')}`,
       licence: 'OFL-1.1',
       files: [nm('pdfjs-dist/standard_fonts/LICENSE_LIBERATION')],
+    },
+    {
+      name: 'Liberation Mono and Liberation Serif (Regular, Bold, Italic, Bold Italic)',
+      version: `fonts-liberation2 ${debianVersion('fonts-liberation2')}`,
+      licence: 'OFL-1.1',
+      files: ['/usr/share/doc/fonts-liberation2/copyright'],
     },
     {
       name: 'Foxit standard PDF fonts (10 faces)',

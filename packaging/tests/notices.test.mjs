@@ -106,7 +106,8 @@ describe('THIRD_PARTY_NOTICES.txt of the bundle', { skip: existsSync(FILE) ? fal
 
   test('lists the embedded fonts and the adapted decoders', () => {
     const [, , fonts, adapted] = sectionsOf(text);
-    for (const f of ['KaTeX fonts', 'Liberation Sans', 'Foxit', 'DejaVu Sans']) assert.ok(fonts.includes(f), f);
+    for (const f of ['KaTeX fonts', 'Liberation Sans', 'Liberation Mono', 'Liberation Serif', 'Foxit', 'DejaVu Sans'])
+      assert.ok(fonts.includes(f), f);
     for (const a of ['OpenJPEG', 'qcms', 'CMap']) assert.ok(adapted.includes(a), a);
     assert.ok(!/Licence text not found/.test(text));
   });

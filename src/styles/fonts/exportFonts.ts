@@ -19,6 +19,14 @@ export const exportFonts: readonly ExportFont[] = [
   face('Liberation Sans', 'bold', () => import('./LiberationSans-Bold')),
   face('Liberation Sans', 'italic', () => import('./LiberationSans-Italic')),
   face('Liberation Sans', 'bolditalic', () => import('./LiberationSans-BoldItalic')),
+  face('Liberation Mono', 'normal', () => import('./LiberationMono-Regular')),
+  face('Liberation Mono', 'bold', () => import('./LiberationMono-Bold')),
+  face('Liberation Mono', 'italic', () => import('./LiberationMono-Italic')),
+  face('Liberation Mono', 'bolditalic', () => import('./LiberationMono-BoldItalic')),
+  face('Liberation Serif', 'normal', () => import('./LiberationSerif-Regular')),
+  face('Liberation Serif', 'bold', () => import('./LiberationSerif-Bold')),
+  face('Liberation Serif', 'italic', () => import('./LiberationSerif-Italic')),
+  face('Liberation Serif', 'bolditalic', () => import('./LiberationSerif-BoldItalic')),
   face('DejaVu Sans', 'normal', () => import('./DejaVuSans')),
 ];
 
