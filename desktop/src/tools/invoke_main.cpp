@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "pv/desktop/run.hpp"
+#include "pv/files/path_text.hpp"
 #include "pv/shell/headless/headless_backend.hpp"
 #include "pv/shell/scheme.hpp"
 
@@ -56,26 +57,6 @@ bool decode_base64(const std::string& text, pv::shell::Bytes& out) {
   return padding <= 2 && (text.size() % 4 == 0 || padding == 0);
 }
 
-bool valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    std::uint32_t cp = len == 1 ? c : c & (0x7Fu >> len);
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-        cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += len;
-  }
-  return true;
-}
-
 std::string sha256_hex(std::string_view data) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
@@ -112,7 +93,7 @@ int answer_asset(const pv::shell::ShellContext& context, const std::string& uri,
   }
   out["headers"] = std::move(headers);
   const bool textual = type.rfind("text/", 0) == 0 || type.find("json") != std::string::npos;
-  if (textual && valid_utf8(response.body)) out["body"] = response.body;
+  if (textual && pv::files::is_valid_utf8(response.body)) out["body"] = response.body;
   out["bodySha256"] = sha256_hex(response.body);
   print_line(out.dump(-1, ' ', false, json::error_handler_t::replace));
   return 0;
