@@ -10,6 +10,7 @@
 
 #include "pv/automation/automation.hpp"
 #include "pv/desktop/launch_mode.hpp"
+#include "pv/files/fs.hpp"
 #include "pv/shell/fatal.hpp"
 
 namespace pv::desktop {
@@ -54,8 +55,7 @@ std::unique_ptr<bundle::ApplicationContext> build_context_on_thread(
   pthread_attr_destroy(&attr);
   if (started != 0)
     shell::fatal_stop("unable to create thread with 8MiB stack",
-                      std::string(std::strerror(started)) + " (os error " +
-                          std::to_string(started) + ")");
+                      files::system_error_text(started));
   pthread_setname_np(thread, "pv-context");
   if (const int joined = pthread_join(thread, nullptr); joined != 0)
     shell::fatal_stop("waiting for the application context thread failed", std::strerror(joined));
