@@ -102,7 +102,6 @@ TEST(RealShell, RootPageUnderItsPolicy) {
   context.identifier = "com.plovencade.assets-test";
   context.product_name = "Plovencade";
   context.windows = {{.label = "main", .url = "index.html", .title = "Plovencade"}};
-  context.content_security_policy = configured_policy();
   context.asset_handler = pv::assets::make_asset_handler(
       std::make_shared<const pv::assets::AssetSource>(bundle), configured_policy());
   std::vector<std::uint8_t> icon(16, 0x80);

@@ -80,13 +80,12 @@ shell::ShellContext to_shell_context(ApplicationContext& context) {
   shell.identifier = context.configuration.identity.identifier;
   shell.product_name = context.configuration.identity.product_name;
   shell.windows = context.configuration.windows;
-  shell.content_security_policy = context.configuration.security.content_security_policy;
   shell.authority = context.authority;
   shell.icon = context.default_window_icon;
   if (context.assets) {
     // The handler keeps the provider alive for as long as the shell can call it.
     std::shared_ptr<const AssetProvider> assets = context.assets;
-    std::string csp = shell.content_security_policy;
+    std::string csp = context.configuration.security.content_security_policy;
     shell.asset_handler = [assets, csp](const shell::SchemeRequest& request) {
       return assets->answer(request, csp);
     };

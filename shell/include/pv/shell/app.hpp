@@ -34,7 +34,6 @@ struct ShellContext {
   std::string identifier;
   std::string product_name;
   std::vector<WindowConfig> windows;
-  std::string content_security_policy;
   SchemeHandler asset_handler;
   AccessAuthority authority;
   IconImage icon;
