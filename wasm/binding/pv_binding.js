@@ -20,12 +20,22 @@ const KIND = { undefined: 0, null: 1, boolean: 2, number: 3, string: 4, array: 5
 export const HOST_MODULE = 'pv';
 export const HOST_FUNCTIONS = Object.freeze([
   'kind', 'number', 'string_units', 'string_utf8', 'array_length', 'array_get', 'object_keys',
-  'new_object', 'new_array', 'new_number', 'new_string', 'new_error',
-  'set_property', 'array_push', 'string_into', 'key_into', 'member_get', 'kind_number',
-  'set_number', 'set_string', 'push_number', 'push_string',
+  'new_string', 'new_error', 'string_into', 'key_into', 'member_get', 'kind_number',
+  'members_into', 'elements_into', 'build',
 ]);
 // What string_into and key_into answer when the text does not fit the buffer.
 const NO_FIT = 0xffffffff;
+// members_into and elements_into write a header of 8 bytes, then one entry of 32 bytes per
+// value (see ScriptBackend in value/wasm/src/script_value.cpp):
+//   f64 number, u32 handle, u32 kind, u32 key pointer, u32 key size, u32 text pointer, u32 text size
+// then the texts. A text that is not in the buffer has the size NO_FIT.
+const HEADER = 8;
+const ENTRY = 32;
+// Kind of an object whose kind could not be asked (Array.isArray throws on a revoked proxy):
+// the module asks again only if it needs it.
+const KIND_UNRESOLVED = 7;
+// The steps of build (value/wasm/.../host.hpp): a code in the low four bits, a text's size above.
+const BUILD = { object: 0, array: 1, end: 2, key: 3, number: 4, string: 5, true: 6, false: 7, null: 8 };
 
 const encoder = new TextEncoder();
 // ignoreBOM keeps a leading U+FEFF; invalid bytes become U+FFFD.
@@ -79,6 +89,7 @@ export function createEngine(name, defaultUrl) {
   let bytes = new Uint8Array(0);
   let results = new Uint32Array(0);  // the three numbers at resultArea, while the memory stays
   let doubles = new Float64Array(0);  // the memory as doubles, while it stays
+  let words = new Uint32Array(0);  // and as 32-bit words
   let broken = false;
   let spare = null;  // a fresh instance made in the background after a failure
   let busy = false;
@@ -96,9 +107,14 @@ export function createEngine(name, defaultUrl) {
     if (bytes.length === 0) bytes = new Uint8Array(exports.memory.buffer);
     return bytes;
   };
+  // A view of a detached buffer has length 0; asking the memory for its buffer costs more.
   const doubleView = () => {
-    if (doubles.buffer !== exports.memory.buffer) doubles = new Float64Array(exports.memory.buffer);
+    if (doubles.length === 0) doubles = new Float64Array(exports.memory.buffer);
     return doubles;
+  };
+  const wordView = () => {
+    if (words.length === 0) words = new Uint32Array(exports.memory.buffer);
+    return words;
   };
   // Short ASCII texts (keys, codes, most messages) skip TextDecoder/TextEncoder, whose set-up
   // costs more than the copy.
@@ -178,6 +194,52 @@ export function createEngine(name, defaultUrl) {
     }
   };
 
+  // One value as an entry at e; its text goes at `at` when the room up to `end` holds it.
+  // Returns where the next text goes.
+  const writeEntry = (v, e, at, end) => {
+    const w = wordView();
+    const word = e >>> 2;
+    let ref = 0;
+    let kind;
+    let textSize = NO_FIT;
+    switch (typeof v) {
+      case 'undefined': kind = KIND.undefined; break;
+      case 'boolean': kind = KIND.boolean; ref = v ? 2 : 3; break;
+      case 'number': kind = KIND.number; doubleView()[e >>> 3] = v; break;
+      case 'bigint': kind = KIND.number; doubleView()[e >>> 3] = Number(v); break;
+      case 'string':
+        kind = KIND.string;
+        textSize = at < end ? textInto(v, at, end - at) : NO_FIT;
+        if (textSize === NO_FIT) ref = put(v);
+        break;
+      case 'object':
+        if (v === null) {
+          kind = KIND.null;
+          ref = 1;
+          break;
+        }
+        ref = put(v);
+        try {
+          kind = Array.isArray(v) ? KIND.array : KIND.object;
+        } catch {
+          kind = KIND_UNRESOLVED;
+        }
+        break;
+      default: kind = KIND.object; ref = put(v); break;
+    }
+    w[word + 2] = ref;
+    w[word + 3] = kind;
+    w[word + 6] = at;
+    w[word + 7] = textSize;
+    return textSize === NO_FIT ? at : at + textSize;
+  };
+  // The bytes a buffer needs for `count` entries and keys of `units` UTF-16 units in all
+  // (a unit never takes more than three bytes), or NO_FIT written at ptr with that need.
+  const tooSmall = (ptr, capacity, need) => {
+    if (capacity >= 4) wordView()[ptr >>> 2] = Math.min(need, NO_FIT - 1);
+    return NO_FIT;
+  };
+
   const host = {
     kind: (h) => kindOf(table[h]),
     // The kind, and for a number its value at out (8-byte aligned): one crossing, not two.
@@ -203,19 +265,95 @@ export function createEngine(name, defaultUrl) {
     string_into: (h, ptr, capacity) => textInto(table[h], ptr, capacity),
     key_into: (keys, i, ptr, capacity) => textInto(table[keys][i], ptr, capacity),
     member_get: (h, keys, i) => put(table[h][table[keys][i]]),
-    new_object: () => put({}),
-    new_array: () => put([]),
-    new_number: (d) => put(d),
+    // Every own enumerable member of an object in one crossing: header (count), entries, texts.
+    // Answers the bytes written, or NO_FIT with the bytes needed at ptr.
+    members_into(h, ptr, capacity) {
+      let v = table[h];
+      if (v instanceof Map) table[h] = v = Object.fromEntries(v);
+      const names = Object.keys(v);
+      const n = names.length;
+      let units = 0;
+      for (let i = 0; i < n; i++) units += names[i].length;
+      const need = HEADER + n * ENTRY + 3 * units;
+      if (need > capacity) return tooSmall(ptr, capacity, need);
+      const end = ptr + capacity;
+      // The keys first (they fit, see need), then the values with their texts after them.
+      let at = ptr + HEADER + n * ENTRY;
+      const w = wordView();
+      for (let i = 0; i < n; i++) {
+        const size = textInto(names[i], at, end - at);
+        const word = (ptr + HEADER + i * ENTRY) >>> 2;
+        w[word + 4] = at;
+        w[word + 5] = size;
+        at += size;
+      }
+      for (let i = 0; i < n; i++) at = writeEntry(v[names[i]], ptr + HEADER + i * ENTRY, at, end);
+      w[ptr >>> 2] = n;
+      return at - ptr;
+    },
+    // Every element of an array in one crossing, as members_into writes members (no keys).
+    elements_into(h, ptr, capacity) {
+      const v = table[h];
+      const n = v.length >>> 0;
+      const need = HEADER + n * ENTRY;
+      if (need > capacity) return tooSmall(ptr, capacity, need);
+      const end = ptr + capacity;
+      let at = ptr + need;
+      for (let i = 0; i < n; i++) at = writeEntry(v[i], ptr + HEADER + i * ENTRY, at, end);
+      wordView()[ptr >>> 2] = n;
+      return at - ptr;
+    },
     // Short texts of results (codes, names, member ids) repeat as much as keys do.
     new_string: (ptr, size) => put(keyText(ptr, size)),
     new_error: (ptr, size) => put(new Error(text(ptr, size))),
-    set_property: (h, keyPtr, keySize, v) => assign(table[h], keyText(keyPtr, keySize), table[v]),
-    array_push: (h, v) => { table[h].push(table[v]); },
-    // A number or a text member or element made and placed in one crossing.
-    set_number: (h, keyPtr, keySize, d) => assign(table[h], keyText(keyPtr, keySize), d),
-    set_string: (h, keyPtr, keySize, ptr, size) => assign(table[h], keyText(keyPtr, keySize), keyText(ptr, size)),
-    push_number: (h, d) => { table[h].push(d); },
-    push_string: (h, ptr, size) => { table[h].push(keyText(ptr, size)); },
+    // A whole result from its steps: each container is placed when it opens, then filled.
+    build(ptr, count, numbersPtr) {
+      const w = wordView();
+      const d = doubleView();
+      const stack = [];
+      let container;
+      let isArray = false;
+      let key = '';
+      let root;
+      let n = numbersPtr >>> 3;
+      const place = (v) => {
+        if (container === undefined) root = v;
+        else if (isArray) container.push(v);
+        else assign(container, key, v);
+      };
+      for (let i = ptr >>> 2, end = (ptr >>> 2) + count; i < end;) {
+        const step = w[i++];
+        switch (step & 15) {
+          case BUILD.object:
+          case BUILD.array: {
+            const c = (step & 15) === BUILD.array ? [] : {};
+            place(c);
+            stack.push(container, isArray);
+            container = c;
+            isArray = Array.isArray(c);
+            break;
+          }
+          case BUILD.end:
+            isArray = stack.pop();
+            container = stack.pop();
+            break;
+          case BUILD.key:
+          case BUILD.string: {
+            const size = step >>> 4;
+            const t = keyText(i << 2, size);
+            i += (size + 3) >>> 2;
+            if ((step & 15) === BUILD.key) key = t;
+            else place(t);
+            break;
+          }
+          case BUILD.number: place(d[n++]); break;
+          case BUILD.true: place(true); break;
+          case BUILD.false: place(false); break;
+          default: place(null); break;
+        }
+      }
+      return put(root);
+    },
   };
   const imports = { [HOST_MODULE]: host };
 
@@ -224,6 +362,7 @@ export function createEngine(name, defaultUrl) {
     bytes = new Uint8Array(0);
     results = new Uint32Array(0);
     doubles = new Float64Array(0);
+    words = new Uint32Array(0);
     spare = null;
     exports.__pv_start();
     resultArea = exports.__pv_result_area();

@@ -1,6 +1,10 @@
 #include "pv/value/wasm/script_value.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <memory>
 
 namespace pv::value::wasm {
 
@@ -12,7 +16,101 @@ constexpr double max_safe_integer = 9007199254740992.0;  // 2^53
 constexpr std::uint32_t short_text = 128;
 constexpr std::uint32_t key_buffer_size = 256;
 
-Ref ref_of(Handle h) noexcept { return static_cast<Ref>(h.bits); }
+// A handle is either a plain host handle, or (tag bit set) the address of a BulkEntry that a
+// members_into or elements_into call wrote, which knows the value's kind, number and text.
+constexpr std::uint64_t entry_tag = std::uint64_t{1} << 32;
+
+const host::BulkEntry* entry_of(Handle h) noexcept {
+  if ((h.bits & entry_tag) == 0) return nullptr;
+  return reinterpret_cast<const host::BulkEntry*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(h.bits)));
+}
+
+Ref ref_of(Handle h) noexcept {
+  const host::BulkEntry* e = entry_of(h);
+  return e != nullptr ? e->ref : static_cast<Ref>(h.bits);
+}
+
+Handle entry_handle(const host::BulkEntry* e) noexcept {
+  return Handle{entry_tag | static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(e))};
+}
+
+// The bulk reads of one call, in blocks that stay put until the next call begins (handles
+// point into them). The first block is kept from call to call.
+class Arena {
+ public:
+  // Room for at least `size` bytes, 8-byte aligned; commit() what was used.
+  std::byte* room(std::size_t size) {
+    if (blocks_.empty() || used_ + size > blocks_.back().size) {
+      const std::size_t block = size > block_size ? size : block_size;
+      blocks_.push_back(Block{std::unique_ptr<std::byte[]>(new std::byte[block]), block});
+      used_ = 0;
+    }
+    return blocks_.back().data.get() + used_;
+  }
+  std::size_t available() const noexcept { return blocks_.empty() ? 0 : blocks_.back().size - used_; }
+  void commit(std::size_t size) noexcept { used_ += (size + 7) & ~std::size_t{7}; }
+  void reset() {
+    if (blocks_.size() > 1) {
+      blocks_.erase(blocks_.begin() + 1, blocks_.end());
+      if (blocks_.front().size != block_size) blocks_.clear();
+    }
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t block_size = 16384;
+  struct Block {
+    std::unique_ptr<std::byte[]> data;
+    std::size_t size;
+  };
+  std::vector<Block> blocks_;
+  std::size_t used_ = 0;
+};
+
+Arena arena;
+
+// Beyond this a container is read value by value: a script array's length is not what it
+// holds (a sparse array of 2^32 - 1 holes is a few bytes).
+constexpr std::uint32_t bulk_limit = 1U << 22;
+
+using BulkRead = std::uint32_t (*)(Ref, void*, std::uint32_t);
+
+// The entries of one container, or nullptr when it is too large to read at once.
+const host::BulkEntry* read_bulk(BulkRead read, Ref container, std::uint32_t& count) {
+  std::byte* at = arena.room(4096);
+  auto capacity = static_cast<std::uint32_t>(arena.available());
+  std::uint32_t used = read(container, at, capacity);
+  if (used == host::no_fit) {
+    std::uint32_t need = 0;
+    std::memcpy(&need, at, sizeof need);
+    if (need > bulk_limit) return nullptr;
+    at = arena.room(need);
+    capacity = static_cast<std::uint32_t>(arena.available());
+    used = read(container, at, capacity);
+    if (used == host::no_fit) return nullptr;  // the container changed under a getter
+  }
+  arena.commit(used);
+  std::memcpy(&count, at, sizeof count);
+  return reinterpret_cast<const host::BulkEntry*>(at + host::bulk_header);
+}
+
+// The arrays whose elements were read in bulk, newest last; array_element looks here first.
+struct BulkArray {
+  Ref ref;
+  std::uint32_t count;
+  const host::BulkEntry* entries;
+};
+constexpr std::size_t bulk_arrays_kept = 16;
+std::array<BulkArray, bulk_arrays_kept> bulk_arrays{};
+std::size_t bulk_arrays_next = 0;
+
+const BulkArray* find_bulk_array(Ref ref) noexcept {
+  for (std::size_t k = 0; k < bulk_arrays_kept; ++k) {
+    const BulkArray& a = bulk_arrays[(bulk_arrays_next + bulk_arrays_kept - 1 - k) % bulk_arrays_kept];
+    if (a.ref == ref && a.entries != nullptr) return &a;
+  }
+  return nullptr;
+}
 
 // A decoder asks a value's kind and then its number: kind() brings the number along and keeps
 // it here. Handles are never reused within a call, and view() forgets the number when a call
@@ -20,9 +118,25 @@ Ref ref_of(Handle h) noexcept { return static_cast<Ref>(h.bits); }
 alignas(8) double last_number = 0;
 Ref last_number_ref = host::undefined_ref;
 
+Kind kind_of_code(std::int32_t code) noexcept {
+  switch (code) {
+    case host::kind_undefined: return Kind::undefined;
+    case host::kind_null: return Kind::null;
+    case host::kind_boolean: return Kind::boolean;
+    case host::kind_number: return Kind::number;
+    case host::kind_string: return Kind::string;
+    case host::kind_array: return Kind::array;
+    default: return Kind::object;
+  }
+}
+
 class ScriptBackend final : public Backend {
  public:
   Kind kind(Handle h) const noexcept override {
+    if (const host::BulkEntry* e = entry_of(h)) {
+      if (e->kind != host::kind_unresolved) return kind_of_code(static_cast<std::int32_t>(e->kind));
+      return kind_of_code(host::pv_host_kind(e->ref));
+    }
     switch (ref_of(h)) {
       case host::undefined_ref: return Kind::undefined;
       case host::null_ref: return Kind::null;
@@ -30,15 +144,9 @@ class ScriptBackend final : public Backend {
       case host::false_ref: return Kind::boolean;
       default: break;
     }
-    switch (host::pv_host_kind_number(ref_of(h), &last_number)) {
-      case host::kind_undefined: return Kind::undefined;
-      case host::kind_null: return Kind::null;
-      case host::kind_boolean: return Kind::boolean;
-      case host::kind_number: last_number_ref = ref_of(h); return Kind::number;
-      case host::kind_string: return Kind::string;
-      case host::kind_array: return Kind::array;
-      default: return Kind::object;
-    }
+    const std::int32_t code = host::pv_host_kind_number(ref_of(h), &last_number);
+    if (code == host::kind_number) last_number_ref = ref_of(h);
+    return kind_of_code(code);
   }
 
   // The binding hands out true and false only as the fixed handles.
@@ -54,6 +162,9 @@ class ScriptBackend final : public Backend {
   }
 
   double number(Handle h) const noexcept override {
+    if (const host::BulkEntry* e = entry_of(h)) {
+      return e->kind == host::kind_number ? e->number : host::pv_host_number(e->ref);
+    }
     return ref_of(h) == last_number_ref ? last_number : host::pv_host_number(ref_of(h));
   }
 
@@ -66,6 +177,11 @@ class ScriptBackend final : public Backend {
   }
 
   std::string_view string(Handle h, std::string& scratch) const noexcept override {
+    if (const host::BulkEntry* e = entry_of(h)) {
+      if (e->text_size != host::no_fit) {
+        return std::string_view(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(e->text)), e->text_size);
+      }
+    }
     // Most texts fit a short buffer: one crossing. The buffer is on the stack so that a short
     // text lands in the scratch's own inline room without a heap block.
     char buffer[short_text];
@@ -88,17 +204,45 @@ class ScriptBackend final : public Backend {
     return scratch;
   }
 
-  std::size_t array_size(Handle h) const noexcept override { return host::pv_host_array_length(ref_of(h)); }
+  // Decoders ask an array's size before its elements: the elements come along in bulk.
+  std::size_t array_size(Handle h) const noexcept override {
+    const Ref ref = ref_of(h);
+    if (const BulkArray* known = find_bulk_array(ref)) return known->count;
+    std::uint32_t count = 0;
+    const host::BulkEntry* entries = read_bulk(&host::pv_host_elements_into, ref, count);
+    if (entries == nullptr) return host::pv_host_array_length(ref);
+    bulk_arrays[bulk_arrays_next] = BulkArray{ref, count, entries};
+    bulk_arrays_next = (bulk_arrays_next + 1) % bulk_arrays_kept;
+    return count;
+  }
 
   Handle array_element(Handle h, std::size_t index) const noexcept override {
-    return Handle{host::pv_host_array_get(ref_of(h), static_cast<std::uint32_t>(index))};
+    const Ref ref = ref_of(h);
+    if (const BulkArray* known = find_bulk_array(ref)) {
+      if (index < known->count) return entry_handle(known->entries + index);
+      return Handle{host::undefined_ref};
+    }
+    return Handle{host::pv_host_array_get(ref, static_cast<std::uint32_t>(index))};
   }
 
   bool for_each_member(Handle h, MemberVisitor& visitor) const noexcept override {
     const Ref object = ref_of(h);
+    std::uint32_t count = 0;
+    if (const host::BulkEntry* entries = read_bulk(&host::pv_host_members_into, object, count)) {
+      for (std::uint32_t i = 0; i < count; ++i) {
+        const host::BulkEntry& e = entries[i];
+        const std::string_view key(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(e.key)), e.key_size);
+        if (!visitor.member(key, Value(this, entry_handle(&e)))) return false;
+      }
+      return true;
+    }
+    return member_by_member(object, visitor);
+  }
+
+  // Two crossings per member: the key's text into a buffer, then the value.
+  bool member_by_member(Ref object, MemberVisitor& visitor) const noexcept {
     const Ref keys = host::pv_host_object_keys(object);
     const std::uint32_t count = host::pv_host_array_length(keys);
-    // Two crossings per member: the key's text into a buffer, then the value.
     char buffer[key_buffer_size];
     std::string scratch;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -122,6 +266,8 @@ const ScriptBackend script_backend;
 
 Value view(host::Ref ref) noexcept {
   last_number_ref = host::undefined_ref;
+  arena.reset();
+  bulk_arrays = {};
   return Value(&script_backend, Handle{ref});
 }
 
@@ -133,50 +279,60 @@ host::Ref make_error(std::string_view message) noexcept {
   return host::pv_host_new_error(message.data(), static_cast<std::uint32_t>(message.size()));
 }
 
-void ScriptBuilder::place(host::Ref v) {
-  if (open_.empty()) {
-    root_ = v;
-    has_root_ = true;
-    return;
-  }
-  const Open& top = open_.back();
-  if (top.is_array) {
-    host::pv_host_array_push(top.ref, v);
-  } else {
-    host::pv_host_set_property(top.ref, key_.data(), static_cast<std::uint32_t>(key_.size()), v);
-  }
+namespace {
+// One builder at a time (a module runs one call at a time): its steps keep their room from
+// call to call.
+std::vector<std::uint32_t> build_steps;
+std::vector<double> build_numbers;
+}  // namespace
+
+ScriptBuilder::ScriptBuilder() : tape_(build_steps), numbers_(build_numbers) {
+  tape_.clear();
+  numbers_.clear();
+}
+
+host::Ref ScriptBuilder::root() {
+  if (!complete()) return host::undefined_ref;
+  return host::pv_host_build(tape_.data(), static_cast<std::uint32_t>(tape_.size()), numbers_.data());
+}
+
+void ScriptBuilder::op(std::uint32_t code, std::uint32_t size) {
+  tape_.push_back(code | (size << host::build_size_shift));
+}
+
+void ScriptBuilder::text(std::uint32_t code, std::string_view utf8) {
+  const auto size = static_cast<std::uint32_t>(utf8.size());
+  op(code, size);
+  const std::size_t at = tape_.size();
+  tape_.resize(at + (std::size_t{size} + 3) / 4);
+  if (size != 0) std::memcpy(tape_.data() + at, utf8.data(), size);
 }
 
 void ScriptBuilder::begin_object() {
-  const host::Ref o = host::pv_host_new_object();
-  place(o);
-  open_.push_back(Open{o, false});
+  op(host::build_object);
+  ++depth_;
 }
 
-void ScriptBuilder::key(std::string_view key) { key_.assign(key.data(), key.size()); }
+void ScriptBuilder::key(std::string_view key) { text(host::build_key, key); }
 
 void ScriptBuilder::end_object() {
-  if (!open_.empty()) open_.pop_back();
+  if (depth_ == 0) return;
+  op(host::build_end);
+  --depth_;
+  value_written();
 }
 
 void ScriptBuilder::begin_array() {
-  const host::Ref a = host::pv_host_new_array();
-  place(a);
-  open_.push_back(Open{a, true});
+  op(host::build_array);
+  ++depth_;
 }
 
-void ScriptBuilder::end_array() {
-  if (!open_.empty()) open_.pop_back();
-}
+void ScriptBuilder::end_array() { end_object(); }
 
 void ScriptBuilder::number(double v) {
-  if (open_.empty()) {
-    place(host::pv_host_new_number(v));
-  } else if (open_.back().is_array) {
-    host::pv_host_push_number(open_.back().ref, v);
-  } else {
-    host::pv_host_set_number(open_.back().ref, key_.data(), static_cast<std::uint32_t>(key_.size()), v);
-  }
+  op(host::build_number);
+  numbers_.push_back(v);
+  value_written();
 }
 
 // Script numbers are doubles; integers beyond 2^53 round as they would in the page.
@@ -185,18 +341,18 @@ void ScriptBuilder::integer(std::int64_t v) { number(static_cast<double>(v)); }
 void ScriptBuilder::unsigned_integer(std::uint64_t v) { number(static_cast<double>(v)); }
 
 void ScriptBuilder::string(std::string_view utf8) {
-  const auto size = static_cast<std::uint32_t>(utf8.size());
-  if (open_.empty()) {
-    place(make_string(utf8));
-  } else if (open_.back().is_array) {
-    host::pv_host_push_string(open_.back().ref, utf8.data(), size);
-  } else {
-    host::pv_host_set_string(open_.back().ref, key_.data(), static_cast<std::uint32_t>(key_.size()), utf8.data(), size);
-  }
+  text(host::build_string, utf8);
+  value_written();
 }
 
-void ScriptBuilder::boolean(bool v) { place(v ? host::true_ref : host::false_ref); }
+void ScriptBuilder::boolean(bool v) {
+  op(v ? host::build_true : host::build_false);
+  value_written();
+}
 
-void ScriptBuilder::null() { place(host::null_ref); }
+void ScriptBuilder::null() {
+  op(host::build_null);
+  value_written();
+}
 
 }  // namespace pv::value::wasm

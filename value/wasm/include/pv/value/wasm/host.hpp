@@ -52,21 +52,44 @@ PV_WASM_HOST(string_into) std::uint32_t pv_host_string_into(Ref v, char* out, st
 PV_WASM_HOST(key_into) std::uint32_t pv_host_key_into(Ref keys, std::uint32_t index, char* out, std::uint32_t capacity);
 // The value of member keys[index] of `object`.
 PV_WASM_HOST(member_get) Ref pv_host_member_get(Ref object, Ref keys, std::uint32_t index);
+// Every member of an object (members_into) or element of an array (elements_into) in one
+// crossing, at `out` (8-byte aligned): a header whose first word is the count, then one
+// BulkEntry per value, then the texts. Answers the bytes written, or no_fit with the bytes
+// needed in the first word.
+struct BulkEntry {
+  double number;            // kind_number
+  Ref ref;                  // the value's handle; 0 for a number or a text written here
+  std::uint32_t kind;       // a kind_* or kind_unresolved
+  std::uint32_t key;        // members: the key's UTF-8 at this address
+  std::uint32_t key_size;
+  std::uint32_t text;       // strings: the UTF-8 at this address, unless text_size is no_fit
+  std::uint32_t text_size;
+};
+static_assert(sizeof(BulkEntry) == 32, "the binding writes 32-byte entries");
+inline constexpr std::uint32_t bulk_header = 8;
+// An object the binding could not classify (Array.isArray throws on a revoked proxy): the
+// module asks `kind` when it needs to know.
+inline constexpr std::uint32_t kind_unresolved = 7;
+PV_WASM_HOST(members_into) std::uint32_t pv_host_members_into(Ref object, void* out, std::uint32_t capacity);
+PV_WASM_HOST(elements_into) std::uint32_t pv_host_elements_into(Ref array, void* out, std::uint32_t capacity);
 
 // Building.
-PV_WASM_HOST(new_object) Ref pv_host_new_object();
-PV_WASM_HOST(new_array) Ref pv_host_new_array();
-PV_WASM_HOST(new_number) Ref pv_host_new_number(double v);
 PV_WASM_HOST(new_string) Ref pv_host_new_string(const char* utf8, std::uint32_t size);
 PV_WASM_HOST(new_error) Ref pv_host_new_error(const char* utf8, std::uint32_t size);
-PV_WASM_HOST(set_property) void pv_host_set_property(Ref object, const char* key, std::uint32_t key_size, Ref v);
-PV_WASM_HOST(array_push) void pv_host_array_push(Ref array, Ref v);
-// A number or a text made and placed in one crossing.
-PV_WASM_HOST(set_number) void pv_host_set_number(Ref object, const char* key, std::uint32_t key_size, double v);
-PV_WASM_HOST(set_string)
-void pv_host_set_string(Ref object, const char* key, std::uint32_t key_size, const char* utf8, std::uint32_t size);
-PV_WASM_HOST(push_number) void pv_host_push_number(Ref array, double v);
-PV_WASM_HOST(push_string) void pv_host_push_string(Ref array, const char* utf8, std::uint32_t size);
+// A whole value from `count` words of build steps at `steps` and the numbers they take, in
+// order, at `numbers` (8-byte aligned). A step is a build_* code in its low four bits and,
+// for a key or a text, the UTF-8 size above them, its bytes in the words that follow.
+inline constexpr std::uint32_t build_object = 0;
+inline constexpr std::uint32_t build_array = 1;
+inline constexpr std::uint32_t build_end = 2;
+inline constexpr std::uint32_t build_key = 3;
+inline constexpr std::uint32_t build_number = 4;
+inline constexpr std::uint32_t build_string = 5;
+inline constexpr std::uint32_t build_true = 6;
+inline constexpr std::uint32_t build_false = 7;
+inline constexpr std::uint32_t build_null = 8;
+inline constexpr std::uint32_t build_size_shift = 4;
+PV_WASM_HOST(build) Ref pv_host_build(const std::uint32_t* steps, std::uint32_t count, const double* numbers);
 }
 
 #undef PV_WASM_HOST

@@ -16,9 +16,12 @@ namespace pv::value::wasm {
 // A view of the script value behind handle `ref`, valid for the rest of the call.
 Value view(host::Ref ref) noexcept;
 
-// Builds one script value; root() is its handle (undefined until a value was built).
+// Builds one script value. The calls are written down in linear memory and the binding
+// builds the whole value in one crossing when it is complete; root() is its handle (undefined
+// until a whole value was built).
 class ScriptBuilder final : public Builder {
  public:
+  ScriptBuilder();
   void begin_object() override;
   void key(std::string_view key) override;
   void end_object() override;
@@ -31,20 +34,20 @@ class ScriptBuilder final : public Builder {
   void boolean(bool v) override;
   void null() override;
 
-  host::Ref root() const noexcept { return root_; }
-  // True once one whole value was built (every container closed).
-  bool complete() const noexcept { return has_root_ && open_.empty(); }
+  host::Ref root();
+  // True once one whole value was written (every container closed).
+  bool complete() const noexcept { return has_root_ && depth_ == 0; }
 
  private:
-  void place(host::Ref v);
+  void op(std::uint32_t code, std::uint32_t size = 0);
+  void text(std::uint32_t code, std::string_view utf8);
+  void value_written() noexcept {
+    if (depth_ == 0) has_root_ = true;
+  }
 
-  struct Open {
-    host::Ref ref;
-    bool is_array;
-  };
-  std::vector<Open> open_;
-  std::string key_;
-  host::Ref root_ = host::undefined_ref;
+  std::vector<std::uint32_t>& tape_;
+  std::vector<double>& numbers_;
+  std::size_t depth_ = 0;
   bool has_root_ = false;
 };
 
