@@ -93,6 +93,7 @@ export function createEngine(name, defaultUrl) {
   let broken = false;
   let spare = null;  // a fresh instance made in the background after a failure
   let busy = false;
+  const buildStack = [];  // build's open containers, reused from call to call
 
   const put = (v) => {
     if (v === undefined) return 0;
@@ -233,8 +234,7 @@ export function createEngine(name, defaultUrl) {
     w[word + 7] = textSize;
     return textSize === NO_FIT ? at : at + textSize;
   };
-  // The bytes a buffer needs for `count` entries and keys of `units` UTF-16 units in all
-  // (a unit never takes more than three bytes), or NO_FIT written at ptr with that need.
+  // A buffer too small for a bulk read: the bytes it needs at ptr, and NO_FIT.
   const tooSmall = (ptr, capacity, need) => {
     if (capacity >= 4) wordView()[ptr >>> 2] = Math.min(need, NO_FIT - 1);
     return NO_FIT;
@@ -272,6 +272,7 @@ export function createEngine(name, defaultUrl) {
       if (v instanceof Map) table[h] = v = Object.fromEntries(v);
       const names = Object.keys(v);
       const n = names.length;
+      // A UTF-16 unit of a key never takes more than three bytes.
       let units = 0;
       for (let i = 0; i < n; i++) units += names[i].length;
       const need = HEADER + n * ENTRY + 3 * units;
@@ -310,49 +311,51 @@ export function createEngine(name, defaultUrl) {
     build(ptr, count, numbersPtr) {
       const w = wordView();
       const d = doubleView();
-      const stack = [];
-      let container;
-      let isArray = false;
+      const stack = buildStack;
+      // The top level is an array of its own: the last value written there is the result.
+      const top = [];
+      let container = top;
+      let isArray = true;
       let key = '';
-      let root;
       let n = numbersPtr >>> 3;
-      const place = (v) => {
-        if (container === undefined) root = v;
-        else if (isArray) container.push(v);
-        else assign(container, key, v);
-      };
       for (let i = ptr >>> 2, end = (ptr >>> 2) + count; i < end;) {
         const step = w[i++];
-        switch (step & 15) {
-          case BUILD.object:
-          case BUILD.array: {
-            const c = (step & 15) === BUILD.array ? [] : {};
-            place(c);
-            stack.push(container, isArray);
-            container = c;
-            isArray = Array.isArray(c);
-            break;
-          }
+        const code = step & 15;
+        let v;
+        switch (code) {
           case BUILD.end:
             isArray = stack.pop();
             container = stack.pop();
-            break;
+            continue;
           case BUILD.key:
           case BUILD.string: {
             const size = step >>> 4;
             const t = keyText(i << 2, size);
             i += (size + 3) >>> 2;
-            if ((step & 15) === BUILD.key) key = t;
-            else place(t);
+            if (code === BUILD.key) {
+              key = t;
+              continue;
+            }
+            v = t;
             break;
           }
-          case BUILD.number: place(d[n++]); break;
-          case BUILD.true: place(true); break;
-          case BUILD.false: place(false); break;
-          default: place(null); break;
+          case BUILD.object: v = {}; break;
+          case BUILD.array: v = []; break;
+          case BUILD.number: v = d[n++]; break;
+          case BUILD.true: v = true; break;
+          case BUILD.false: v = false; break;
+          default: v = null; break;
+        }
+        if (isArray) container.push(v);
+        else assign(container, key, v);
+        if (code === BUILD.object || code === BUILD.array) {
+          stack.push(container, isArray);
+          container = v;
+          isArray = code === BUILD.array;
         }
       }
-      return put(root);
+      stack.length = 0;
+      return put(top[top.length - 1]);
     },
   };
   const imports = { [HOST_MODULE]: host };
@@ -406,7 +409,7 @@ export function createEngine(name, defaultUrl) {
       let finished = false;
       try {
         ex[operation](resultArea, put(argument));
-        if (results.buffer !== ex.memory.buffer) results = new Uint32Array(ex.memory.buffer, resultArea, 3);
+        if (results.length === 0) results = new Uint32Array(ex.memory.buffer, resultArea, 3);
         const valueRef = results[0];
         const errorRef = results[1];
         const failed = results[2];

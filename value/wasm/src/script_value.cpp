@@ -35,35 +35,49 @@ Handle entry_handle(const host::BulkEntry* e) noexcept {
 }
 
 // The bulk reads of one call, in blocks that stay put until the next call begins (handles
-// point into them). The first block is kept from call to call.
+// point into them). Blocks are kept for the next call up to a total of kept_size.
 class Arena {
  public:
   // Room for at least `size` bytes, 8-byte aligned; commit() what was used.
   std::byte* room(std::size_t size) {
-    if (blocks_.empty() || used_ + size > blocks_.back().size) {
-      const std::size_t block = size > block_size ? size : block_size;
-      blocks_.push_back(Block{std::unique_ptr<std::byte[]>(new std::byte[block]), block});
+    while (current_ < blocks_.size() && used_ + size > blocks_[current_].size) {
+      ++current_;
+      used_ = 0;
+      // A kept block too small for this request gives way to one that holds it.
+      if (current_ < blocks_.size() && size > blocks_[current_].size) blocks_[current_] = make_block(size);
+    }
+    if (current_ == blocks_.size()) {
+      blocks_.push_back(make_block(size));
       used_ = 0;
     }
-    return blocks_.back().data.get() + used_;
+    return blocks_[current_].data.get() + used_;
   }
-  std::size_t available() const noexcept { return blocks_.empty() ? 0 : blocks_.back().size - used_; }
+  std::size_t available() const noexcept {
+    return current_ < blocks_.size() ? blocks_[current_].size - used_ : 0;
+  }
   void commit(std::size_t size) noexcept { used_ += (size + 7) & ~std::size_t{7}; }
   void reset() {
-    if (blocks_.size() > 1) {
-      blocks_.erase(blocks_.begin() + 1, blocks_.end());
-      if (blocks_.front().size != block_size) blocks_.clear();
-    }
+    std::size_t total = 0;
+    std::size_t keep = 0;
+    while (keep < blocks_.size() && total + blocks_[keep].size <= kept_size) total += blocks_[keep++].size;
+    blocks_.resize(keep);
+    current_ = 0;
     used_ = 0;
   }
 
  private:
-  static constexpr std::size_t block_size = 16384;
+  static constexpr std::size_t block_size = 65536;
+  static constexpr std::size_t kept_size = std::size_t{1} << 20;
   struct Block {
     std::unique_ptr<std::byte[]> data;
     std::size_t size;
   };
+  static Block make_block(std::size_t size) {
+    const std::size_t n = size > block_size ? size : block_size;
+    return Block{std::unique_ptr<std::byte[]>(new std::byte[n]), n};
+  }
   std::vector<Block> blocks_;
+  std::size_t current_ = 0;
   std::size_t used_ = 0;
 };
 
@@ -84,7 +98,8 @@ const host::BulkEntry* read_bulk(BulkRead read, Ref container, std::uint32_t& co
     std::uint32_t need = 0;
     std::memcpy(&need, at, sizeof need);
     if (need > bulk_limit) return nullptr;
-    at = arena.room(need);
+    // With as much again for the texts of the values, which the need does not count.
+    at = arena.room(std::size_t{need} * 2);
     capacity = static_cast<std::uint32_t>(arena.available());
     used = read(container, at, capacity);
     if (used == host::no_fit) return nullptr;  // the container changed under a getter
