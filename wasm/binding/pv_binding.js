@@ -34,7 +34,8 @@ const ENTRY = 32;
 // Kind of an object whose kind could not be asked (Array.isArray throws on a revoked proxy):
 // the module asks again only if it needs it.
 const KIND_UNRESOLVED = 7;
-// The steps of build (value/wasm/.../host.hpp): a code in the low four bits, a text's size above.
+// The steps of build (value/wasm/.../host.hpp): a word with the code; a key or a text has its
+// size in the next word and its bytes after it.
 const BUILD = { object: 0, array: 1, end: 2, key: 3, number: 4, string: 5, true: 6, false: 7, null: 8 };
 
 const encoder = new TextEncoder();
@@ -319,8 +320,7 @@ export function createEngine(name, defaultUrl) {
       let key = '';
       let n = numbersPtr >>> 3;
       for (let i = ptr >>> 2, end = (ptr >>> 2) + count; i < end;) {
-        const step = w[i++];
-        const code = step & 15;
+        const code = w[i++];
         let v;
         switch (code) {
           case BUILD.end:
@@ -329,7 +329,7 @@ export function createEngine(name, defaultUrl) {
             continue;
           case BUILD.key:
           case BUILD.string: {
-            const size = step >>> 4;
+            const size = w[i++];
             const t = keyText(i << 2, size);
             i += (size + 3) >>> 2;
             if (code === BUILD.key) {

@@ -128,6 +128,19 @@ describe('values round trip without text', () => {
     }
   });
 
+  test('a member or element whose kind cannot be told is asked about only when it is read', () => {
+    // Array.isArray throws on a revoked proxy.
+    const revoked = () => {
+      const p = Proxy.revocable({}, {});
+      p.revoke();
+      return p.proxy;
+    };
+    assert.equal(demo.demo_divide({ numerator: 3, extra: revoked(), denominator: 4 }), 0.75);
+    assert.ok(thrown(() => demo.demo_echo({ a: 1, b: revoked() })) instanceof TypeError);
+    assert.ok(thrown(() => demo.demo_echo([1, revoked()])) instanceof TypeError);
+    assert.deepEqual(demo.demo_echo({ a: [1, 'x'] }), { a: [1, 'x'] });
+  });
+
   test('a Map is read as the object of its entries', () => {
     assert.deepEqual(demo.demo_echo(new Map([['b', 1], ['a', [2, new Map([['c', null]])]]])), { b: 1, a: [2, { c: null }] });
     assert.deepEqual(demo.demo_divide(new Map([['numerator', 3], ['denominator', 4]])), 0.75);

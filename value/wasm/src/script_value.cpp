@@ -296,12 +296,15 @@ host::Ref make_error(std::string_view message) noexcept {
 
 namespace {
 // One builder at a time (a module runs one call at a time): its steps keep their room from
-// call to call.
+// call to call, unless a large result left more than kept_steps words of it.
 std::vector<std::uint32_t> build_steps;
 std::vector<double> build_numbers;
+constexpr std::size_t kept_steps = std::size_t{1} << 18;
 }  // namespace
 
 ScriptBuilder::ScriptBuilder() : tape_(build_steps), numbers_(build_numbers) {
+  if (tape_.capacity() > kept_steps) std::vector<std::uint32_t>().swap(tape_);
+  if (numbers_.capacity() > kept_steps) std::vector<double>().swap(numbers_);
   tape_.clear();
   numbers_.clear();
 }
@@ -311,13 +314,12 @@ host::Ref ScriptBuilder::root() {
   return host::pv_host_build(tape_.data(), static_cast<std::uint32_t>(tape_.size()), numbers_.data());
 }
 
-void ScriptBuilder::op(std::uint32_t code, std::uint32_t size) {
-  tape_.push_back(code | (size << host::build_size_shift));
-}
+void ScriptBuilder::op(std::uint32_t code) { tape_.push_back(code); }
 
 void ScriptBuilder::text(std::uint32_t code, std::string_view utf8) {
   const auto size = static_cast<std::uint32_t>(utf8.size());
-  op(code, size);
+  op(code);
+  tape_.push_back(size);
   const std::size_t at = tape_.size();
   tape_.resize(at + (std::size_t{size} + 3) / 4);
   if (size != 0) std::memcpy(tape_.data() + at, utf8.data(), size);

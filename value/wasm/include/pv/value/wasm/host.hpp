@@ -77,8 +77,8 @@ PV_WASM_HOST(elements_into) std::uint32_t pv_host_elements_into(Ref array, void*
 PV_WASM_HOST(new_string) Ref pv_host_new_string(const char* utf8, std::uint32_t size);
 PV_WASM_HOST(new_error) Ref pv_host_new_error(const char* utf8, std::uint32_t size);
 // A whole value from `count` words of build steps at `steps` and the numbers they take, in
-// order, at `numbers` (8-byte aligned). A step is a build_* code in its low four bits and,
-// for a key or a text, the UTF-8 size above them, its bytes in the words that follow.
+// order, at `numbers` (8-byte aligned). A step is a word with its build_* code; a key or a
+// text has its UTF-8 size in the next word and its bytes in the words after that.
 inline constexpr std::uint32_t build_object = 0;
 inline constexpr std::uint32_t build_array = 1;
 inline constexpr std::uint32_t build_end = 2;
@@ -88,7 +88,6 @@ inline constexpr std::uint32_t build_string = 5;
 inline constexpr std::uint32_t build_true = 6;
 inline constexpr std::uint32_t build_false = 7;
 inline constexpr std::uint32_t build_null = 8;
-inline constexpr std::uint32_t build_size_shift = 4;
 PV_WASM_HOST(build) Ref pv_host_build(const std::uint32_t* steps, std::uint32_t count, const double* numbers);
 }
 

@@ -39,7 +39,7 @@ class ScriptBuilder final : public Builder {
   bool complete() const noexcept { return has_root_ && depth_ == 0; }
 
  private:
-  void op(std::uint32_t code, std::uint32_t size = 0);
+  void op(std::uint32_t code);
   void text(std::uint32_t code, std::string_view utf8);
   void value_written() noexcept {
     if (depth_ == 0) has_root_ = true;
