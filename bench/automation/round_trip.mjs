@@ -6,6 +6,8 @@
 //             record back to standard output, without the page
 //   bare      a bare WebKitGTK page -> native -> page round trip (pv_bench_ipc, bare
 //             handler, native clock), run on the same display between the programs
+//   shell     the same round trip through the program's shell and dispatcher from a
+//             page that does nothing else (pv_bench_ipc, program)
 // One request in flight at a time, as the host allows. Medians and 90th percentiles
 // in microseconds; "page share" is ping minus refusal.
 //
@@ -154,11 +156,17 @@ function stages({ windows, stamps }) {
   return out;
 }
 
-function bareRoundTrip() {
+// pv_bench_ipc's first table (native clock between arrivals): the bare handler, and
+// the program's shell and dispatcher on a page that does nothing else.
+function ipcRoundTrips() {
   const ipc = spawnSync(join(build, 'bin', 'pv_bench_ipc'), ['--calls', String(requestCount)], { encoding: 'utf8' });
-  const line = (ipc.stdout ?? '').split('\n').find((l) => /^\s*bare\s+median/.test(l));
-  if (!line) throw new Error(`pv_bench_ipc: ${ipc.error?.message ?? (ipc.stderr || 'no output').trim()}`);
-  return Number(line.match(/median\s+([0-9.]+)/)[1]);
+  const lines = (ipc.stdout ?? '').split('\n');
+  const first = (name) => {
+    const line = lines.find((l) => new RegExp(`^\\s*${name}\\s+median`).test(l));
+    if (!line) throw new Error(`pv_bench_ipc: ${ipc.error?.message ?? (ipc.stderr || 'no output').trim()}`);
+    return Number(line.match(/median\s+([0-9.]+)/)[1]);
+  };
+  return { bare: first('bare'), shell: first('program') };
 }
 
 const programs = [{ name: 'program', dir: build }];
@@ -166,6 +174,7 @@ if (baseline) programs.push({ name: 'baseline', dir: resolve(baseline) });
 if (traced) programs.push({ name: 'traced', dir: resolve(traced) });
 const results = Object.fromEntries(programs.map((p) => [p.name, { ping: [], refusal: [], windows: [], stamps: [], split: null }]));
 const bare = [];
+const shell = [];
 for (let round = 0; round < rounds; round++) {
   // Alternate the order so that no program always runs first.
   const order = round % 2 === 0 ? programs : [...programs].reverse();
@@ -180,7 +189,9 @@ for (let round = 0; round < rounds; round++) {
       for (const k of Object.keys(s)) into.split[k].push(...s[k]);
     }
   }
-  bare.push(bareRoundTrip());
+  const ipc = ipcRoundTrips();
+  bare.push(ipc.bare);
+  shell.push(ipc.shell);
 }
 const bareMedian = median(bare);
 
@@ -188,6 +199,7 @@ const fmt = (x) => x.toFixed(1).padStart(8);
 const row = (name, xs) => console.log(`  ${name.padEnd(18)} median ${fmt(median(xs))} us   p90 ${fmt(quantile(xs, 0.9))} us`);
 console.log(`automation round trip, ${requestCount} pings and refusals per launch, ${rounds} round(s), one in flight:`);
 console.log(`  bare WebKitGTK round trip (pv_bench_ipc bare, native clock): median of rounds ${fmt(bareMedian)} us  [${bare.map((b) => b.toFixed(1)).join(', ')}]`);
+console.log(`  shell round trip, a page that only calls (pv_bench_ipc program): ${fmt(median(shell))} us  (${(median(shell) / bareMedian).toFixed(2)} x bare)`);
 for (const p of programs) {
   const r = results[p.name];
   console.log(`${p.name} (${p.dir}):`);
