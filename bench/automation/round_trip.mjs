@@ -24,6 +24,12 @@
 //
 //   scripts/with-display node bench/automation/round_trip.mjs [--build DIR]
 //       [--baseline DIR] [--trace DIR] [--requests N] [--rounds R]
+//
+// A trace build that embeds the front end already built into dist/ by the build
+// under test:
+//   cmake -S . -B build/trace -G Ninja -DCMAKE_BUILD_TYPE=Release -DPV_TRACE_POINTS=ON \
+//     -DPV_BUILD_FRONTEND=OFF -DPV_BUILD_WASM=OFF -DPV_BUILD_BENCH=OFF
+//   cmake --build build/trace --target plovencade
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
