@@ -265,12 +265,17 @@ std::string answer_script(std::string_view page, std::uint64_t id, bool ok,
   return script;
 }
 
+std::string channel_script_head(std::string_view channel_id) {
+  std::string head = "window.__PLOVENCADE__._deliver(";
+  head.append(json_string(channel_id));
+  head.append(",\n");
+  return head;
+}
+
 std::string channel_script(std::string_view channel_id, std::string_view json_text) {
-  std::string script = "window.__PLOVENCADE__._deliver(";
-  script.append(json_string(channel_id));
-  script.append(",\n");
+  std::string script = channel_script_head(channel_id);
   script.append(json_text);
-  script.append("\n);\n");
+  script.append(kChannelScriptTail);
   return script;
 }
 

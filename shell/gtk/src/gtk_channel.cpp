@@ -6,17 +6,25 @@
 #include "gtk_webview_impl.hpp"
 #include "pv/shell/log.hpp"
 #include "pv/shell/page_policy.hpp"
+#include "pv/shell/trace.hpp"
 
 namespace pv::shell::gtk {
 
+GtkChannel::GtkChannel(std::string id, std::weak_ptr<GtkWebviewImpl> owner, std::uint64_t generation)
+    : id_(std::move(id)), head_(channel_script_head(id_)), owner_(std::move(owner)), generation_(generation) {}
+
 bool GtkChannel::send(std::string json_text) {
+  PV_TRACE(Post);
   auto owner = owner_.lock();
   if (!owner) return false;
   if (!nlohmann::json::accept(json_text)) {
     log_error(kLogTarget, "a channel message is not JSON text; dropped");
     return true;
   }
-  return owner->enqueue(generation_, channel_script(id_, json_text));
+  std::string script;
+  script.reserve(head_.size() + json_text.size() + kChannelScriptTail.size());
+  script.append(head_).append(json_text).append(kChannelScriptTail);
+  return owner->enqueue(generation_, std::move(script));
 }
 
 }  // namespace pv::shell::gtk

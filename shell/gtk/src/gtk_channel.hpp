@@ -13,13 +13,13 @@ class GtkWebviewImpl;
 // A page's channel: messages go to the webview's page of the generation that made it.
 class GtkChannel final : public Channel {
  public:
-  GtkChannel(std::string id, std::weak_ptr<GtkWebviewImpl> owner, std::uint64_t generation)
-      : id_(std::move(id)), owner_(std::move(owner)), generation_(generation) {}
+  GtkChannel(std::string id, std::weak_ptr<GtkWebviewImpl> owner, std::uint64_t generation);
   bool send(std::string json_text) override;
   std::string id() const override { return id_; }
 
  private:
   std::string id_;
+  std::string head_;  // the script head every message of this channel starts with
   std::weak_ptr<GtkWebviewImpl> owner_;
   std::uint64_t generation_;
 };

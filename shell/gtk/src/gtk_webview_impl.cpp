@@ -8,6 +8,7 @@
 #include "pv/shell/log.hpp"
 #include "pv/shell/page_policy.hpp"
 #include "pv/shell/plugins/fs.hpp"
+#include "pv/shell/trace.hpp"
 #include "startup_probe.hpp"
 
 namespace pv::shell::gtk {
@@ -124,9 +125,17 @@ void GtkWebviewImpl::flush() {
   if (!alive_) return;
   std::string script;
   const auto current = generation_.load();
-  for (auto& [generation, text] : batch)
-    if (generation == current) script += text;
-  if (!script.empty()) eval(script);
+  for (auto& [generation, text] : batch) {
+    if (generation != current) continue;
+    if (script.empty()) {
+      script = std::move(text);  // the common case, one script: no copy
+    } else {
+      script += text;
+    }
+  }
+  if (script.empty()) return;
+  PV_TRACE(Eval);
+  eval(script);
 }
 
 void GtkWebviewImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -331,6 +340,7 @@ void GtkWebviewImpl::on_message(WebKitUserContentManager*, WebKitJavascriptResul
 }
 
 void GtkWebviewImpl::receive(JSCValue* value) {
+  PV_TRACE(Call);
   if (!alive_ || value == nullptr || !jsc_value_is_string(value)) return;
   char* raw = jsc_value_to_string(value);
   std::string text = raw ? raw : "";

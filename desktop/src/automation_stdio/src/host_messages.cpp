@@ -1,5 +1,6 @@
 #include "pv/automation/host_messages.hpp"
 
+#include <charconv>
 #include <limits>
 
 #include "pv/automation/json_text.hpp"
@@ -15,41 +16,51 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-void put_member(StringSink& sink, std::string_view name, std::string_view text) {
-  sink.put(",");
-  write_json_string(sink, name);
-  sink.put(":");
+// A member whose name needs no escaping: `head` is ',"name":'.
+void put_text(StringSink& sink, std::string_view head, std::string_view text) {
+  sink.put(head);
   write_json_string(sink, text);
 }
+
+void put_number(StringSink& sink, std::string_view head, std::uint64_t n) {
+  char digits[20];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  sink.put(head);
+  sink.put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+// Room for the fixed text of a request message and its strings unescaped, so the
+// common message is written without growing its buffer.
+constexpr std::size_t kRequestMessageFixed = 192;
 
 }  // namespace
 
 std::string host_message_text(const HostMessage& message) {
   std::string out;
-  out.reserve(128);
-  StringSink sink(out);
   std::visit(Overloaded{
                  [&](const HostRequestMessage& m) {
-                   sink.put("{\"type\":\"request\"");
-                   put_member(sink, "registrationId", m.registrationId);
-                   put_member(sink, "deliveryId", m.deliveryId);
                    const Request& r = m.request;
-                   sink.put(",\"request\":{\"version\":");
-                   sink.put(std::to_string(r.version));
-                   put_member(sink, "requestId", r.requestId);
-                   put_member(sink, "sessionId", r.sessionId);
-                   put_member(sink, "contextId", r.contextId);
-                   sink.put(",\"expectedRevision\":");
-                   sink.put(std::to_string(r.expectedRevision));
-                   put_member(sink, "operation", r.operation);
+                   out.reserve(kRequestMessageFixed + m.registrationId.size() + m.deliveryId.size() +
+                               r.requestId.size() + r.sessionId.size() + r.contextId.size() +
+                               r.operation.size());
+                   StringSink sink(out);
+                   put_text(sink, "{\"type\":\"request\",\"registrationId\":", m.registrationId);
+                   put_text(sink, ",\"deliveryId\":", m.deliveryId);
+                   put_number(sink, ",\"request\":{\"version\":", r.version);
+                   put_text(sink, ",\"requestId\":", r.requestId);
+                   put_text(sink, ",\"sessionId\":", r.sessionId);
+                   put_text(sink, ",\"contextId\":", r.contextId);
+                   put_number(sink, ",\"expectedRevision\":", r.expectedRevision);
+                   put_text(sink, ",\"operation\":", r.operation);
                    sink.put(",\"payload\":");
                    if (!write_json(sink, r.payload)) out.clear();
                    if (!out.empty()) sink.put("}}");
                  },
                  [&](const HostRetireMessage& m) {
-                   sink.put("{\"type\":\"retire\"");
-                   put_member(sink, "registrationId", m.registrationId);
-                   put_member(sink, "reason", m.reason);
+                   out.reserve(128);
+                   StringSink sink(out);
+                   put_text(sink, "{\"type\":\"retire\",\"registrationId\":", m.registrationId);
+                   put_text(sink, ",\"reason\":", m.reason);
                    sink.put("}");
                  },
              },

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "pv/shell/log.hpp"
+#include "pv/shell/trace.hpp"
 
 namespace pv::automation {
 
@@ -153,6 +154,7 @@ void automation_stdin_reader(std::shared_ptr<AutomationState> state, int input_f
     std::string line;
     for (;;) {
       const LineOutcome outcome = reader.next(line);
+      if (outcome == LineOutcome::Line) PV_TRACE(Line);
       auto transport = state->lock();
       if (transport.poisoned()) return;
       TransportCore& core = transport->core;
@@ -176,6 +178,7 @@ void automation_stdin_reader(std::shared_ptr<AutomationState> state, int input_f
           end = false;
           break;
       }
+      if (end) PV_TRACE_DUMP();  // before the detached record, which ends a driver's wait
       deliver_outbound(*transport, std::move(batch));
       if (end || core.closed) return;
     }

@@ -8,6 +8,7 @@
 
 #include "pv/automation/host_messages.hpp"
 #include "pv/automation/json_text.hpp"
+#include "pv/shell/trace.hpp"
 
 namespace pv::automation {
 
@@ -52,6 +53,7 @@ bool write_json_line(int output_fd, const OutputLine& line) {
   for (std::uint64_t i = 0; i < line.copies; ++i) {
     if (!write_all(output_fd, buffer.data(), buffer.size())) return false;
   }
+  PV_TRACE(Write);
   return true;  // the descriptor is unbuffered: nothing left to flush
 }
 

@@ -335,6 +335,11 @@ TEST(HostMessages, FixedMemberOrderAndSortedPayload) {
             R"({"type":"request","registrationId":"L:1","deliveryId":"L:1:1","request":{"version":1,"requestId":"r","sessionId":"s","contextId":"c","expectedRevision":7,"operation":"o","payload":{"a":{"x":"\u0001","y":2},"b":1}}})");
   EXPECT_EQ(host_message_text(HostRetireMessage{"L:1", "HOST_REPLACED"}),
             R"({"type":"retire","registrationId":"L:1","reason":"HOST_REPLACED"})");
+  // Escapes in every string member, the largest revision a request may carry.
+  const auto e = read_request(R"([255,"q\"t\tx","s/\u00e9","c\\",9007199254740991,"o\n",{}])");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(host_message_text(HostRequestMessage{"L\"1", "L:1:\x02", *e}),
+            R"({"type":"request","registrationId":"L\"1","deliveryId":"L:1:\u0002","request":{"version":255,"requestId":"q\"t\tx","sessionId":"s/é","contextId":"c\\","expectedRevision":9007199254740991,"operation":"o\n","payload":{}}})");
 }
 
 TEST(JsonText, DeepValuesAreWrittenWithoutRecursion) {

@@ -61,6 +61,10 @@ ParsedCall parse_call_message(std::string_view text, std::string_view call_key,
 std::string answer_script(std::string_view page, std::uint64_t id, bool ok,
                           std::string_view json_text);
 std::string channel_script(std::string_view channel_id, std::string_view json_text);
+// A channel script is its channel's head, the JSON text and kChannelScriptTail; a
+// channel keeps its head so that a message costs one copy of its text.
+std::string channel_script_head(std::string_view channel_id);
+inline constexpr std::string_view kChannelScriptTail = "\n);\n";
 
 // Standard base64 with padding; nullopt on any other character or a bad length.
 std::optional<Bytes> decode_base64(std::string_view text);
