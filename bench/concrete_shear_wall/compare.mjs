@@ -3,51 +3,20 @@
 // native (the baseline), in one run. Usage:
 //   node bench/concrete_shear_wall/compare.mjs --engines <build>/engines --native <build>/bin/pv_bench_concrete_shear_wall
 // Prints medians of 9 repetitions and the WebAssembly/native ratios.
-import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
 
-const arg = (name) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : undefined;
-};
-const engines = arg('--engines');
-const native = arg('--native');
-if (!engines || !native) {
-  console.error('usage: compare.mjs --engines <dir> --native <pv_bench_concrete_shear_wall>');
-  process.exit(2);
-}
-const inputsFile = join(dirname(fileURLToPath(import.meta.url)), 'inputs.json');
-const inputs = JSON.parse(readFileSync(inputsFile, 'utf8'));
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+import { compareOnInputsFile } from '../design_check/compare_common.mjs';
 
-const rows = [
-  ['lateral_concrete_shear_wall_aci318_19', 'BM_ConcreteShearWall', 'whole wall'],
-  ['lateral_csw_neutral_axis_depth_at_axial_aci318_19', 'BM_NeutralAxisDepth', 'neutral-axis depth'],
-];
-
-const out = execFileSync(native, [inputsFile, '--benchmark_repetitions=9', '--benchmark_report_aggregates_only=true',
-  '--benchmark_format=json'], { encoding: 'utf8' });
-const nativeNs = {};
-for (const r of JSON.parse(out).benchmarks.filter((b) => b.aggregate_name === 'median')) nativeNs[r.run_name] = r.real_time;
-
-const calc = await import(pathToFileURL(join(engines, 'calc_engine.js')).href);
-await calc.default();
-const line = (name, ns) => `${name.padEnd(36)} ${ns.toFixed(0).padStart(8)} ns  ${(1e9 / ns).toFixed(0).padStart(9)} calls/s`;
-for (const [name, bm, title] of rows) {
-  const fn = calc[name];
-  const input = inputs[name];
-  for (let i = 0; i < 500; i++) fn(input);  // warm up
-  const reps = [];
-  for (let r = 0; r < 9; r++) {
-    const n = 2000;
-    const t0 = process.hrtime.bigint();
-    for (let i = 0; i < n; i++) fn(input);
-    reps.push(Number(process.hrtime.bigint() - t0) / n);
-  }
-  const w = median(reps);
-  console.log(line(`native ${title} (baseline)`, nativeNs[bm]));
-  console.log(line(`wasm ${title} (Node)`, w));
-  console.log(`ratio wasm / native: ${(w / nativeNs[bm]).toFixed(2)}`);
-}
+await compareOnInputsFile({
+  script: 'compare.mjs',
+  nativeName: 'pv_bench_concrete_shear_wall',
+  inputsFile: join(dirname(fileURLToPath(import.meta.url)), 'inputs.json'),
+  rows: [
+    ['lateral_concrete_shear_wall_aci318_19', 'BM_ConcreteShearWall', 'whole wall'],
+    ['lateral_csw_neutral_axis_depth_at_axial_aci318_19', 'BM_NeutralAxisDepth', 'neutral-axis depth'],
+  ],
+  width: 36,
+  warmup: 500,
+  calls: 2000,
+});

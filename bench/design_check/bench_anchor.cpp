@@ -2,18 +2,14 @@
 //   Core   - the check function on a decoded record (the baseline),
 //   Export - the export through the shared value interface (parsed JSON view in, JSON text out).
 // Run: pv_bench_anchor --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
-#include <benchmark/benchmark.h>
-
-#include <nlohmann/json.hpp>
-
 #include "concrete/anchor/checks.hpp"
-#include "pv/calc/engine.hpp"
-#include "pv/value/json/json_value.hpp"
-#include "pv/value/json_text_writer.hpp"
+#include "design_check_bench.hpp"
 
 namespace {
 
 using namespace pv::calc;
+using pv::bench::decoded;
+using pv::bench::run_export;
 using namespace pv::calc::concrete::anchor;
 
 // A 2 x 2 group near two edges; a row of four anchors at an edge of a thin member.
@@ -23,22 +19,6 @@ const char* kBreakoutTension =
 const char* kBreakoutShear =
     R"({"vuaKip":20,"comboName":"U1","fcPsi":4000,"daIn":0.75,"hefIn":8,"ca1In":18,"ca2In":10,"haIn":12,)"
     R"("nAlongEdge":4,"sAlongEdgeIn":9,"edgeReinforcement":"Bar"})";
-
-template <class T>
-T decoded(const char* json) {
-  const auto parsed = nlohmann::json::parse(json);
-  return pv::value::decode<T>(pv::value::json::view(parsed)).value();
-}
-
-void run_export(benchmark::State& state, const char* name, const char* json) {
-  const auto parsed = nlohmann::json::parse(json);
-  const ExportEntry* e = find_export(name);
-  for (auto _ : state) {
-    pv::value::JsonTextWriter out;
-    benchmark::DoNotOptimize(e->fn(pv::value::json::view(parsed), out));
-    benchmark::DoNotOptimize(out.text().size());
-  }
-}
 
 void BM_BreakoutTensionCore(benchmark::State& state) {
   const auto in = decoded<AnchorBreakoutTensionInput>(kBreakoutTension);

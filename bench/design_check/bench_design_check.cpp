@@ -3,41 +3,21 @@
 //   Export - the export through the shared value interface, as the module's binding calls it
 //            (parsed JSON view in, JSON text out): decode + check + encode.
 // Run: pv_bench_design_check --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
-#include <benchmark/benchmark.h>
-
-#include <nlohmann/json.hpp>
-
+#include "design_check_bench.hpp"
 #include "foundations/ibc_checks.hpp"
-#include "pv/calc/engine.hpp"
-#include "pv/value/json/json_value.hpp"
-#include "pv/value/json_text_writer.hpp"
 #include "wood/nds_common.hpp"
 
 namespace {
 
 using namespace pv::calc;
+using pv::bench::decoded;
+using pv::bench::run_export;
 
 const char* kBending =
     R"({"demand":15000,"comboName":"D+L","cd":1.0,"b":5.5,"d":13.5,"sx":167.1,"fb":1350,"emin":580000,)"
     R"("methodology":"ASD","memberType":"TIMBER","bracing":{"Detailed":{"per_span":["FullyUnbraced",{"LengthFt":8}]}},)"
     R"("momentSign":"Positive","lengthFeet":20,"overrides":{"cm":1.0,"ct":1.0}})";
 const char* kEccentric = R"({"p":10000,"ex":0.6,"ey":0.6,"b":5,"l":5,"qAllow":3000,"comboName":"D+L"})";
-
-template <class T>
-T decoded(const char* json) {
-  const auto parsed = nlohmann::json::parse(json);
-  return pv::value::decode<T>(pv::value::json::view(parsed)).value();
-}
-
-void run_export(benchmark::State& state, const char* name, const char* json) {
-  const auto parsed = nlohmann::json::parse(json);
-  const ExportEntry* e = find_export(name);
-  for (auto _ : state) {
-    pv::value::JsonTextWriter out;
-    benchmark::DoNotOptimize(e->fn(pv::value::json::view(parsed), out));
-    benchmark::DoNotOptimize(out.text().size());
-  }
-}
 
 void BM_BendingCore(benchmark::State& state) {
   const auto params = decoded<wood::BendingParams>(kBending);

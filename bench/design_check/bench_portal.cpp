@@ -3,14 +3,8 @@
 //   Core   - the analysis on a decoded record (the baseline),
 //   Export - the export through the shared value interface (parsed JSON view in, JSON text out).
 // Run: pv_bench_portal --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
-#include <benchmark/benchmark.h>
-
-#include <nlohmann/json.hpp>
-
+#include "design_check_bench.hpp"
 #include "lateral/frame/portal_records.hpp"
-#include "pv/calc/engine.hpp"
-#include "pv/value/json/json_value.hpp"
-#include "pv/value/json_text_writer.hpp"
 #include "steel/common.hpp"
 
 namespace pv::calc::lateral::frame {
@@ -32,23 +26,12 @@ const char* kLight =
     R"("eKsi":29000,"fyKsi":50,"lateralKip":10,"gravityLeftKip":60,"gravityRightKip":60,"leaningGravityKip":120,)"
     R"("comboName":"1.2D+1.0W+L","methodology":"LRFD"})";
 
-lateral::frame::PortalFrameInput decoded(const char* json) {
-  const auto parsed = nlohmann::json::parse(json);
-  return pv::value::decode<lateral::frame::PortalFrameInput>(pv::value::json::view(parsed)).value();
-}
-
 void run_export(benchmark::State& state, const char* json) {
-  const auto parsed = nlohmann::json::parse(json);
-  const ExportEntry* e = find_export("lateral_portal_frame_direct_aisc360_16");
-  for (auto _ : state) {
-    pv::value::JsonTextWriter out;
-    benchmark::DoNotOptimize(e->fn(pv::value::json::view(parsed), out));
-    benchmark::DoNotOptimize(out.text().size());
-  }
+  pv::bench::run_export(state, "lateral_portal_frame_direct_aisc360_16", json);
 }
 
 void run_core(benchmark::State& state, const char* json) {
-  const auto in = decoded(json);
+  const auto in = pv::bench::decoded<lateral::frame::PortalFrameInput>(json);
   for (auto _ : state) benchmark::DoNotOptimize(lateral::frame::portal_frame_direct(in, steel::aisc360_16));
 }
 

@@ -2,14 +2,8 @@
 //   Core   - the check function on a decoded record (the baseline),
 //   Export - the export through the shared value interface (parsed JSON view in, JSON text out).
 // Run: pv_bench_steel_frame --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
-#include <benchmark/benchmark.h>
-
-#include <nlohmann/json.hpp>
-
+#include "design_check_bench.hpp"
 #include "lateral/capacity/steel_braced_frame/checks.hpp"
-#include "pv/calc/engine.hpp"
-#include "pv/value/json/json_value.hpp"
-#include "pv/value/json_text_writer.hpp"
 
 namespace {
 
@@ -23,19 +17,12 @@ const char* kBrace =
     R"("tuBraceKip":300,"comboName":"1.2D+E","methodology":"LRFD"})";
 
 void BM_BracedFrameCore(benchmark::State& state) {
-  const auto parsed = nlohmann::json::parse(kBrace);
-  const auto in = pv::value::decode<BracedFrameInput>(pv::value::json::view(parsed)).value();
+  const auto in = pv::bench::decoded<BracedFrameInput>(kBrace);
   for (auto _ : state) benchmark::DoNotOptimize(braced_frame(in, aisc341_16));
 }
 
 void BM_BracedFrameExport(benchmark::State& state) {
-  const auto parsed = nlohmann::json::parse(kBrace);
-  const ExportEntry* e = find_export("lateral_braced_frame_aisc341_16");
-  for (auto _ : state) {
-    pv::value::JsonTextWriter out;
-    benchmark::DoNotOptimize(e->fn(pv::value::json::view(parsed), out));
-    benchmark::DoNotOptimize(out.text().size());
-  }
+  pv::bench::run_export(state, "lateral_braced_frame_aisc341_16", kBrace);
 }
 
 BENCHMARK(BM_BracedFrameCore);

@@ -3,15 +3,9 @@
 //   Core   - the check function on a decoded record (the baseline),
 //   Export - the export through the shared value interface (parsed JSON view in, JSON text out).
 // Run: pv_bench_wood_lateral --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
-#include <benchmark/benchmark.h>
-
-#include <nlohmann/json.hpp>
-
+#include "design_check_bench.hpp"
 #include "lateral/capacity/records.hpp"
 #include "lateral/capacity/sdpws.hpp"
-#include "pv/calc/engine.hpp"
-#include "pv/value/json/json_value.hpp"
-#include "pv/value/json_text_writer.hpp"
 #include "wood/member_records.hpp"
 #include "wood/nds_common.hpp"
 
@@ -26,6 +20,8 @@ WoodResult check_wall_line(const ShearWallLineParams& p, const SdpwsEdition& ed)
 namespace {
 
 using namespace pv::calc;
+using pv::bench::decoded;
+using pv::bench::run_export;
 
 // The same inputs as compare_wood_lateral.mjs.
 const char* kBendingX =
@@ -37,22 +33,6 @@ const char* kInteraction =
 const char* kWallLine =
     R"({"shearLb":2000,"segments":[{"lengthFt":4,"heightFt":8},{"lengthFt":3,"heightFt":8},{"lengthFt":2,"heightFt":8}],)"
     R"("nominalUnitShearPlf":670,"loadType":"Seismic","methodology":"ASD","comboName":"E"})";
-
-template <class T>
-T decoded(const char* json) {
-  const auto parsed = nlohmann::json::parse(json);
-  return pv::value::decode<T>(pv::value::json::view(parsed)).value();
-}
-
-void run_export(benchmark::State& state, const char* name, const char* json) {
-  const auto parsed = nlohmann::json::parse(json);
-  const ExportEntry* e = find_export(name);
-  for (auto _ : state) {
-    pv::value::JsonTextWriter out;
-    benchmark::DoNotOptimize(e->fn(pv::value::json::view(parsed), out));
-    benchmark::DoNotOptimize(out.text().size());
-  }
-}
 
 void BM_BendingXCore(benchmark::State& state) {
   const auto params = decoded<wood::ColumnBendingParams>(kBendingX);

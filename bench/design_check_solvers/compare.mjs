@@ -9,10 +9,8 @@ import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-const arg = (name) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : undefined;
-};
+import { arg } from '../design_check/compare_common.mjs';
+
 const engines = arg('--engines');
 const native = arg('--native');
 const rounds = Number(arg('--rounds') ?? 5);

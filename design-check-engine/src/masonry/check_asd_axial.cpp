@@ -10,14 +10,7 @@ CheckResult asd_axial(const MasonryAxialInput& in, const TmsEdition& ed) {
   const bool reinf = in.reinforced;
   CheckResult r = start("axial", "lb", in.comboName, ed.ref(reinf ? "§8.3.4.2.1" : "§8.2.4.1"));
   const Section s = resolve_section(in);
-  if (!s.problem.empty()) return not_made(r, s.problem);
-  if (any_bad({in.astIn2, in.heightIn}) || !std::isfinite(in.pLb)) {
-    return not_made(r, "The load, steel area and height must be numbers (area and height 0 or more); the check is not made.");
-  }
-  if (!(s.An > 0.0) || !(s.r > 0.0)) {
-    return not_made(r, "No net area or radius of gyration (give bIn and tIn, or anIn2 and inIn4); the check is not made.");
-  }
-  if (in.pLb < 0.0) return not_made(r, "The axial load is tension; this check covers compression only.");
+  if (auto problem = axial_input_problem(in, s); !problem.empty()) return not_made(r, std::move(problem));
   const double h_r = in.heightIn / s.r;
   const double R = slenderness_factor(h_r);
   const double Ast = reinf && in.tied ? in.astIn2 : 0.0;

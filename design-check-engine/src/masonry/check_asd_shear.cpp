@@ -10,15 +10,7 @@ namespace pv::calc::masonry {
 CheckResult asd_shear(const MasonryShearInput& in, const TmsEdition& ed) {
   const bool reinf = in.reinforced;
   CheckResult r = start("shear", "psi", in.comboName, ed.ref(reinf ? "§8.3.5.1" : "§8.2.6"));
-  if (any_non_finite({in.vLb, in.mLbIn, in.pLb}) ||
-      any_bad({in.fmPsi, in.anIn2, in.dvIn, in.avIn2, in.sIn, in.fyPsi, in.fsPsi, in.frictionCoefficient})) {
-    return not_made(r, "A load is not a number, or a strength, area or length is negative or not a number; the check "
-                       "is not made.");
-  }
-  if (!(in.fmPsi > 0.0)) {
-    return not_made(r, "No f'm was given (fmPsi is 0); give f'm, or compute it from the unit strength, to make the check.");
-  }
-  if (!(in.anIn2 > 0.0)) return not_made(r, "No net shear area (anIn2 is 0); the check is not made.");
+  if (auto problem = shear_input_problem(in); !problem.empty()) return not_made(r, std::move(problem));
   if (ed.shear_friction && in.frictionCoefficient > 0.0) {
     return not_made(r, "Shear friction under allowable stress design is not checked here; set frictionCoefficient to 0 "
                        "to check the shear strength alone, and check the shear-friction provisions by hand.");

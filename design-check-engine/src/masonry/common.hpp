@@ -115,6 +115,32 @@ inline CheckResult not_made(CheckResult r, std::string why) {
   return r;
 }
 
+// Why the axial checks cannot be made from this input and section; empty when they can.
+inline std::string axial_input_problem(const MasonryAxialInput& in, const Section& s) {
+  if (!s.problem.empty()) return s.problem;
+  if (any_bad({in.astIn2, in.heightIn}) || !std::isfinite(in.pLb)) {
+    return "The load, steel area and height must be numbers (area and height 0 or more); the check is not made.";
+  }
+  if (!(s.An > 0.0) || !(s.r > 0.0)) {
+    return "No net area or radius of gyration (give bIn and tIn, or anIn2 and inIn4); the check is not made.";
+  }
+  if (in.pLb < 0.0) return "The axial load is tension; this check covers compression only.";
+  return {};
+}
+
+// Why the shear checks cannot be made from this input; empty when they can.
+inline std::string shear_input_problem(const MasonryShearInput& in) {
+  if (any_non_finite({in.vLb, in.mLbIn, in.pLb}) ||
+      any_bad({in.fmPsi, in.anIn2, in.dvIn, in.avIn2, in.sIn, in.fyPsi, in.fsPsi, in.frictionCoefficient})) {
+    return "A load is not a number, or a strength, area or length is negative or not a number; the check is not made.";
+  }
+  if (!(in.fmPsi > 0.0)) {
+    return "No f'm was given (fmPsi is 0); give f'm, or compute it from the unit strength, to make the check.";
+  }
+  if (!(in.anIn2 > 0.0)) return "No net shear area (anIn2 is 0); the check is not made.";
+  return {};
+}
+
 // The slenderness reduction of the axial strength: 1 - (h/140r)^2 up to h/r = 99, (70r/h)^2 beyond.
 inline double slenderness_factor(double h_over_r) {
   if (h_over_r <= 99.0) return 1.0 - (h_over_r / 140.0) * (h_over_r / 140.0);

@@ -5,26 +5,12 @@
 #include <limits>
 
 #include "solver/input_guard.hpp"
+#include "solver/stations.hpp"
 #include "solver/stiffness2d.hpp"
 
 namespace pv::calc::solver {
 
 namespace {
-
-constexpr double kMergeFt = 1e-9;
-
-std::vector<double> merged(std::vector<double> xs) {
-  std::sort(xs.begin(), xs.end());
-  std::vector<double> out;
-  for (double x : xs)
-    if (out.empty() || x - out.back() > kMergeFt) out.push_back(x);
-  return out;
-}
-
-std::size_t index_of(const std::vector<double>& xs, double x) {
-  const auto it = std::lower_bound(xs.begin(), xs.end(), x - kMergeFt);
-  return static_cast<std::size_t>(it - xs.begin());
-}
 
 // Extent of a distributed load in ft: both ends 0 is the whole beam.
 std::pair<double, double> extent(const BeamLoad& l, double L) {

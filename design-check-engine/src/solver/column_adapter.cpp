@@ -4,22 +4,9 @@
 #include <array>
 #include <cmath>
 
+#include "solver/stations.hpp"
+
 namespace pv::calc::solver::column {
-
-namespace {
-constexpr double kMergeFt = 1e-9;
-
-std::vector<double> merged(std::vector<double> xs) {
-  std::sort(xs.begin(), xs.end());
-  std::vector<double> out;
-  for (double x : xs)
-    if (out.empty() || x - out.back() > kMergeFt) out.push_back(x);
-  return out;
-}
-std::size_t index_of(const std::vector<double>& xs, double x, double tol) {
-  return static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), x - tol) - xs.begin());
-}
-}  // namespace
 
 struct Model {
   double H = 0, EI = 0;              // in, lb-in^2

@@ -35,6 +35,17 @@ bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+// dlopen, or the updater's sentence for a library that cannot be loaded ("<what> could not be
+// loaded: <why>") in `error`.
+void* open_library(const std::string& file, const char* what, std::string& error) {
+  void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* why = dlerror();
+    error = std::string(what) + " could not be loaded" + (why ? ": " + std::string(why) : "");
+  }
+  return library;
+}
+
 template <class F>
 bool bind_symbol(void* library, const char* name, F& f) {
   void* symbol = dlsym(library, name);
@@ -52,34 +63,34 @@ struct Sodium {
   std::string error;  // why it could not be used; empty when it can
 };
 
-const Sodium& sodium_library() {
-  static const Sodium sodium = [] {
-    Sodium n{};
-    void* library = dlopen("libsodium.so.23", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      const char* why = dlerror();
-      n.error = std::string("the signature library (libsodium) could not be loaded") +
-                (why ? ": " + std::string(why) : "");
-      return n;
-    }
-    if (!bind_symbol(library, "sodium_init", n.init) || !bind_symbol(library, "sodium_base642bin", n.base642bin) ||
-        !bind_symbol(library, "crypto_generichash", n.generichash) ||
-        !bind_symbol(library, "crypto_sign_verify_detached", n.sign_verify_detached)) {
-      n.error = "the signature library (libsodium) is missing a function the updater needs";
-      return n;
-    }
-    if (n.init() < 0) n.error = "the signature library (libsodium) could not start";
+constexpr const char* kSodiumLibrary = "libsodium.so.23";
+
+Sodium load_sodium(const std::string& file) {
+  Sodium n{};
+  void* library = open_library(file, "the signature library (libsodium)", n.error);
+  if (library == nullptr) return n;
+  if (!bind_symbol(library, "sodium_init", n.init) || !bind_symbol(library, "sodium_base642bin", n.base642bin) ||
+      !bind_symbol(library, "crypto_generichash", n.generichash) ||
+      !bind_symbol(library, "crypto_sign_verify_detached", n.sign_verify_detached)) {
+    n.error = "the signature library (libsodium) is missing a function the updater needs";
     return n;
-  }();
+  }
+  if (n.init() < 0) n.error = "the signature library (libsodium) could not start";
+  return n;
+}
+
+// The process's libsodium, opened once.
+const Sodium& sodium_library() {
+  static const Sodium sodium = load_sodium(kSodiumLibrary);
   return sodium;
 }
 
-// Only after sodium_library() has loaded.
-std::optional<std::string> base64_decode(std::string_view text) {
+// Only with a loaded library.
+std::optional<std::string> base64_decode(const Sodium& na, std::string_view text) {
   std::string out(text.size(), '\0');
   std::size_t len = 0;
-  if (sodium_library().base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
-                                  text.size(), " \r\n\t", &len, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
+  if (na.base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), " \r\n\t",
+                    &len, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
     return std::nullopt;
   out.resize(len);
   return out;
@@ -100,9 +111,9 @@ std::vector<std::string> lines_of(std::string_view text) {
 }
 
 // A minisign file's text, given as such or as base64 of it.
-std::string file_text(std::string_view given) {
+std::string file_text(const Sodium& na, std::string_view given) {
   if (starts_with(given, "untrusted comment:")) return std::string(given);
-  if (auto decoded = base64_decode(given); decoded && starts_with(*decoded, "untrusted comment:"))
+  if (auto decoded = base64_decode(na, given); decoded && starts_with(*decoded, "untrusted comment:"))
     return *decoded;
   return std::string(given);
 }
@@ -112,12 +123,12 @@ struct PublicKey {
   unsigned char key[crypto_sign_PUBLICKEYBYTES];
 };
 
-std::optional<PublicKey> parse_public_key(std::string_view given) {
-  const auto lines = lines_of(file_text(given));
+std::optional<PublicKey> parse_public_key(const Sodium& na, std::string_view given) {
+  const auto lines = lines_of(file_text(na, given));
   std::string key_line;
   if (lines.size() >= 2 && starts_with(lines[0], "untrusted comment:")) key_line = lines[1];
   else if (lines.size() == 1) key_line = lines[0];
-  auto raw = base64_decode(key_line);
+  auto raw = base64_decode(na, key_line);
   if (!raw || raw->size() != 2 + 8 + crypto_sign_PUBLICKEYBYTES || (*raw)[0] != 'E' || (*raw)[1] != 'd')
     return std::nullopt;
   PublicKey pk{};
@@ -143,12 +154,8 @@ constexpr const char* kCurlLibrary = "libcurl.so.4";
 
 Curl load_curl(const std::string& file) {
   Curl c{};
-  void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* why = dlerror();
-    c.error = std::string("the network library (libcurl) could not be loaded") + (why ? ": " + std::string(why) : "");
-    return c;
-  }
+  void* library = open_library(file, "the network library (libcurl)", c.error);
+  if (library == nullptr) return c;
   if (!bind_symbol(library, "curl_global_init", c.global_init) ||
       !bind_symbol(library, "curl_easy_init", c.easy_init) ||
       !bind_symbol(library, "curl_easy_setopt", c.easy_setopt) ||
@@ -218,16 +225,23 @@ bool is_newer_version(std::string_view candidate, std::string_view current) {
 
 std::optional<std::string> verify_minisign(std::string_view data, std::string_view signature,
                                            std::string_view public_key) {
-  const Sodium& na = sodium_library();
+  return verify_minisign_with_library(kSodiumLibrary, data, signature, public_key);
+}
+
+std::optional<std::string> verify_minisign_with_library(const std::string& library, std::string_view data,
+                                                        std::string_view signature, std::string_view public_key) {
+  // Another file than the process's libsodium is opened for this call alone.
+  Sodium own{};
+  const Sodium& na = library == kSodiumLibrary ? sodium_library() : (own = load_sodium(library));
   if (!na.error.empty()) return na.error;
-  const auto pk = parse_public_key(public_key);
+  const auto pk = parse_public_key(na, public_key);
   if (!pk) return "the configured update key is not a valid public key";
-  const auto lines = lines_of(file_text(signature));
+  const auto lines = lines_of(file_text(na, signature));
   if (lines.size() < 4 || !starts_with(lines[0], "untrusted comment:") ||
       !starts_with(lines[2], "trusted comment: "))
     return "the update signature is malformed";
-  const auto sig = base64_decode(lines[1]);
-  const auto global = base64_decode(lines[3]);
+  const auto sig = base64_decode(na, lines[1]);
+  const auto global = base64_decode(na, lines[3]);
   if (!sig || sig->size() != 2 + 8 + crypto_sign_BYTES || !global || global->size() != crypto_sign_BYTES)
     return "the update signature is malformed";
   const bool prehashed = (*sig)[0] == 'E' && (*sig)[1] == 'D';

@@ -256,6 +256,19 @@ TEST_F(Updater, MissingNetworkLibraryIsReportedOnFirstFetch) {
   EXPECT_EQ(program_text(), "old program");
 }
 
+// libsodium likewise: a machine without it gets the sentence naming the library from every
+// verification, and no update is accepted.
+TEST_F(Updater, MissingSignatureLibraryIsReportedOnVerification) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const auto error = verify_minisign_with_library("libplovencade-absent-sodium.so.23", kPackage, key.sign(kPackage),
+                                                    key.public_key_setting());
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->starts_with("the signature library (libsodium) could not be loaded: ")) << *error;
+    EXPECT_NE(error->find("libplovencade-absent-sodium.so.23"), std::string::npos) << *error;
+  }
+  EXPECT_EQ(verify_minisign(kPackage, key.sign(kPackage), key.public_key_setting()), std::nullopt);
+}
+
 TEST_F(Updater, ProgramFileInAFolderThatIsGoneIsReportedAsAvailable) {
   server.bodies[kManifestUrl] = manifest("0.4.0", kPackageUrl, key.sign(kPackage));
   server.bodies[kPackageUrl] = kPackage;

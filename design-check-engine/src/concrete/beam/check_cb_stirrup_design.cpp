@@ -12,17 +12,7 @@ namespace pv::calc::concrete {
 ConcreteResult check_cb_stirrup_design(const CbStirrupInput& in, const Aci318Edition& ed) {
   CheckResult r = answer("stirrupSpacing", "in", in.comboName,
                          ed.ref(ed.vc_size_effect ? "§22.5, §9.6.3.4, §9.7.6.2.2" : "§22.5, §9.6.3.3, §9.7.6.2.2"));
-  ShearInputs s;
-  s.bw = in.bwIn;
-  s.d = in.dIn;
-  s.fc = in.fcPsi;
-  s.lambda = lambda_of(in.lambda);
-  s.fyt = in.fytPsi;
-  s.av = in.avIn2;
-  s.s = in.sIn;
-  s.as = in.asIn2;
-  s.ag = in.agIn2;
-  s.nu_lb = in.nuKip * kLbPerKip;
+  const ShearInputs s = shear_inputs(in);
   Guard g;
   g.finite("vuKip", in.vuKip).positive("fytPsi", in.fytPsi).positive("avIn2", in.avIn2).positive("sIn", in.sIn);
   if (in.overrides) check_phi_override(g, in.overrides->phi);

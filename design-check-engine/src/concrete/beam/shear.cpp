@@ -18,7 +18,11 @@ double av_min_threshold(const ShearInputs& in, double vc, double phi, const Aci3
   return 0.5 * phi * vc;
 }
 
-ShearInputs shear_inputs(const CbShearInput& in) {
+namespace {
+
+// The shear check and the stirrup design read the same keys.
+template <class In>
+ShearInputs inputs_of(const In& in) {
   ShearInputs s;
   s.bw = in.bwIn;
   s.d = in.dIn;
@@ -32,6 +36,11 @@ ShearInputs shear_inputs(const CbShearInput& in) {
   s.nu_lb = in.nuKip * kLbPerKip;
   return s;
 }
+
+}  // namespace
+
+ShearInputs shear_inputs(const CbShearInput& in) { return inputs_of(in); }
+ShearInputs shear_inputs(const CbStirrupInput& in) { return inputs_of(in); }
 
 std::string shear_guard(const ShearInputs& in) {
   Guard g;

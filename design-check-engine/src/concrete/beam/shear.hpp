@@ -43,5 +43,6 @@ CheckResult shear_answer(const ShearInputs& in, double vu_kip, const std::string
                          const std::optional<PhiOverride>& overrides, const Aci318Edition& ed);
 
 ShearInputs shear_inputs(const CbShearInput& in);
+ShearInputs shear_inputs(const CbStirrupInput& in);
 
 }  // namespace pv::calc::concrete

@@ -78,18 +78,7 @@ ElfResult elf(const ElfInput& in, const Asce7Edition& ed) {
   r.combo = in.comboName;
   StepLog log(r.codeRef);
   const PeriodCsValues v = compute_period_cs(period_cs_part(in), ed, log);
-  r.Ct = v.Ct;
-  r.x = v.x;
-  r.Ta = v.Ta;
-  r.Cu = v.Cu;
-  r.CuTa = v.CuTa;
-  r.T = v.T;
-  r.CsShort = v.CsShort;
-  r.CsLong = v.CsLong;
-  r.CsMin = v.CsMin;
-  r.CsMinS1 = v.CsMinS1;
-  r.Cs = v.Cs;
-  r.governing = v.governing;
+  copy_period_cs(v, r);
   if (!v.available) {
     r.note = v.note;
     r.steps = log.take();

@@ -121,13 +121,9 @@ MwfrsResult mwfrs(const MwfrsInput& in, const Asce7Edition& ed) {
     r.note = "Open buildings are outside this procedure for enclosed and partially enclosed buildings.";
     return r;
   }
-  std::optional<double> gcpi = gcpi_of(in.enclosure, ed);
-  if (in.overrides && in.overrides->GCpi) gcpi = in.overrides->GCpi;
-  if (!gcpi) {
-    r.note = std::string("Enclosure `") + std::string(enclosure_name(in.enclosure)) + "` is not a class of " +
-             std::string(ed.name) + ".";
-    return r;
-  }
+  const std::optional<double> gcpi =
+      internal_pressure_coefficient(in.enclosure, in.overrides ? in.overrides->GCpi : std::nullopt, ed, r.note);
+  if (!gcpi) return r;
   const std::string p26 = ed.ref(v10 ? "§26.7" : "§26.10");
   const double V = in.windSpeedMph;
   const double h = in.meanRoofHeightFt;

@@ -98,13 +98,9 @@ MwfrsEnvelopeResult mwfrs_envelope(const MwfrsEnvelopeInput& in, const Asce7Edit
     r.note = "Open buildings are outside the envelope procedure for enclosed and partially enclosed buildings.";
     return r;
   }
-  std::optional<double> gcpi = gcpi_of(in.enclosure, ed);
-  if (in.overrides && in.overrides->GCpi) gcpi = in.overrides->GCpi;
-  if (!gcpi) {
-    r.note = std::string("Enclosure `") + std::string(enclosure_name(in.enclosure)) + "` is not a class of " +
-             std::string(ed.name) + ".";
-    return r;
-  }
+  const std::optional<double> gcpi =
+      internal_pressure_coefficient(in.enclosure, in.overrides ? in.overrides->GCpi : std::nullopt, ed, r.note);
+  if (!gcpi) return r;
   const std::string p26 = ed.ref(v10 ? "§28.3" : "§26.10");
   std::optional<double> Ke = ke_of(in.groundElevationFt, ed);
   if (!v10 && in.overrides && in.overrides->Ke) Ke = in.overrides->Ke;

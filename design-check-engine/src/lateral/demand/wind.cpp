@@ -44,4 +44,14 @@ std::string_view enclosure_name(Enclosure e) {
   return "";
 }
 
+std::optional<double> internal_pressure_coefficient(Enclosure e, std::optional<double> override_gcpi,
+                                                    const Asce7Edition& ed, std::string& note) {
+  const std::optional<double> gcpi = override_gcpi ? override_gcpi : gcpi_of(e, ed);
+  if (!gcpi) {
+    note = std::string("Enclosure `") + std::string(enclosure_name(e)) + "` is not a class of " + std::string(ed.name) +
+           ".";
+  }
+  return gcpi;
+}
+
 }  // namespace pv::calc::lateral::demand

@@ -16,5 +16,9 @@ std::optional<double> ke_of(double ground_elevation_ft, const Asce7Edition& ed);
 // ±(GCpi) of Table 26.11-1 (7-10) / 26.13-1; empty where the edition has no such class.
 std::optional<double> gcpi_of(Enclosure e, const Asce7Edition& ed);
 std::string_view enclosure_name(Enclosure e);
+// GCpi of the enclosure, or `override_gcpi` when given; empty, with the note written, where the
+// edition has no such class and none was given.
+std::optional<double> internal_pressure_coefficient(Enclosure e, std::optional<double> override_gcpi,
+                                                    const Asce7Edition& ed, std::string& note);
 
 }  // namespace pv::calc::lateral::demand

@@ -36,8 +36,13 @@ Fetcher https_fetcher_with_library(std::string library, std::chrono::seconds tim
 // Verifies `data` against a minisign signature file's text with the key of a minisign
 // public-key file's text (each may also be given as base64 of that text). The error
 // text when it does not verify.
+// libsodium is opened on the first verification; when it cannot be, every verification fails
+// with "the signature library (libsodium) could not be loaded: <why>".
 std::optional<std::string> verify_minisign(std::string_view data, std::string_view signature,
                                            std::string_view public_key);
+// The same with libsodium looked up under another file name (tests use a missing one).
+std::optional<std::string> verify_minisign_with_library(const std::string& library, std::string_view data,
+                                                        std::string_view signature, std::string_view public_key);
 
 struct UpdaterSettings {
   std::vector<std::string> endpoints;  // manifest URLs, tried in order
