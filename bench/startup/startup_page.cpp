@@ -54,10 +54,10 @@ int main(int argc, char** argv) {
   } else {
     context.asset_handler = [](const SchemeRequest& request) {
       if (request.uri == "plovencade://localhost/index.html")
-        return SchemeResponse{200,
-                              {{"Access-Control-Allow-Origin", request.origin},
-                               {"Content-Type", "text/html"}},
-                              kPage};
+        return SchemeResponse{
+            200,
+            {{"Access-Control-Allow-Origin", request.origin}, {"Content-Type", "text/html"}},
+            kPage};
       return SchemeResponse{404, {{"Content-Type", "text/plain"}}, "asset not found"};
     };
   }

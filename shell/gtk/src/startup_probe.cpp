@@ -24,7 +24,8 @@ std::int64_t cpu_ns_of(pid_t pid) {
   return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
 }
 
-// The processes started by any thread of `pid` (WebKit starts its helpers from more than one).
+// The processes that `pid` started; the kernel lists children per thread, and any thread may
+// start one.
 std::vector<pid_t> children_of(pid_t pid) {
   std::vector<pid_t> found;
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
