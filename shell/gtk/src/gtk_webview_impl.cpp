@@ -5,11 +5,11 @@
 #include "glib_callbacks.hpp"
 #include "gtk_channel.hpp"
 #include "native_view.hpp"
+#include "pv/shell/gtk/startup_probe.hpp"
 #include "pv/shell/log.hpp"
 #include "pv/shell/page_policy.hpp"
 #include "pv/shell/plugins/fs.hpp"
 #include "pv/shell/trace.hpp"
-#include "startup_probe.hpp"
 
 namespace pv::shell::gtk {
 

@@ -1,31 +1,16 @@
 // The start-up baseline: one GTK window with a bare WebKitGTK webview loading
-// about:blank, and nothing of the shell. With PV_STARTUP_PROBE set it appends
-// "blank <nanoseconds since the epoch>" there when the load finishes, then quits.
-#include <fcntl.h>
-#include <unistd.h>
-
+// about:blank, and nothing of the shell. With PV_STARTUP_PROBE set it appends the backend's
+// probe line, labelled "blank", there when the load finishes, then quits.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <string>
+#include "pv/shell/gtk/startup_probe.hpp"
 
 namespace {
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
-  if (const char* path = std::getenv("PV_STARTUP_PROBE"); path != nullptr && *path != '\0') {
-    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-    const std::string line = "blank " + std::to_string(now) + "\n";
-    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      [[maybe_unused]] auto n = ::write(fd, line.data(), line.size());
-      ::close(fd);
-    }
-  }
+  pv::shell::gtk::write_startup_probe("blank");
   gtk_main_quit();
 }
 

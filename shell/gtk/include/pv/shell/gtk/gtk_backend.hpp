@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "pv/shell/app.hpp"
+#include "pv/shell/gtk/startup_probe.hpp"
 
 namespace pv::shell::gtk {
 
@@ -35,11 +36,6 @@ struct GtkBackendOptions {
   // The web inspector and the "Inspect element" menu.
   bool developer_extras = false;
 };
-
-// Set PV_STARTUP_PROBE to a file path to have the backend append one line
-// "<webview label> <nanoseconds since the epoch>" when the first page load of
-// the process finishes; the start-up benchmark reads it.
-inline constexpr const char* kStartupProbeVariable = "PV_STARTUP_PROBE";
 
 std::unique_ptr<pv::shell::Backend> make_gtk_backend();
 std::unique_ptr<pv::shell::Backend> make_gtk_backend(GtkBackendOptions options);

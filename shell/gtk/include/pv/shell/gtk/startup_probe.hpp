@@ -1,0 +1,18 @@
+#pragma once
+// The start-up benchmark's probe, shared by the backend and the bare WebKit window that the
+// benchmark measures it against.
+#include <string_view>
+
+namespace pv::shell::gtk {
+
+// Set PV_STARTUP_PROBE to a file path to have the backend append one line
+// "<webview label> <nanoseconds since the epoch> <CPU nanoseconds>" when the first page load of
+// the process finishes; the start-up benchmark reads it. The CPU figure is the time this process
+// and every process below it (the web and network processes) have run so far, which a loaded
+// machine stretches far less than the wall time.
+inline constexpr const char* kStartupProbeVariable = "PV_STARTUP_PROBE";
+
+// Appends the probe line to the probe file, once per process.
+void write_startup_probe(std::string_view label);
+
+}  // namespace pv::shell::gtk
