@@ -2,6 +2,9 @@
 
 #include <bit>
 
+#include "pv/value/json_text_writer.hpp"
+#include "pv/value/record.hpp"
+
 namespace pv::value::json {
 
 namespace {
@@ -9,27 +12,38 @@ namespace {
 using nlohmann::json;
 
 // Handle 0 stands for null (an out-of-range array element reads as null).
-const json* node(Handle h) noexcept { return std::bit_cast<const json*>(static_cast<std::uintptr_t>(h.bits)); }
+const json* node(Handle h) noexcept {
+  return std::bit_cast<const json*>(static_cast<std::uintptr_t>(h.bits));
+}
 Handle handle_of(const json& j) noexcept {
   return Handle{static_cast<std::uint64_t>(std::bit_cast<std::uintptr_t>(&j))};
 }
 
 class JsonBackend final : public Backend {
  public:
+  explicit constexpr JsonBackend(ErrorStrings strings) : strings_(strings) {}
+
   Kind kind(Handle h) const noexcept override {
     const json* j = node(h);
     if (j == nullptr) return Kind::null;
     switch (j->type()) {
-      case json::value_t::null: return Kind::null;
-      case json::value_t::boolean: return Kind::boolean;
+      case json::value_t::null:
+        return Kind::null;
+      case json::value_t::boolean:
+        return Kind::boolean;
       case json::value_t::number_integer:
       case json::value_t::number_unsigned:
-      case json::value_t::number_float: return Kind::number;
-      case json::value_t::string: return Kind::string;
-      case json::value_t::array: return Kind::array;
-      case json::value_t::object: return Kind::object;
+      case json::value_t::number_float:
+        return Kind::number;
+      case json::value_t::string:
+        return Kind::string;
+      case json::value_t::array:
+        return Kind::array;
+      case json::value_t::object:
+        return Kind::object;
       case json::value_t::binary:
-      case json::value_t::discarded: return Kind::undefined;
+      case json::value_t::discarded:
+        return Kind::undefined;
     }
     return Kind::undefined;
   }
@@ -53,7 +67,8 @@ class JsonBackend final : public Backend {
   double number(Handle h) const noexcept override {
     const json* j = node(h);
     if (j == nullptr) return 0;
-    if (const auto* u = j->get_ptr<const json::number_unsigned_t*>()) return static_cast<double>(*u);
+    if (const auto* u = j->get_ptr<const json::number_unsigned_t*>())
+      return static_cast<double>(*u);
     if (const auto* i = j->get_ptr<const json::number_integer_t*>()) return static_cast<double>(*i);
     if (const auto* f = j->get_ptr<const json::number_float_t*>()) return *f;
     return 0.0;
@@ -106,20 +121,45 @@ class JsonBackend final : public Backend {
     }
     return true;
   }
+
+  std::string describe(Handle h) const override {
+    if (strings_ == ErrorStrings::quoted || kind(h) != Kind::string) return Backend::describe(h);
+    std::string text = "string ";
+    std::string scratch;
+    append_json_string(text, string(h, scratch));
+    return text;
+  }
+
+ private:
+  ErrorStrings strings_;
 };
 
-// Stateless; one instance serves every view.
-constexpr JsonBackend kBackend{};
+// Stateless but for the wording; one instance per wording serves every view.
+constexpr JsonBackend kQuoted{ErrorStrings::quoted};
+constexpr JsonBackend kJsonText{ErrorStrings::json_text};
 
 }  // namespace
 
-Value view(const nlohmann::json& j) noexcept { return Value(&kBackend, handle_of(j)); }
+Value view(const nlohmann::json& j, ErrorStrings strings) noexcept {
+  return Value(strings == ErrorStrings::json_text ? &kJsonText : &kQuoted, handle_of(j));
+}
 
 const nlohmann::json* viewed(Value v) noexcept {
   static const json kNull;
-  if (v.backend() != &kBackend) return nullptr;
+  if (v.backend() != &kQuoted && v.backend() != &kJsonText) return nullptr;
   const json* j = node(v.handle());
   return j == nullptr ? &kNull : j;
 }
 
 }  // namespace pv::value::json
+
+namespace pv::value {
+
+Result<void> decode_value(Value v, nlohmann::json& out) {
+  const nlohmann::json* parsed = json::viewed(v);
+  if (parsed == nullptr) return Error{invalid_type(v, "a parsed JSON value")};
+  out = *parsed;
+  return {};
+}
+
+}  // namespace pv::value

@@ -3,17 +3,30 @@
 // the text has already collapsed to its last value). Integers keep their lexical class.
 #pragma once
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
+#include "pv/value/result.hpp"
 #include "pv/value/value.hpp"
 
 namespace pv::value::json {
 
-// A view of `j`; valid while `j` lives and is not modified.
-Value view(const nlohmann::json& j) noexcept;
+// How a decoding error shows a string it refuses: with quotes and backslashes escaped (the
+// engines' wording), or as the string's compact JSON text (the automation host's records).
+enum class ErrorStrings : std::uint8_t { quoted, json_text };
+
+// A view of `j`; valid while `j` lives and is not modified. Values reached through it word
+// their decoding errors as `strings` says.
+Value view(const nlohmann::json& j, ErrorStrings strings = ErrorStrings::quoted) noexcept;
 
 // The parsed value a view of this backend shows (a null for a read past an array's end);
 // nullptr for a value of another backend.
 const nlohmann::json* viewed(Value v) noexcept;
 
 }  // namespace pv::value::json
+
+namespace pv::value {
+// A member that keeps the parsed value itself (a copy of what a view of this backend shows).
+Result<void> decode_value(Value v, nlohmann::json& out);
+}  // namespace pv::value
