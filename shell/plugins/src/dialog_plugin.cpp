@@ -171,8 +171,8 @@ bool DialogPlugin::handle(std::string_view command, CommandCall& call) {
       if (picked.empty()) return responder->resolve_json("null");
       for (const auto& path : picked) {
         if (!scope) break;
-        auto failed = directory ? scope->allow_directory(path, recursive) : scope->allow_file(path);
-        if (failed) log_warn("dialog", *failed);
+        auto granted = directory ? scope->allow_directory(path, recursive) : scope->allow_file(path);
+        if (!granted) log_warn("dialog", granted.error());
       }
       if (!multiple) return responder->resolve_json(detail::dump_lossy(nlohmann::json(picked.front())));
       responder->resolve_json(detail::dump_lossy(nlohmann::json(picked)));
@@ -190,7 +190,7 @@ bool DialogPlugin::handle(std::string_view command, CommandCall& call) {
   provider_->save(o, [responder, scope](std::optional<std::string> picked) {
     if (!picked) return responder->resolve_json("null");
     if (scope)
-      if (auto failed = scope->allow_file(*picked)) log_warn("dialog", *failed);
+      if (auto granted = scope->allow_file(*picked); !granted) log_warn("dialog", granted.error());
     responder->resolve_json(detail::dump_lossy(nlohmann::json(*picked)));
   });
   return true;

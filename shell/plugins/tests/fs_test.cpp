@@ -26,7 +26,8 @@ std::vector<ScopeEntry> paths(std::initializer_list<const char*> patterns) {
 AccessAuthority file_authority() {
   const auto s6 = paths({"$DOCUMENT/**", "$DESKTOP/**", "$DOWNLOAD/**", "$LOCALDATA/Plovencade",
                          "$LOCALDATA/Plovencade/**", "$RESOURCE/**"});
-  const auto s4 = paths({"$DOCUMENT/**", "$DESKTOP/**", "$DOWNLOAD/**", "$LOCALDATA/Plovencade/**"});
+  const auto s4 =
+      paths({"$DOCUMENT/**", "$DESKTOP/**", "$DOWNLOAD/**", "$LOCALDATA/Plovencade/**"});
   const std::vector<std::string> five = {"calc", "calc-*", "calc-studio", "main", "telvorin"};
   AccessAuthority a;
   a.allowed = {{"plugin:fs|exists", five, {}, true, 9},
@@ -50,7 +51,9 @@ AccessAuthority file_authority() {
   return a;
 }
 
-void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void write(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
 
 class FsScopes : public ::testing::Test {
  protected:
@@ -103,43 +106,312 @@ struct Case {
   std::string answer;  // the exact answer text (value or error string); empty: not compared
 };
 
+// What the file plugin answers a call whose arguments it cannot take: the exact texts.
+TEST_F(FsScopes, ArgumentRefusalTexts) {
+  using nlohmann::json;
+  const std::string d = docs.string();
+  const std::vector<Case> cases = {
+      {"write without arguments", "write", json::object(), "main", false,
+       "invalid args `rid` for command `write`: missing required key rid"},
+      {"rid a string",
+       "write",
+       {{"rid", "1"}, {"data", {1}}},
+       "main",
+       false,
+       "invalid args `rid` for command `write`: invalid type: string, expected an integer"},
+      {"rid a fraction",
+       "write",
+       {{"rid", 1.5}, {"data", {1}}},
+       "main",
+       false,
+       "invalid args `rid` for command `write`: invalid type: number, expected an integer"},
+      {"rid negative",
+       "write",
+       {{"rid", -1}, {"data", {1}}},
+       "main",
+       false,
+       "invalid args `rid` for command `write`: invalid type: number, expected a larger integer"},
+      {"rid too large",
+       "write",
+       {{"rid", 4294967296}, {"data", {1}}},
+       "main",
+       false,
+       "invalid args `rid` for command `write`: invalid type: number, expected a smaller integer"},
+      {"rid null",
+       "write",
+       {{"rid", nullptr}, {"data", {1}}},
+       "main",
+       false,
+       "invalid args `rid` for command `write`: missing required key rid"},
+      {"data missing",
+       "write",
+       {{"rid", 1}},
+       "main",
+       false,
+       "invalid args `data` for command `write`: missing required key data"},
+      {"data a string",
+       "write",
+       {{"rid", 1}, {"data", "abc"}},
+       "main",
+       false,
+       "invalid args `data` for command `write`: invalid type: string, expected an array of bytes"},
+      {"data byte 256",
+       "write",
+       {{"rid", 1}, {"data", {1, 256}}},
+       "main",
+       false,
+       "invalid args `data` for command `write`: invalid type: number, expected a byte"},
+      {"data byte -1",
+       "write",
+       {{"rid", 1}, {"data", {1, -1}}},
+       "main",
+       false,
+       "invalid args `data` for command `write`: invalid type: number, expected a byte"},
+      {"data byte a fraction",
+       "write",
+       {{"rid", 1}, {"data", {1.5}}},
+       "main",
+       false,
+       "invalid args `data` for command `write`: invalid type: number, expected a byte"},
+      {"data byte null",
+       "write",
+       {{"rid", 1}, {"data", {nullptr}}},
+       "main",
+       false,
+       "invalid args `data` for command `write`: invalid type: null, expected a byte"},
+      {"data an object",
+       "write",
+       {{"rid", 1}, {"data", json::object()}},
+       "main",
+       false,
+       "invalid args `data` for command `write`: invalid type: object, expected an array of bytes"},
+      {"bad rid before bad data",
+       "write",
+       {{"rid", "x"}, {"data", "y"}},
+       "main",
+       false,
+       "invalid args `rid` for command `write`: invalid type: string, expected an integer"},
+      {"path a number",
+       "exists",
+       {{"path", 5}},
+       "main",
+       false,
+       "invalid args `path` for command `exists`: invalid type: number, expected a string"},
+      {"path null",
+       "exists",
+       {{"path", nullptr}},
+       "main",
+       false,
+       "invalid args `path` for command `exists`: missing required key path"},
+      {"path an object",
+       "read_text_file",
+       {{"path", json::object()}},
+       "main",
+       false,
+       "invalid args `path` for command `read_text_file`: invalid type: object, expected a string"},
+      {"text data a number",
+       "write_text_file",
+       {{"path", d + "/new.txt"}, {"data", 5}},
+       "main",
+       false,
+       "invalid args `data` for command `write_text_file`: invalid type: number, expected a "
+       "string"},
+      {"text data missing",
+       "write_text_file",
+       {{"path", d + "/new.txt"}},
+       "main",
+       false,
+       "invalid args `data` for command `write_text_file`: missing required key data"},
+      {"text data null",
+       "write_text_file",
+       {{"path", d + "/new.txt"}, {"data", nullptr}},
+       "main",
+       false,
+       "invalid args `data` for command `write_text_file`: missing required key data"},
+      {"append a string",
+       "write_text_file",
+       {{"path", d + "/new.txt"}, {"data", "x"}, {"append", "yes"}},
+       "main",
+       false,
+       "invalid args `append` for command `write_text_file`: invalid type: string, expected a "
+       "boolean"},
+      {"path judged before data",
+       "write_text_file",
+       {{"path", "relative"}, {"data", 5}},
+       "main",
+       false,
+       "path must be absolute: relative"},
+      {"file data a string",
+       "write_file",
+       {{"path", d + "/new.bin"}, {"data", "abc"}},
+       "main",
+       false,
+       "invalid args `data` for command `write_file`: invalid type: string, expected an array of "
+       "bytes"},
+      {"file data byte 300",
+       "write_file",
+       {{"path", d + "/new.bin"}, {"data", {300}}},
+       "main",
+       false,
+       "invalid args `data` for command `write_file`: invalid type: number, expected a byte"},
+      {"open options a number",
+       "open",
+       {{"path", d + "/plan.txt"}, {"options", 5}},
+       "main",
+       false,
+       "invalid args `options` for command `open`: invalid type: number, expected an object"},
+      {"open read a string",
+       "open",
+       {{"path", d + "/plan.txt"}, {"options", {{"read", "x"}}}},
+       "main",
+       false,
+       "invalid args `read` for command `open`: invalid type: string, expected a boolean"},
+      {"open createNew a number",
+       "open",
+       {{"path", d + "/plan.txt"}, {"options", {{"createNew", 1}}}},
+       "main",
+       false,
+       "invalid args `createNew` for command `open`: invalid type: number, expected a boolean"},
+      {"open write null reads",
+       "open",
+       {{"path", d + "/plan.txt"}, {"options", {{"write", nullptr}}}},
+       "main",
+       true,
+       ""},
+      {"mkdir recursive a string",
+       "mkdir",
+       {{"path", d + "/made"}, {"recursive", "x"}},
+       "main",
+       false,
+       "invalid args `recursive` for command `mkdir`: invalid type: string, expected a boolean"},
+      {"remove recursive a number",
+       "remove",
+       {{"path", (data / "x").string()}, {"recursive", 1}},
+       "main",
+       false,
+       "invalid args `recursive` for command `remove`: invalid type: number, expected a boolean"},
+  };
+  for (const auto& c : cases) {
+    const auto reply = harness->call("plugin:fs|" + c.command, c.args, c.window);
+    EXPECT_EQ(reply.ok, c.ok) << c.name;
+    if (!c.answer.empty()) {
+      EXPECT_EQ(reply.text(), c.answer) << c.name;
+    }
+  }
+  EXPECT_EQ(harness->call_with_bytes("plugin:fs|write", {1}).text(),
+            "invalid args `rid` for command `write`: the call used a bytes payload");
+  EXPECT_EQ(harness->call_with_bytes("plugin:fs|exists", {1}).text(),
+            "invalid args `path` for command `exists`: the call used a bytes payload");
+}
+
 TEST_F(FsScopes, PathsAreJudgedOnTheirCanonicalForm) {
   const std::string d = docs.string(), o = outside.string(), h = home.string();
   const std::vector<Case> cases = {
-      {"read inside Documents", "read_text_file", {{"path", d + "/plan.txt"}}, "main", true, "inside"},
-      {"dot segments inside", "read_text_file", {{"path", d + "/sub/./../plan.txt"}}, "calc-7", true, "inside"},
-      {"'..' out of Documents", "read_text_file", {{"path", d + "/../../outside/secret.txt"}}, "main", false,
+      {"read inside Documents",
+       "read_text_file",
+       {{"path", d + "/plan.txt"}},
+       "main",
+       true,
+       "inside"},
+      {"dot segments inside",
+       "read_text_file",
+       {{"path", d + "/sub/./../plan.txt"}},
+       "calc-7",
+       true,
+       "inside"},
+      {"'..' out of Documents",
+       "read_text_file",
+       {{"path", d + "/../../outside/secret.txt"}},
+       "main",
+       false,
        "forbidden path: " + d + "/../../outside/secret.txt"},
-      {"folder link out of Documents", "read_text_file", {{"path", d + "/link-out/secret.txt"}}, "main", false, ""},
-      {"file link out of Documents", "read_text_file", {{"path", d + "/file-link"}}, "main", false, ""},
-      {"write through a dangling link", "write_text_file", {{"path", d + "/dangling"}, {"data", "x"}}, "main",
-       false, ""},
-      {"write '..' after a missing folder", "write_text_file", {{"path", d + "/missing/../../x.txt"}, {"data", "x"}},
-       "main", false, ""},
+      {"folder link out of Documents",
+       "read_text_file",
+       {{"path", d + "/link-out/secret.txt"}},
+       "main",
+       false,
+       ""},
+      {"file link out of Documents",
+       "read_text_file",
+       {{"path", d + "/file-link"}},
+       "main",
+       false,
+       ""},
+      {"write through a dangling link",
+       "write_text_file",
+       {{"path", d + "/dangling"}, {"data", "x"}},
+       "main",
+       false,
+       ""},
+      {"write '..' after a missing folder",
+       "write_text_file",
+       {{"path", d + "/missing/../../x.txt"}, {"data", "x"}},
+       "main",
+       false,
+       ""},
       {"home folder file", "read_text_file", {{"path", h + "/.bashrc"}}, "main", false, ""},
-      {"unknown Desktop grants nothing", "read_text_file", {{"path", h + "/Desktop/x.txt"}}, "main", false, ""},
+      {"unknown Desktop grants nothing",
+       "read_text_file",
+       {{"path", h + "/Desktop/x.txt"}},
+       "main",
+       false,
+       ""},
       {"Documents itself is not below Documents", "exists", {{"path", d}}, "main", false, ""},
-      {"relative path", "read_text_file", {{"path", "Documents/plan.txt"}}, "main", false,
+      {"relative path",
+       "read_text_file",
+       {{"path", "Documents/plan.txt"}},
+       "main",
+       false,
        "path must be absolute: Documents/plan.txt"},
       {"missing path argument", "exists", nlohmann::json::object(), "main", false,
        "invalid args `path` for command `exists`: missing required key path"},
       {"data folder itself: exists", "exists", {{"path", data.string()}}, "calc", true, "false"},
       {"data folder itself: mkdir", "mkdir", {{"path", data.string()}}, "calc", true, "null"},
-      {"data folder itself: exists again", "exists", {{"path", data.string()}}, "telvorin", true, "true"},
-      {"write in the data folder", "write_text_file", {{"path", (data / "settings.json").string()}, {"data", "{}"}},
-       "calc-3", true, "null"},
-      {"remove below the data folder", "remove", {{"path", (data / "settings.json").string()}}, "calc-studio", true,
+      {"data folder itself: exists again",
+       "exists",
+       {{"path", data.string()}},
+       "telvorin",
+       true,
+       "true"},
+      {"write in the data folder",
+       "write_text_file",
+       {{"path", (data / "settings.json").string()}, {"data", "{}"}},
+       "calc-3",
+       true,
        "null"},
-      {"remove the data folder itself", "remove", {{"path", data.string()}}, "calc-studio", false, ""},
+      {"remove below the data folder",
+       "remove",
+       {{"path", (data / "settings.json").string()}},
+       "calc-studio",
+       true,
+       "null"},
+      {"remove the data folder itself",
+       "remove",
+       {{"path", data.string()}},
+       "calc-studio",
+       false,
+       ""},
       {"remove in Documents", "remove", {{"path", d + "/plan.txt"}}, "main", false, ""},
-      {"remove from calc-7", "remove", {{"path", (data / "x").string()}}, "calc-7", false,
+      {"remove from calc-7",
+       "remove",
+       {{"path", (data / "x").string()}},
+       "calc-7",
+       false,
        "plugin:fs|remove not allowed on window \"calc-7\""},
       {"read_dir only from main", "read_dir", {{"path", d}}, "calc-studio", false, ""},
       {"stat below Documents", "stat", {{"path", d + "/plan.txt"}}, "main", true, ""},
-      {"write and read back", "write_text_file", {{"path", d + "/sub/new.txt"}, {"data", "written"}}, "main", true,
+      {"write and read back",
+       "write_text_file",
+       {{"path", d + "/sub/new.txt"}, {"data", "written"}},
+       "main",
+       true,
        "null"},
       {"read back", "read_text_file", {{"path", d + "/sub/new.txt"}}, "main", true, "written"},
-      {"append", "write_text_file", {{"path", d + "/sub/new.txt"}, {"data", "+"}, {"append", true}}, "main", true,
+      {"append",
+       "write_text_file",
+       {{"path", d + "/sub/new.txt"}, {"data", "+"}, {"append", true}},
+       "main",
+       true,
        "null"},
       {"read appended", "read_text_file", {{"path", d + "/sub/new.txt"}}, "main", true, "written+"},
       {"bytes", "write_file", {{"path", d + "/bin"}, {"data", {104, 105}}}, "main", true, "null"},
@@ -163,29 +435,31 @@ TEST_F(FsScopes, RunTimeGrantsAreLiteral) {
   };
   EXPECT_FALSE(read(home / ".bashrc").ok);
   EXPECT_FALSE(scope->is_allowed(home / ".bashrc"));
-  EXPECT_FALSE(scope->is_allowed(docs / "plan.txt")) << "per-command scopes are not the run-time scope";
-  ASSERT_FALSE(scope->allow_file(home / ".bashrc"));
+  EXPECT_FALSE(scope->is_allowed(docs / "plan.txt"))
+      << "per-command scopes are not the run-time scope";
+  ASSERT_TRUE(scope->allow_file(home / ".bashrc").ok());
   EXPECT_TRUE(scope->is_allowed(home / ".bashrc"));
-  EXPECT_EQ(read(home / ".bashrc", "calc-9").text(), "secret rc") << "the run-time scope serves every window";
+  EXPECT_EQ(read(home / ".bashrc", "calc-9").text(), "secret rc")
+      << "the run-time scope serves every window";
 
   // A file named "*.pvd" grants only itself.
-  ASSERT_FALSE(scope->allow_file(outside / "*.pvd"));
+  ASSERT_TRUE(scope->allow_file(outside / "*.pvd").ok());
   EXPECT_TRUE(read(outside / "*.pvd").ok);
   EXPECT_FALSE(read(outside / "a.pvd").ok);
 
   // A folder: its entries, or everything below it when recursive.
-  ASSERT_FALSE(scope->allow_directory(outside / "lib", false));
+  ASSERT_TRUE(scope->allow_directory(outside / "lib", false).ok());
   EXPECT_TRUE(read(outside / "lib/a.txt").ok);
   EXPECT_FALSE(read(outside / "lib/sub/b.txt").ok);
   EXPECT_FALSE(read(outside / "lib/../secret.txt").ok);
-  ASSERT_FALSE(scope->allow_directory(outside / "lib", true));
+  ASSERT_TRUE(scope->allow_directory(outside / "lib", true).ok());
   EXPECT_TRUE(read(outside / "lib/sub/b.txt").ok);
   EXPECT_FALSE(read(outside / "secret.txt").ok);
 
   // A granted link is granted as its target.
-  ASSERT_FALSE(scope->allow_file(docs / "file-link"));
+  ASSERT_TRUE(scope->allow_file(docs / "file-link").ok());
   EXPECT_TRUE(scope->is_allowed(outside / "secret.txt"));
-  EXPECT_TRUE(scope->allow_file("relative/path"));
+  EXPECT_FALSE(scope->allow_file("relative/path").ok());
 }
 
 TEST_F(FsScopes, RemoveTakesTheLinkNotItsTarget) {
@@ -194,7 +468,8 @@ TEST_F(FsScopes, RemoveTakesTheLinkNotItsTarget) {
   fs::create_directory_symlink(data / "real", data / "link");
   fs::create_directory_symlink(outside, data / "out-link");
   auto remove = [&](const fs::path& p, bool recursive) {
-    return harness->call("plugin:fs|remove", {{"path", p.string()}, {"recursive", recursive}}, "main");
+    return harness->call("plugin:fs|remove", {{"path", p.string()}, {"recursive", recursive}},
+                         "main");
   };
   EXPECT_TRUE(remove(data / "link", true).ok);
   EXPECT_FALSE(fs::exists(fs::symlink_status(data / "link")));
@@ -207,18 +482,24 @@ TEST_F(FsScopes, RemoveTakesTheLinkNotItsTarget) {
 
 TEST_F(FsScopes, OpenFilesBelongToTheirPage) {
   auto open = [&](const std::string& name) {
-    return harness->call("plugin:fs|open",
-                         {{"path", (docs / name).string()}, {"options", {{"write", true}, {"create", true}}}});
+    return harness->call("plugin:fs|open", {{"path", (docs / name).string()},
+                                            {"options", {{"write", true}, {"create", true}}}});
   };
-  EXPECT_FALSE(harness->call("plugin:fs|open", {{"path", (outside / "x").string()}, {"options", {{"write", true}, {"create", true}}}}).ok);
+  EXPECT_FALSE(harness
+                   ->call("plugin:fs|open", {{"path", (outside / "x").string()},
+                                             {"options", {{"write", true}, {"create", true}}}})
+                   .ok);
   auto first = open("stream.bin");
   ASSERT_TRUE(first.ok) << first.json;
   const auto rid = first.value().get<std::uint32_t>();
   EXPECT_EQ(harness->call("plugin:fs|write", {{"rid", rid}, {"data", {65, 66}}}).json, "2");
-  EXPECT_FALSE(harness->call("plugin:fs|write", {{"rid", rid}, {"data", {67}}}, "calc").ok) << "another page's file";
+  EXPECT_FALSE(harness->call("plugin:fs|write", {{"rid", rid}, {"data", {67}}}, "calc").ok)
+      << "another page's file";
   std::vector<std::uint32_t> rids;
-  for (int i = 0; i < 32; ++i) rids.push_back(open("f" + std::to_string(i)).value().get<std::uint32_t>());
-  EXPECT_FALSE(harness->call("plugin:fs|write", {{"rid", rid}, {"data", {67}}}).ok) << "the least recently used was closed";
+  for (int i = 0; i < 32; ++i)
+    rids.push_back(open("f" + std::to_string(i)).value().get<std::uint32_t>());
+  EXPECT_FALSE(harness->call("plugin:fs|write", {{"rid", rid}, {"data", {67}}}).ok)
+      << "the least recently used was closed";
   EXPECT_TRUE(harness->call("plugin:fs|write", {{"rid", rids.front()}, {"data", {67}}}).ok);
   std::ifstream in(docs / "stream.bin");
   std::ostringstream text;
@@ -265,7 +546,8 @@ TEST_F(FsScopes, FolderSwappedForALinkAfterTheCheckNeverLeadsOutside) {
   for (int i = 0; i < 1000; ++i) {
     auto read = harness->call("plugin:fs|read_text_file", {{"path", (real / "f.txt").string()}});
     if (read.ok && read.text() == "outside") ++outside_reads;
-    (void)harness->call("plugin:fs|write_text_file", {{"path", (real / "w.txt").string()}, {"data", "w"}});
+    (void)harness->call("plugin:fs|write_text_file",
+                        {{"path", (real / "w.txt").string()}, {"data", "w"}});
     (void)harness->call("plugin:fs|write_text_file",
                         {{"path", (real / "a.txt").string()}, {"data", "a"}, {"append", true}});
   }
@@ -274,8 +556,10 @@ TEST_F(FsScopes, FolderSwappedForALinkAfterTheCheckNeverLeadsOutside) {
   EXPECT_EQ(outside_reads, 0);
   EXPECT_FALSE(fs::exists(outside / "swapped/w.txt")) << "a write landed outside";
   EXPECT_FALSE(fs::exists(outside / "swapped/a.txt")) << "an append landed outside";
-  EXPECT_EQ(harness->call("plugin:fs|read_text_file", {{"path", (docs / "link-out/secret.txt").string()}}).text(),
-            "forbidden path: " + (docs / "link-out/secret.txt").string());
+  EXPECT_EQ(
+      harness->call("plugin:fs|read_text_file", {{"path", (docs / "link-out/secret.txt").string()}})
+          .text(),
+      "forbidden path: " + (docs / "link-out/secret.txt").string());
 }
 
 // A Documents folder that is a link to the home folder grants nothing: the page can
@@ -286,12 +570,17 @@ TEST_F(FsScopes, DocumentsLinkedToTheHomeFolderGrantsNothing) {
   folders.document = linked;
   fs::create_directories(home / ".ssh");
   write(home / ".ssh/id_rsa", "key");
-  EXPECT_FALSE(harness->call("plugin:fs|read_text_file", {{"path", (linked / ".ssh/id_rsa").string()}}).ok);
-  EXPECT_FALSE(harness->call("plugin:fs|read_text_file", {{"path", (home / ".bashrc").string()}}).ok);
   EXPECT_FALSE(
-      harness->call("plugin:fs|write_text_file", {{"path", (linked / ".bashrc").string()}, {"data", "x"}}).ok);
-  EXPECT_EQ(harness->call("plugin:fs|read_text_file", {{"path", (home / ".bashrc").string()}}).text(),
-            "forbidden path: " + (home / ".bashrc").string());
+      harness->call("plugin:fs|read_text_file", {{"path", (linked / ".ssh/id_rsa").string()}}).ok);
+  EXPECT_FALSE(
+      harness->call("plugin:fs|read_text_file", {{"path", (home / ".bashrc").string()}}).ok);
+  EXPECT_FALSE(harness
+                   ->call("plugin:fs|write_text_file",
+                          {{"path", (linked / ".bashrc").string()}, {"data", "x"}})
+                   .ok);
+  EXPECT_EQ(
+      harness->call("plugin:fs|read_text_file", {{"path", (home / ".bashrc").string()}}).text(),
+      "forbidden path: " + (home / ".bashrc").string());
   std::ifstream in(home / ".bashrc");
   std::ostringstream text;
   text << in.rdbuf();

@@ -40,12 +40,26 @@ class AppHarness {
 
   Reply call(const std::string& name, nlohmann::json args, const std::string& window = "main",
              bool local = true) {
+    return call_with(name, Payload(std::move(args)), window, local);
+  }
+
+  // A call whose payload is raw bytes instead of an argument object.
+  Reply call_with_bytes(const std::string& name, Bytes bytes, const std::string& window = "main") {
+    return call_with(name, Payload(std::move(bytes)), window, true);
+  }
+
+  App& app() { return *app_; }
+  headless::HeadlessBackend& backend() { return *backend_; }
+
+ private:
+  Reply call_with(const std::string& name, Payload args, const std::string& window, bool local) {
     auto done = std::make_shared<std::promise<CommandAnswer>>();
     CommandCall c;
     c.name = name;
     c.webview = backend_->webview_for(*app_, window);
     c.payload = std::move(args);
-    c.responder = std::make_shared<Responder>([done](CommandAnswer a) { done->set_value(std::move(a)); });
+    c.responder =
+        std::make_shared<Responder>([done](CommandAnswer a) { done->set_value(std::move(a)); });
     app_->dispatch(std::move(c), local);
     auto future = done->get_future();
     if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
@@ -56,10 +70,6 @@ class AppHarness {
     return {a.ok, a.json};
   }
 
-  App& app() { return *app_; }
-  headless::HeadlessBackend& backend() { return *backend_; }
-
- private:
   std::unique_ptr<App> app_;
   headless::HeadlessBackend* backend_ = nullptr;
 };
