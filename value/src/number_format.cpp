@@ -106,11 +106,7 @@ std::string number_text(double v) {
   return s;
 }
 
-void append_integer(std::string& out, std::int64_t v) {
-  append_whole(out, v);
-}
-void append_integer(std::string& out, std::uint64_t v) {
-  append_whole(out, v);
-}
+void append_integer(std::string& out, std::int64_t v) { append_whole(out, v); }
+void append_integer(std::string& out, std::uint64_t v) { append_whole(out, v); }
 
 }  // namespace pv::value

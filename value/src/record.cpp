@@ -25,8 +25,7 @@ std::string keyed(std::string_view text, std::string_view key) {
 }
 
 // "<text><found>, expected <expected>".
-std::string found_expected(std::string_view text, std::string_view found,
-                           std::string_view expected) {
+std::string found_expected(std::string_view text, std::string_view found, std::string_view expected) {
   std::string s(text);
   s += found;
   s += ", expected ";
@@ -44,32 +43,21 @@ std::string invalid_value(std::string_view found, std::string_view expected) {
   return found_expected("invalid value: ", found, expected);
 }
 
-std::string invalid_type(Value found, std::string_view expected) {
-  return invalid_type(describe(found), expected);
-}
+std::string invalid_type(Value found, std::string_view expected) { return invalid_type(describe(found), expected); }
 
-std::string invalid_value(Value found, std::string_view expected) {
-  return invalid_value(describe(found), expected);
-}
+std::string invalid_value(Value found, std::string_view expected) { return invalid_value(describe(found), expected); }
 
 std::string invalid_length(std::size_t n, std::string_view expected) {
   return found_expected("invalid length ", count_text(n), expected);
 }
 
-std::string missing_field(std::string_view key) {
-  return keyed("missing field `", key);
-}
+std::string missing_field(std::string_view key) { return keyed("missing field `", key); }
 
-std::string unknown_field(std::string_view key) {
-  return keyed("unknown field `", key);
-}
+std::string unknown_field(std::string_view key) { return keyed("unknown field `", key); }
 
-std::string duplicate_field(std::string_view key) {
-  return keyed("duplicate field `", key);
-}
+std::string duplicate_field(std::string_view key) { return keyed("duplicate field `", key); }
 
-std::string unknown_variant(std::string_view found, const std::string_view* names,
-                            std::size_t count) {
+std::string unknown_variant(std::string_view found, const std::string_view* names, std::size_t count) {
   std::string s = "unknown variant `";
   s += found;
   s += "`, expected ";
@@ -130,27 +118,19 @@ Result<void> decode_unsigned(Value v, U& out, std::string_view type) {
       out = static_cast<U>(u);
       return {};
     }
-    case NumberClass::negative_integer:
-      return Error{invalid_value(v, type)};
-    case NumberClass::floating:
-      break;
+    case NumberClass::negative_integer: return Error{invalid_value(v, type)};
+    case NumberClass::floating: break;
   }
   return Error{invalid_type(v, type)};
 }
 
 }  // namespace
 
-Result<void> decode_value(Value v, std::uint32_t& out) {
-  return decode_unsigned(v, out, "u32");
-}
+Result<void> decode_value(Value v, std::uint32_t& out) { return decode_unsigned(v, out, "u32"); }
 
-Result<void> decode_value(Value v, std::uint8_t& out) {
-  return decode_unsigned(v, out, "u8");
-}
+Result<void> decode_value(Value v, std::uint8_t& out) { return decode_unsigned(v, out, "u8"); }
 
-Result<void> decode_value(Value v, std::uint64_t& out) {
-  return decode_unsigned(v, out, "u64");
-}
+Result<void> decode_value(Value v, std::uint64_t& out) { return decode_unsigned(v, out, "u64"); }
 
 Result<void> decode_value(Value v, std::int64_t& out) {
   if (v.kind() != Kind::number) return Error{invalid_type(v, "i64")};
@@ -163,11 +143,8 @@ Result<void> decode_value(Value v, std::int64_t& out) {
       out = static_cast<std::int64_t>(u);
       return {};
     }
-    case NumberClass::negative_integer:
-      out = v.negative_integer();
-      return {};
-    case NumberClass::floating:
-      break;
+    case NumberClass::negative_integer: out = v.negative_integer(); return {};
+    case NumberClass::floating: break;
   }
   return Error{invalid_type(v, "i64")};
 }
@@ -180,20 +157,17 @@ Result<void> decode_value(Value v, Index& out) {
   }
   const double x = v.number();
   // 2^53: every index a script number holds exactly.
-  if (!(x >= 0.0) || x != std::floor(x) || x > 9007199254740992.0)
-    return Error{invalid_value(v, "usize")};
+  if (!(x >= 0.0) || x != std::floor(x) || x > 9007199254740992.0) return Error{invalid_value(v, "usize")};
   out.value = static_cast<std::size_t>(x);
   return {};
 }
 
-Result<TaggedVariant> decode_tagged(Value v, std::string_view enum_name,
-                                    const std::string_view* names, std::size_t count) {
+Result<TaggedVariant> decode_tagged(Value v, std::string_view enum_name, const std::string_view* names,
+                                    std::size_t count) {
   TaggedVariant tagged;
   std::size_t members = 0;
   switch (v.kind()) {
-    case Kind::string:
-      tagged.name = v.string_copy();
-      break;
+    case Kind::string: tagged.name = v.string_copy(); break;
     case Kind::object:
       v.for_each_member([&](std::string_view key, Value member) {
         if (++members == 1) {
@@ -204,8 +178,7 @@ Result<TaggedVariant> decode_tagged(Value v, std::string_view enum_name,
       });
       if (members != 1) return Error{invalid_length(members, kSingleKeyMap)};
       break;
-    default:
-      return Error{invalid_type(v, "enum " + std::string(enum_name))};
+    default: return Error{invalid_type(v, "enum " + std::string(enum_name))};
   }
   for (std::size_t i = 0; i < count; ++i) {
     if (names[i] == tagged.name) {

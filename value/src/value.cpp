@@ -31,25 +31,18 @@ std::string quoted_for_error(std::string_view s) {
 
 }  // namespace
 
-std::string describe(Value v) {
-  return v.backend()->describe(v.handle());
-}
+std::string describe(Value v) { return v.backend()->describe(v.handle()); }
 
 std::string Backend::describe(Handle h) const {
   const Value v(this, h);
   switch (v.kind()) {
-    case Kind::undefined:
-      return "unit value";
-    case Kind::null:
-      return "null";
-    case Kind::boolean:
-      return v.boolean() ? "boolean `true`" : "boolean `false`";
+    case Kind::undefined: return "unit value";
+    case Kind::null: return "null";
+    case Kind::boolean: return v.boolean() ? "boolean `true`" : "boolean `false`";
     case Kind::number:
       switch (v.number_class()) {
-        case NumberClass::unsigned_integer:
-          return "integer `" + integer_text(v.unsigned_integer()) + "`";
-        case NumberClass::negative_integer:
-          return "integer `" + integer_text(v.negative_integer()) + "`";
+        case NumberClass::unsigned_integer: return "integer `" + integer_text(v.unsigned_integer()) + "`";
+        case NumberClass::negative_integer: return "integer `" + integer_text(v.negative_integer()) + "`";
         case NumberClass::floating: {
           const double d = v.number();
           if (std::isnan(d)) return "floating point `NaN`";
@@ -62,10 +55,8 @@ std::string Backend::describe(Handle h) const {
       std::string scratch;
       return "string " + quoted_for_error(v.string(scratch));
     }
-    case Kind::array:
-      return "sequence";
-    case Kind::object:
-      return "map";
+    case Kind::array: return "sequence";
+    case Kind::object: return "map";
   }
   return "unit value";
 }

@@ -215,8 +215,8 @@ bool GtkWebviewImpl::complete_drop(DropPoint at) {
   if (dropped) {
     if (auto scope = app_.state().try_get<plugins::FsScope>()) {
       for (const auto& path : drag_.dropped()) {
-        auto granted = path.directory ? scope->allow_directory(path.path, /*recursive=*/false)
-                                      : scope->allow_file(path.path);
+        auto granted =
+            path.directory ? scope->allow_directory(path.path, /*recursive=*/false) : scope->allow_file(path.path);
         if (!granted) log_warn(kLogTarget, granted.error());
       }
     }

@@ -26,8 +26,7 @@ std::vector<ScopeEntry> paths(std::initializer_list<const char*> patterns) {
 AccessAuthority file_authority() {
   const auto s6 = paths({"$DOCUMENT/**", "$DESKTOP/**", "$DOWNLOAD/**", "$LOCALDATA/Plovencade",
                          "$LOCALDATA/Plovencade/**", "$RESOURCE/**"});
-  const auto s4 =
-      paths({"$DOCUMENT/**", "$DESKTOP/**", "$DOWNLOAD/**", "$LOCALDATA/Plovencade/**"});
+  const auto s4 = paths({"$DOCUMENT/**", "$DESKTOP/**", "$DOWNLOAD/**", "$LOCALDATA/Plovencade/**"});
   const std::vector<std::string> five = {"calc", "calc-*", "calc-studio", "main", "telvorin"};
   AccessAuthority a;
   a.allowed = {{"plugin:fs|exists", five, {}, true, 9},
@@ -51,9 +50,7 @@ AccessAuthority file_authority() {
   return a;
 }
 
-void write(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
+void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 class FsScopes : public ::testing::Test {
  protected:
@@ -307,111 +304,40 @@ TEST_F(FsScopes, ArgumentRefusalTexts) {
 TEST_F(FsScopes, PathsAreJudgedOnTheirCanonicalForm) {
   const std::string d = docs.string(), o = outside.string(), h = home.string();
   const std::vector<Case> cases = {
-      {"read inside Documents",
-       "read_text_file",
-       {{"path", d + "/plan.txt"}},
-       "main",
-       true,
-       "inside"},
-      {"dot segments inside",
-       "read_text_file",
-       {{"path", d + "/sub/./../plan.txt"}},
-       "calc-7",
-       true,
-       "inside"},
-      {"'..' out of Documents",
-       "read_text_file",
-       {{"path", d + "/../../outside/secret.txt"}},
-       "main",
-       false,
+      {"read inside Documents", "read_text_file", {{"path", d + "/plan.txt"}}, "main", true, "inside"},
+      {"dot segments inside", "read_text_file", {{"path", d + "/sub/./../plan.txt"}}, "calc-7", true, "inside"},
+      {"'..' out of Documents", "read_text_file", {{"path", d + "/../../outside/secret.txt"}}, "main", false,
        "forbidden path: " + d + "/../../outside/secret.txt"},
-      {"folder link out of Documents",
-       "read_text_file",
-       {{"path", d + "/link-out/secret.txt"}},
-       "main",
-       false,
-       ""},
-      {"file link out of Documents",
-       "read_text_file",
-       {{"path", d + "/file-link"}},
-       "main",
-       false,
-       ""},
-      {"write through a dangling link",
-       "write_text_file",
-       {{"path", d + "/dangling"}, {"data", "x"}},
-       "main",
-       false,
-       ""},
-      {"write '..' after a missing folder",
-       "write_text_file",
-       {{"path", d + "/missing/../../x.txt"}, {"data", "x"}},
-       "main",
-       false,
-       ""},
+      {"folder link out of Documents", "read_text_file", {{"path", d + "/link-out/secret.txt"}}, "main", false, ""},
+      {"file link out of Documents", "read_text_file", {{"path", d + "/file-link"}}, "main", false, ""},
+      {"write through a dangling link", "write_text_file", {{"path", d + "/dangling"}, {"data", "x"}}, "main",
+       false, ""},
+      {"write '..' after a missing folder", "write_text_file", {{"path", d + "/missing/../../x.txt"}, {"data", "x"}},
+       "main", false, ""},
       {"home folder file", "read_text_file", {{"path", h + "/.bashrc"}}, "main", false, ""},
-      {"unknown Desktop grants nothing",
-       "read_text_file",
-       {{"path", h + "/Desktop/x.txt"}},
-       "main",
-       false,
-       ""},
+      {"unknown Desktop grants nothing", "read_text_file", {{"path", h + "/Desktop/x.txt"}}, "main", false, ""},
       {"Documents itself is not below Documents", "exists", {{"path", d}}, "main", false, ""},
-      {"relative path",
-       "read_text_file",
-       {{"path", "Documents/plan.txt"}},
-       "main",
-       false,
+      {"relative path", "read_text_file", {{"path", "Documents/plan.txt"}}, "main", false,
        "path must be absolute: Documents/plan.txt"},
       {"missing path argument", "exists", nlohmann::json::object(), "main", false,
        "invalid args `path` for command `exists`: missing required key path"},
       {"data folder itself: exists", "exists", {{"path", data.string()}}, "calc", true, "false"},
       {"data folder itself: mkdir", "mkdir", {{"path", data.string()}}, "calc", true, "null"},
-      {"data folder itself: exists again",
-       "exists",
-       {{"path", data.string()}},
-       "telvorin",
-       true,
-       "true"},
-      {"write in the data folder",
-       "write_text_file",
-       {{"path", (data / "settings.json").string()}, {"data", "{}"}},
-       "calc-3",
-       true,
+      {"data folder itself: exists again", "exists", {{"path", data.string()}}, "telvorin", true, "true"},
+      {"write in the data folder", "write_text_file", {{"path", (data / "settings.json").string()}, {"data", "{}"}},
+       "calc-3", true, "null"},
+      {"remove below the data folder", "remove", {{"path", (data / "settings.json").string()}}, "calc-studio", true,
        "null"},
-      {"remove below the data folder",
-       "remove",
-       {{"path", (data / "settings.json").string()}},
-       "calc-studio",
-       true,
-       "null"},
-      {"remove the data folder itself",
-       "remove",
-       {{"path", data.string()}},
-       "calc-studio",
-       false,
-       ""},
+      {"remove the data folder itself", "remove", {{"path", data.string()}}, "calc-studio", false, ""},
       {"remove in Documents", "remove", {{"path", d + "/plan.txt"}}, "main", false, ""},
-      {"remove from calc-7",
-       "remove",
-       {{"path", (data / "x").string()}},
-       "calc-7",
-       false,
+      {"remove from calc-7", "remove", {{"path", (data / "x").string()}}, "calc-7", false,
        "plugin:fs|remove not allowed on window \"calc-7\""},
       {"read_dir only from main", "read_dir", {{"path", d}}, "calc-studio", false, ""},
       {"stat below Documents", "stat", {{"path", d + "/plan.txt"}}, "main", true, ""},
-      {"write and read back",
-       "write_text_file",
-       {{"path", d + "/sub/new.txt"}, {"data", "written"}},
-       "main",
-       true,
+      {"write and read back", "write_text_file", {{"path", d + "/sub/new.txt"}, {"data", "written"}}, "main", true,
        "null"},
       {"read back", "read_text_file", {{"path", d + "/sub/new.txt"}}, "main", true, "written"},
-      {"append",
-       "write_text_file",
-       {{"path", d + "/sub/new.txt"}, {"data", "+"}, {"append", true}},
-       "main",
-       true,
+      {"append", "write_text_file", {{"path", d + "/sub/new.txt"}, {"data", "+"}, {"append", true}}, "main", true,
        "null"},
       {"read appended", "read_text_file", {{"path", d + "/sub/new.txt"}}, "main", true, "written+"},
       {"bytes", "write_file", {{"path", d + "/bin"}, {"data", {104, 105}}}, "main", true, "null"},
@@ -435,12 +361,10 @@ TEST_F(FsScopes, RunTimeGrantsAreLiteral) {
   };
   EXPECT_FALSE(read(home / ".bashrc").ok);
   EXPECT_FALSE(scope->is_allowed(home / ".bashrc"));
-  EXPECT_FALSE(scope->is_allowed(docs / "plan.txt"))
-      << "per-command scopes are not the run-time scope";
+  EXPECT_FALSE(scope->is_allowed(docs / "plan.txt")) << "per-command scopes are not the run-time scope";
   ASSERT_TRUE(scope->allow_file(home / ".bashrc").ok());
   EXPECT_TRUE(scope->is_allowed(home / ".bashrc"));
-  EXPECT_EQ(read(home / ".bashrc", "calc-9").text(), "secret rc")
-      << "the run-time scope serves every window";
+  EXPECT_EQ(read(home / ".bashrc", "calc-9").text(), "secret rc") << "the run-time scope serves every window";
 
   // A file named "*.pvd" grants only itself.
   ASSERT_TRUE(scope->allow_file(outside / "*.pvd").ok());
@@ -468,8 +392,7 @@ TEST_F(FsScopes, RemoveTakesTheLinkNotItsTarget) {
   fs::create_directory_symlink(data / "real", data / "link");
   fs::create_directory_symlink(outside, data / "out-link");
   auto remove = [&](const fs::path& p, bool recursive) {
-    return harness->call("plugin:fs|remove", {{"path", p.string()}, {"recursive", recursive}},
-                         "main");
+    return harness->call("plugin:fs|remove", {{"path", p.string()}, {"recursive", recursive}}, "main");
   };
   EXPECT_TRUE(remove(data / "link", true).ok);
   EXPECT_FALSE(fs::exists(fs::symlink_status(data / "link")));
@@ -482,24 +405,18 @@ TEST_F(FsScopes, RemoveTakesTheLinkNotItsTarget) {
 
 TEST_F(FsScopes, OpenFilesBelongToTheirPage) {
   auto open = [&](const std::string& name) {
-    return harness->call("plugin:fs|open", {{"path", (docs / name).string()},
-                                            {"options", {{"write", true}, {"create", true}}}});
+    return harness->call("plugin:fs|open",
+                         {{"path", (docs / name).string()}, {"options", {{"write", true}, {"create", true}}}});
   };
-  EXPECT_FALSE(harness
-                   ->call("plugin:fs|open", {{"path", (outside / "x").string()},
-                                             {"options", {{"write", true}, {"create", true}}}})
-                   .ok);
+  EXPECT_FALSE(harness->call("plugin:fs|open", {{"path", (outside / "x").string()}, {"options", {{"write", true}, {"create", true}}}}).ok);
   auto first = open("stream.bin");
   ASSERT_TRUE(first.ok) << first.json;
   const auto rid = first.value().get<std::uint32_t>();
   EXPECT_EQ(harness->call("plugin:fs|write", {{"rid", rid}, {"data", {65, 66}}}).json, "2");
-  EXPECT_FALSE(harness->call("plugin:fs|write", {{"rid", rid}, {"data", {67}}}, "calc").ok)
-      << "another page's file";
+  EXPECT_FALSE(harness->call("plugin:fs|write", {{"rid", rid}, {"data", {67}}}, "calc").ok) << "another page's file";
   std::vector<std::uint32_t> rids;
-  for (int i = 0; i < 32; ++i)
-    rids.push_back(open("f" + std::to_string(i)).value().get<std::uint32_t>());
-  EXPECT_FALSE(harness->call("plugin:fs|write", {{"rid", rid}, {"data", {67}}}).ok)
-      << "the least recently used was closed";
+  for (int i = 0; i < 32; ++i) rids.push_back(open("f" + std::to_string(i)).value().get<std::uint32_t>());
+  EXPECT_FALSE(harness->call("plugin:fs|write", {{"rid", rid}, {"data", {67}}}).ok) << "the least recently used was closed";
   EXPECT_TRUE(harness->call("plugin:fs|write", {{"rid", rids.front()}, {"data", {67}}}).ok);
   std::ifstream in(docs / "stream.bin");
   std::ostringstream text;
@@ -546,8 +463,7 @@ TEST_F(FsScopes, FolderSwappedForALinkAfterTheCheckNeverLeadsOutside) {
   for (int i = 0; i < 1000; ++i) {
     auto read = harness->call("plugin:fs|read_text_file", {{"path", (real / "f.txt").string()}});
     if (read.ok && read.text() == "outside") ++outside_reads;
-    (void)harness->call("plugin:fs|write_text_file",
-                        {{"path", (real / "w.txt").string()}, {"data", "w"}});
+    (void)harness->call("plugin:fs|write_text_file", {{"path", (real / "w.txt").string()}, {"data", "w"}});
     (void)harness->call("plugin:fs|write_text_file",
                         {{"path", (real / "a.txt").string()}, {"data", "a"}, {"append", true}});
   }
@@ -556,10 +472,8 @@ TEST_F(FsScopes, FolderSwappedForALinkAfterTheCheckNeverLeadsOutside) {
   EXPECT_EQ(outside_reads, 0);
   EXPECT_FALSE(fs::exists(outside / "swapped/w.txt")) << "a write landed outside";
   EXPECT_FALSE(fs::exists(outside / "swapped/a.txt")) << "an append landed outside";
-  EXPECT_EQ(
-      harness->call("plugin:fs|read_text_file", {{"path", (docs / "link-out/secret.txt").string()}})
-          .text(),
-      "forbidden path: " + (docs / "link-out/secret.txt").string());
+  EXPECT_EQ(harness->call("plugin:fs|read_text_file", {{"path", (docs / "link-out/secret.txt").string()}}).text(),
+            "forbidden path: " + (docs / "link-out/secret.txt").string());
 }
 
 // A Documents folder that is a link to the home folder grants nothing: the page can
@@ -570,17 +484,12 @@ TEST_F(FsScopes, DocumentsLinkedToTheHomeFolderGrantsNothing) {
   folders.document = linked;
   fs::create_directories(home / ".ssh");
   write(home / ".ssh/id_rsa", "key");
+  EXPECT_FALSE(harness->call("plugin:fs|read_text_file", {{"path", (linked / ".ssh/id_rsa").string()}}).ok);
+  EXPECT_FALSE(harness->call("plugin:fs|read_text_file", {{"path", (home / ".bashrc").string()}}).ok);
   EXPECT_FALSE(
-      harness->call("plugin:fs|read_text_file", {{"path", (linked / ".ssh/id_rsa").string()}}).ok);
-  EXPECT_FALSE(
-      harness->call("plugin:fs|read_text_file", {{"path", (home / ".bashrc").string()}}).ok);
-  EXPECT_FALSE(harness
-                   ->call("plugin:fs|write_text_file",
-                          {{"path", (linked / ".bashrc").string()}, {"data", "x"}})
-                   .ok);
-  EXPECT_EQ(
-      harness->call("plugin:fs|read_text_file", {{"path", (home / ".bashrc").string()}}).text(),
-      "forbidden path: " + (home / ".bashrc").string());
+      harness->call("plugin:fs|write_text_file", {{"path", (linked / ".bashrc").string()}, {"data", "x"}}).ok);
+  EXPECT_EQ(harness->call("plugin:fs|read_text_file", {{"path", (home / ".bashrc").string()}}).text(),
+            "forbidden path: " + (home / ".bashrc").string());
   std::ifstream in(home / ".bashrc");
   std::ostringstream text;
   text << in.rdbuf();

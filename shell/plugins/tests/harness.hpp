@@ -58,8 +58,7 @@ class AppHarness {
     c.name = name;
     c.webview = backend_->webview_for(*app_, window);
     c.payload = std::move(args);
-    c.responder =
-        std::make_shared<Responder>([done](CommandAnswer a) { done->set_value(std::move(a)); });
+    c.responder = std::make_shared<Responder>([done](CommandAnswer a) { done->set_value(std::move(a)); });
     app_->dispatch(std::move(c), local);
     auto future = done->get_future();
     if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {

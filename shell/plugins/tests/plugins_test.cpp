@@ -14,8 +14,7 @@ namespace {
 AccessAuthority grant(std::initializer_list<const char*> keys) {
   AccessAuthority a;
   for (const char* k : keys) a.allowed.push_back({k, {"main"}, {}, true, std::nullopt});
-  std::sort(a.allowed.begin(), a.allowed.end(),
-            [](const auto& x, const auto& y) { return x.key < y.key; });
+  std::sort(a.allowed.begin(), a.allowed.end(), [](const auto& x, const auto& y) { return x.key < y.key; });
   return a;
 }
 
@@ -33,8 +32,7 @@ TEST(ProcessPlugin, ExitEndsTheLoopWithTheCode) {
   for (const auto& c : cases) {
     AppBuilder builder;
     builder.plugin(std::make_unique<ProcessPlugin>());
-    testing::AppHarness h(std::move(builder),
-                          grant({"plugin:process|exit", "plugin:process|restart"}));
+    testing::AppHarness h(std::move(builder), grant({"plugin:process|exit", "plugin:process|restart"}));
     std::string answer;
     h.backend().post([&] {
       CommandCall call;
@@ -63,14 +61,12 @@ TEST(DialogPlugin, PicksAndTheirAnswers) {
   for (auto& row : authority.allowed) row.windows.push_back("calc-*");
   testing::AppHarness h(std::move(builder), std::move(authority));
   dialogs->script_open({"/a/x.pvd", "/a/y.pvd"});
-  EXPECT_EQ(h.call("plugin:dialog|open", {{"options", {{"multiple", true}}}}).json,
-            R"(["/a/x.pvd","/a/y.pvd"])");
+  EXPECT_EQ(h.call("plugin:dialog|open", {{"options", {{"multiple", true}}}}).json, R"(["/a/x.pvd","/a/y.pvd"])");
   dialogs->script_open({"/a/x.pvd"});
   EXPECT_EQ(h.call("plugin:dialog|open", nlohmann::json::object()).json, R"("/a/x.pvd")");
   EXPECT_EQ(h.call("plugin:dialog|open", nlohmann::json::object()).json, "null") << "cancelled";
   dialogs->script_save("/a/new.pvd");
-  EXPECT_EQ(h.call("plugin:dialog|save", {{"options", {{"defaultPath", "/a/house.pvd"}}}}).json,
-            R"("/a/new.pvd")");
+  EXPECT_EQ(h.call("plugin:dialog|save", {{"options", {{"defaultPath", "/a/house.pvd"}}}}).json, R"("/a/new.pvd")");
   EXPECT_FALSE(h.call("plugin:dialog|open", {{"options", {{"filters", "pvd"}}}}).ok);
   EXPECT_FALSE(h.call("plugin:dialog|open", {{"options", 5}}).ok);
   // The page's alert() and confirm() go to the provider directly.
@@ -97,13 +93,11 @@ TEST(PluginArguments, RefusalTexts) {
   AppBuilder builder;
   builder.plugin(std::make_unique<DialogPlugin>(std::make_shared<ScriptedDialogProvider>()));
   builder.plugin(std::make_unique<ProcessPlugin>());
-  builder.plugin(std::make_unique<OpenerPlugin>(
-      [](const std::vector<std::string>&) -> std::optional<std::string> {
-        return std::string("not launched in a test");
-      }));
-  testing::AppHarness h(std::move(builder),
-                        grant({"plugin:dialog|open", "plugin:dialog|save", "plugin:process|exit",
-                               "plugin:opener|open_url", "plugin:opener|open_path"}));
+  builder.plugin(std::make_unique<OpenerPlugin>([](const std::vector<std::string>&) -> std::optional<std::string> {
+    return std::string("not launched in a test");
+  }));
+  testing::AppHarness h(std::move(builder), grant({"plugin:dialog|open", "plugin:dialog|save", "plugin:process|exit",
+                                                   "plugin:opener|open_url", "plugin:opener|open_path"}));
   struct Case {
     const char* name;
     std::string command;
@@ -120,15 +114,12 @@ TEST(PluginArguments, RefusalTexts) {
       {"options an array", "dialog|open", options(json::array()),
        "invalid args `options` for command `open`: invalid type: array, expected an object"},
       {"options null", "dialog|open", options(nullptr), "null"},
-      {"title a number", "dialog|open", options({{"title", 5}}),
-       "invalid options for command `open`"},
+      {"title a number", "dialog|open", options({{"title", 5}}), "invalid options for command `open`"},
       {"title null", "dialog|open", options({{"title", nullptr}}), "null"},
       {"defaultPath an array", "dialog|open", options({{"defaultPath", json::array()}}),
        "invalid options for command `open`"},
-      {"multiple a string", "dialog|open", options({{"multiple", "yes"}}),
-       "invalid options for command `open`"},
-      {"directory a number", "dialog|open", options({{"directory", 1}}),
-       "invalid options for command `open`"},
+      {"multiple a string", "dialog|open", options({{"multiple", "yes"}}), "invalid options for command `open`"},
+      {"directory a number", "dialog|open", options({{"directory", 1}}), "invalid options for command `open`"},
       {"recursive an object", "dialog|open", options({{"recursive", json::object()}}),
        "invalid options for command `open`"},
       {"filters a string", "dialog|open", options({{"filters", "pvd"}}),
@@ -140,21 +131,18 @@ TEST(PluginArguments, RefusalTexts) {
       {"filter without extensions", "dialog|open", options({{"filters", {{{"name", "a"}}}}}),
        "invalid args `options` for command `open`: each filter needs a name and a list of "
        "extensions"},
-      {"filter name a number", "dialog|open",
-       options({{"filters", {{{"name", 1}, {"extensions", json::array()}}}}}),
+      {"filter name a number", "dialog|open", options({{"filters", {{{"name", 1}, {"extensions", json::array()}}}}}),
        "invalid args `options` for command `open`: each filter needs a name and a list of "
        "extensions"},
       {"filter extension a number", "dialog|open",
        options({{"filters", {{{"name", "a"}, {"extensions", {"pvd", 3}}}}}}),
        "invalid args `options` for command `open`: a filter extension must be a string"},
-      {"filter extension null", "dialog|open",
-       options({{"filters", {{{"name", "a"}, {"extensions", {nullptr}}}}}}),
+      {"filter extension null", "dialog|open", options({{"filters", {{{"name", "a"}, {"extensions", {nullptr}}}}}}),
        "invalid args `options` for command `open`: a filter extension must be a string"},
       {"bad title before bad filters", "dialog|open", options({{"title", 5}, {"filters", "x"}}),
        "invalid options for command `open`"},
       {"save ignores multiple", "dialog|save", options({{"multiple", "yes"}}), "null"},
-      {"save title a boolean", "dialog|save", options({{"title", true}}),
-       "invalid options for command `save`"},
+      {"save title a boolean", "dialog|save", options({{"title", true}}), "invalid options for command `save`"},
       {"save filters a number", "dialog|save", options({{"filters", 2}}),
        "invalid args `options` for command `save`: filters must be an array"},
       {"exit code a string",
@@ -236,8 +224,7 @@ globalThis.window = {
   addEventListener: (type, fn) => { if (type === "click") clickHandler = fn; },
   __PLOVENCADE__: { invoke: (name, args) => { calls.push([name, args.url]); return Promise.resolve(null); } },
 };
-)JS" << OpenerPlugin().page_script()
-     << R"JS(
+)JS" << OpenerPlugin().page_script() << R"JS(
 function anchor(href, target) {
   const a = { href, target: target || "", closest: (s) => s === "a" ? a : null };
   return a;

@@ -12,38 +12,29 @@ namespace {
 using nlohmann::json;
 
 // Handle 0 stands for null (an out-of-range array element reads as null).
-const json* node(Handle h) noexcept {
-  return std::bit_cast<const json*>(static_cast<std::uintptr_t>(h.bits));
-}
+const json* node(Handle h) noexcept { return std::bit_cast<const json*>(static_cast<std::uintptr_t>(h.bits)); }
 Handle handle_of(const json& j) noexcept {
   return Handle{static_cast<std::uint64_t>(std::bit_cast<std::uintptr_t>(&j))};
 }
 
 class JsonBackend final : public Backend {
  public:
-  explicit constexpr JsonBackend(ErrorStrings strings) : strings_(strings) {}
+  explicit constexpr JsonBackend(Describe describe) : describe_(describe) {}
 
   Kind kind(Handle h) const noexcept override {
     const json* j = node(h);
     if (j == nullptr) return Kind::null;
     switch (j->type()) {
-      case json::value_t::null:
-        return Kind::null;
-      case json::value_t::boolean:
-        return Kind::boolean;
+      case json::value_t::null: return Kind::null;
+      case json::value_t::boolean: return Kind::boolean;
       case json::value_t::number_integer:
       case json::value_t::number_unsigned:
-      case json::value_t::number_float:
-        return Kind::number;
-      case json::value_t::string:
-        return Kind::string;
-      case json::value_t::array:
-        return Kind::array;
-      case json::value_t::object:
-        return Kind::object;
+      case json::value_t::number_float: return Kind::number;
+      case json::value_t::string: return Kind::string;
+      case json::value_t::array: return Kind::array;
+      case json::value_t::object: return Kind::object;
       case json::value_t::binary:
-      case json::value_t::discarded:
-        return Kind::undefined;
+      case json::value_t::discarded: return Kind::undefined;
     }
     return Kind::undefined;
   }
@@ -67,8 +58,7 @@ class JsonBackend final : public Backend {
   double number(Handle h) const noexcept override {
     const json* j = node(h);
     if (j == nullptr) return 0;
-    if (const auto* u = j->get_ptr<const json::number_unsigned_t*>())
-      return static_cast<double>(*u);
+    if (const auto* u = j->get_ptr<const json::number_unsigned_t*>()) return static_cast<double>(*u);
     if (const auto* i = j->get_ptr<const json::number_integer_t*>()) return static_cast<double>(*i);
     if (const auto* f = j->get_ptr<const json::number_float_t*>()) return *f;
     return 0.0;
@@ -123,30 +113,42 @@ class JsonBackend final : public Backend {
   }
 
   std::string describe(Handle h) const override {
-    if (strings_ == ErrorStrings::quoted || kind(h) != Kind::string) return Backend::describe(h);
-    std::string text = "string ";
-    std::string scratch;
-    append_json_string(text, string(h, scratch));
-    return text;
+    switch (describe_) {
+      case Describe::standard: break;
+      case Describe::json_text_strings: {
+        if (kind(h) != Kind::string) break;
+        std::string text = "string ";
+        std::string scratch;
+        append_json_string(text, string(h, scratch));
+        return text;
+      }
+      case Describe::type_names: {
+        const json* j = node(h);
+        return j == nullptr ? "null" : j->type_name();
+      }
+    }
+    return Backend::describe(h);
   }
 
  private:
-  ErrorStrings strings_;
+  Describe describe_;
 };
 
 // Stateless but for the wording; one instance per wording serves every view.
-constexpr JsonBackend kQuoted{ErrorStrings::quoted};
-constexpr JsonBackend kJsonText{ErrorStrings::json_text};
+constexpr JsonBackend kBackends[] = {JsonBackend{Describe::standard}, JsonBackend{Describe::json_text_strings},
+                                     JsonBackend{Describe::type_names}};
 
 }  // namespace
 
-Value view(const nlohmann::json& j, ErrorStrings strings) noexcept {
-  return Value(strings == ErrorStrings::json_text ? &kJsonText : &kQuoted, handle_of(j));
+Value view(const nlohmann::json& j, Describe describe) noexcept {
+  return Value(&kBackends[static_cast<std::size_t>(describe)], handle_of(j));
 }
 
 const nlohmann::json* viewed(Value v) noexcept {
   static const json kNull;
-  if (v.backend() != &kQuoted && v.backend() != &kJsonText) return nullptr;
+  bool ours = false;
+  for (const JsonBackend& backend : kBackends) ours = ours || v.backend() == &backend;
+  if (!ours) return nullptr;
   const json* j = node(v.handle());
   return j == nullptr ? &kNull : j;
 }

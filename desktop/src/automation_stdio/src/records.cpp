@@ -28,8 +28,8 @@ Result<void> decode_named_list(Value v, Response& r) {
 }
 template <auto Member, const std::string_view& Expecting>
 constexpr pv::value::Field<Response> named_list(std::string_view key) {
-  return pv::value::Field<Response>{key, pv::value::Presence::required,
-                                    &decode_named_list<Member, Expecting>, nullptr, nullptr};
+  return pv::value::Field<Response>{key, pv::value::Presence::required, &decode_named_list<Member, Expecting>, nullptr,
+                                    nullptr};
 }
 constexpr std::string_view kStrings = "a sequence of strings";
 constexpr std::string_view kDiagnostics = "a sequence of diagnostics";
@@ -47,9 +47,8 @@ struct RecordTraits<automation::Session> {
   static constexpr std::string_view expecting = "a session map";
   static constexpr bool object_only = true;
   static constexpr std::array fields = {
-      field<&S::sessionId>("sessionId"), field<&S::contextId>("contextId"),
-      field<&S::revision>("revision"), field<&S::authoredRevision>("authoredRevision"),
-      field<&S::windowLabel>("windowLabel")};
+      field<&S::sessionId>("sessionId"), field<&S::contextId>("contextId"), field<&S::revision>("revision"),
+      field<&S::authoredRevision>("authoredRevision"), field<&S::windowLabel>("windowLabel")};
   // Members beside the five named ones are kept, by name.
   static Result<void> unknown_member(std::string_view key, Value v, S& s) {
     nlohmann::json kept;
@@ -90,9 +89,9 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kStatusWords = {
-    "completed", "needs-input", "needs-review", "needs-host",     "refused",
-    "conflict",  "cancelled",   "failed",       "outcome-unknown"};
+constexpr std::array<std::string_view, 9> kStatusWords = {"completed",  "needs-input", "needs-review",
+                                                          "needs-host", "refused",     "conflict",
+                                                          "cancelled",  "failed",      "outcome-unknown"};
 
 constexpr std::array kDiagnosticFields = {pv::value::field<&Diagnostic::code>("code"),
                                           pv::value::field<&Diagnostic::severity>("severity"),
@@ -102,8 +101,7 @@ constexpr std::array kDiagnosticFields = {pv::value::field<&Diagnostic::code>("c
 // text, as the records are written.
 template <class T>
 Result<T> read_record(const json& value) {
-  return pv::value::decode<T>(
-      pv::value::json::view(value, pv::value::json::ErrorStrings::json_text));
+  return pv::value::decode<T>(pv::value::json::view(value, pv::value::json::Describe::json_text_strings));
 }
 
 }  // namespace
@@ -144,8 +142,7 @@ Result<void> decode_value(Value v, ResponseStatus& out) {
 
 Result<void> decode_value(Value v, Diagnostic& out) {
   if (v.kind() != Kind::array) {
-    return pv::value::decode_record(v, out, "Diagnostic", kDiagnosticFields, false, nullptr,
-                                    "a diagnostic");
+    return pv::value::decode_record(v, out, "Diagnostic", kDiagnosticFields, false, nullptr, "a diagnostic");
   }
   if (v.array_size() != 3) return Error{pv::value::invalid_length(v.array_size(), "3 strings")};
   PV_TRY(pv::value::decode_value(v[0], out.code));
@@ -174,9 +171,7 @@ bool frame_begin(Frame& f, std::uint64_t budget) {
   return f.out.put("{");
 }
 
-bool frame_end(Frame& f) {
-  return f.out.put("}");
-}
+bool frame_end(Frame& f) { return f.out.put("}"); }
 
 bool frame_write_version(Frame& f, std::uint8_t version) {
   return write_member_name(f.out, f.first, "version") && f.out.put(std::to_string(version));
@@ -196,14 +191,11 @@ bool frame_write_session(Frame& f, const std::optional<Session>& session) {
   if (!session) return f.out.put("null");
   BudgetWriter& out = f.out;
   bool first = true;
-  if (!out.put("{") || !write_member_name(out, first, "sessionId") ||
-      !write_json_string(out, session->sessionId) || !write_member_name(out, first, "contextId") ||
-      !write_json_string(out, session->contextId) || !write_member_name(out, first, "revision") ||
-      !out.put(std::to_string(session->revision)) ||
-      !write_member_name(out, first, "authoredRevision") ||
-      !out.put(std::to_string(session->authoredRevision)) ||
-      !write_member_name(out, first, "windowLabel") ||
-      !write_json_string(out, session->windowLabel)) {
+  if (!out.put("{") || !write_member_name(out, first, "sessionId") || !write_json_string(out, session->sessionId) ||
+      !write_member_name(out, first, "contextId") || !write_json_string(out, session->contextId) ||
+      !write_member_name(out, first, "revision") || !out.put(std::to_string(session->revision)) ||
+      !write_member_name(out, first, "authoredRevision") || !out.put(std::to_string(session->authoredRevision)) ||
+      !write_member_name(out, first, "windowLabel") || !write_json_string(out, session->windowLabel)) {
     return false;
   }
   for (const auto& [name, value] : session->extras) {
@@ -225,13 +217,9 @@ std::optional<ResponseStatus> status_from_word(std::string_view word) {
   return std::nullopt;
 }
 
-Result<Session> session_from_json(const json& value) {
-  return read_record<Session>(value);
-}
+Result<Session> session_from_json(const json& value) { return read_record<Session>(value); }
 
-Result<Response> response_from_json(const json& value) {
-  return read_record<Response>(value);
-}
+Result<Response> response_from_json(const json& value) { return read_record<Response>(value); }
 
 json session_to_json(const Session& session) {
   json out = json::object();
@@ -300,19 +288,16 @@ OutputLine response_record(const json& response, std::uint64_t copies) {
 
 bool fits_response_frame(const json& response, std::uint64_t budget) {
   Frame f;
-  return frame_begin(f, budget) && frame_write_version(f, 1) &&
-         frame_write_text(f, "type", "response") && frame_write_value(f, "response", response) &&
-         frame_end(f);
+  return frame_begin(f, budget) && frame_write_version(f, 1) && frame_write_text(f, "type", "response") &&
+         frame_write_value(f, "response", response) && frame_end(f);
 }
 
 bool fits_ready_frame(std::string_view launch_id, std::string_view registration_id,
                       const std::optional<Session>& session, std::uint64_t budget) {
   Frame f;
-  return frame_begin(f, budget) && frame_write_version(f, 1) &&
-         frame_write_text(f, "type", "ready") && frame_write_text(f, "runtime", kRuntime) &&
-         frame_write_text(f, "launchId", launch_id) &&
-         frame_write_text(f, "registrationId", registration_id) &&
-         frame_write_session(f, session) && frame_end(f);
+  return frame_begin(f, budget) && frame_write_version(f, 1) && frame_write_text(f, "type", "ready") &&
+         frame_write_text(f, "runtime", kRuntime) && frame_write_text(f, "launchId", launch_id) &&
+         frame_write_text(f, "registrationId", registration_id) && frame_write_session(f, session) && frame_end(f);
 }
 
 }  // namespace pv::automation

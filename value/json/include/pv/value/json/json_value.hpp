@@ -12,13 +12,15 @@
 
 namespace pv::value::json {
 
-// How a decoding error shows a string it refuses: with quotes and backslashes escaped (the
-// engines' wording), or as the string's compact JSON text (the automation host's records).
-enum class ErrorStrings : std::uint8_t { quoted, json_text };
+// How a decoding error names a value it refuses: the default wording (describe in
+// pv/value/value.hpp; a string quoted with its quotes and backslashes escaped), the same with a
+// string as its compact JSON text (the automation host's records), or only the name of its JSON
+// type: "null", "boolean", "number", "string", "array", "object" (the shell's plugins).
+enum class Describe : std::uint8_t { standard, json_text_strings, type_names };
 
-// A view of `j`; valid while `j` lives and is not modified. Values reached through it word
-// their decoding errors as `strings` says.
-Value view(const nlohmann::json& j, ErrorStrings strings = ErrorStrings::quoted) noexcept;
+// A view of `j`; valid while `j` lives and is not modified. Values reached through it are named
+// in decoding errors as `describe` says.
+Value view(const nlohmann::json& j, Describe describe = Describe::standard) noexcept;
 
 // The parsed value a view of this backend shows (a null for a read past an array's end);
 // nullptr for a value of another backend.
