@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -342,7 +343,7 @@ File::~File() {
 
 IoResult<Unit> File::write_all(std::span<const char> bytes) { return write_all_to(fd_, bytes); }
 
-IoResult<Unit> write_all_to(int fd, std::span<const char> bytes) {
+IoResult<Unit> write_all_to(int fd, std::span<const char> bytes, WhenFull when_full) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n;
@@ -357,6 +358,11 @@ IoResult<Unit> write_all_to(int fd, std::span<const char> bytes) {
     }
     if (n < 0) {
       if (errno == EINTR) continue;
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && when_full == WhenFull::wait) {
+        pollfd p{fd, POLLOUT, 0};
+        (void)::poll(&p, 1, -1);
+        continue;
+      }
       return fail_errno();
     }
     if (n == 0) return fail(IoError::with_text(std::string(kWriteZeroText)));

@@ -97,11 +97,11 @@ class WindowCommands final : public Plugin {
     if (command == "destroy") {
       const bool own = call.webview && call.webview->window_label() == label;
       if (own) call.responder->resolve_json("null");  // the calling page goes with its window
-      auto failed = window->destroy();
+      auto destroyed = window->destroy();
       if (own) {
-        if (failed) log_warn("window", "could not destroy window " + label + ": " + *failed);
-      } else if (failed) {
-        call.responder->reject(*failed);
+        if (!destroyed) log_warn("window", "could not destroy window " + label + ": " + destroyed.error());
+      } else if (!destroyed) {
+        call.responder->reject(destroyed.error());
       } else {
         call.responder->resolve_json("null");
       }

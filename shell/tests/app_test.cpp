@@ -130,7 +130,7 @@ TEST(App, DestroyRemovesTheWindowAndReportsIt) {
   h.backend->post([&] {
     auto main = h.app->window("main");
     ASSERT_TRUE(main);
-    EXPECT_FALSE(main->destroy());
+    EXPECT_TRUE(main->destroy().ok());
     EXPECT_EQ(h.app->window("main"), nullptr);
     h.app->exit(3);
   });

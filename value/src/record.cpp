@@ -105,30 +105,32 @@ Result<void> decode_value(Value v, bool& out) {
   return {};
 }
 
-Result<void> decode_value(Value v, std::uint64_t& out) {
-  if (v.kind() != Kind::number) return Error{invalid_type(v, "u64")};
-  switch (v.number_class()) {
-    case NumberClass::unsigned_integer: out = v.unsigned_integer(); return {};
-    case NumberClass::negative_integer: return Error{invalid_value(v, "u64")};
-    case NumberClass::floating: break;
-  }
-  return Error{invalid_type(v, "u64")};
-}
+namespace {
 
-Result<void> decode_value(Value v, std::uint32_t& out) {
-  if (v.kind() != Kind::number) return Error{invalid_type(v, "u32")};
+// An integer that fits U, named `type` in its errors.
+template <class U>
+Result<void> decode_unsigned(Value v, U& out, std::string_view type) {
+  if (v.kind() != Kind::number) return Error{invalid_type(v, type)};
   switch (v.number_class()) {
     case NumberClass::unsigned_integer: {
       const std::uint64_t u = v.unsigned_integer();
-      if (u > std::numeric_limits<std::uint32_t>::max()) return Error{invalid_value(v, "u32")};
-      out = static_cast<std::uint32_t>(u);
+      if (u > std::numeric_limits<U>::max()) return Error{invalid_value(v, type)};
+      out = static_cast<U>(u);
       return {};
     }
-    case NumberClass::negative_integer: return Error{invalid_value(v, "u32")};
+    case NumberClass::negative_integer: return Error{invalid_value(v, type)};
     case NumberClass::floating: break;
   }
-  return Error{invalid_type(v, "u32")};
+  return Error{invalid_type(v, type)};
 }
+
+}  // namespace
+
+Result<void> decode_value(Value v, std::uint32_t& out) { return decode_unsigned(v, out, "u32"); }
+
+Result<void> decode_value(Value v, std::uint8_t& out) { return decode_unsigned(v, out, "u8"); }
+
+Result<void> decode_value(Value v, std::uint64_t& out) { return decode_unsigned(v, out, "u64"); }
 
 Result<void> decode_value(Value v, std::int64_t& out) {
   if (v.kind() != Kind::number) return Error{invalid_type(v, "i64")};

@@ -31,7 +31,10 @@ std::string quoted_for_error(std::string_view s) {
 
 }  // namespace
 
-std::string describe(Value v) {
+std::string describe(Value v) { return v.backend()->describe(v.handle()); }
+
+std::string Backend::describe(Handle h) const {
+  const Value v(this, h);
   switch (v.kind()) {
     case Kind::undefined: return "unit value";
     case Kind::null: return "null";

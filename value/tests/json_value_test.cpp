@@ -68,4 +68,37 @@ TEST(JsonValue, Describe) {
   }
 }
 
+// The other wordings a view can give its decoding errors.
+TEST(JsonValue, DescribeWordings) {
+  using pv::value::json::Describe;
+  struct Case {
+    const char* json;
+    const char* json_text_strings;
+    const char* type_names;
+  };
+  const std::vector<Case> cases = {
+      {"null", "null", "null"},
+      {"true", "boolean `true`", "boolean"},
+      {"-12", "integer `-12`", "number"},
+      {"2.5", "floating point `2.5`", "number"},
+      {R"("a\"b\\c\td\u0001/é")", R"(string "a\"b\\c\td\u0001/é")", "string"},
+      {"[1]", "sequence", "array"},
+      {"{}", "map", "object"},
+  };
+  for (const auto& c : cases) {
+    const auto j = nlohmann::json::parse(c.json);
+    EXPECT_EQ(pv::value::describe(pv::value::json::view(j, Describe::json_text_strings)), c.json_text_strings)
+        << c.json;
+    EXPECT_EQ(pv::value::describe(pv::value::json::view(j, Describe::type_names)), c.type_names) << c.json;
+  }
+  // Elements and members keep the wording of the view they were reached through.
+  const auto j = nlohmann::json::parse(R"({"a":["x\ty"]})");
+  pv::value::json::view(j, Describe::json_text_strings).for_each_member([](std::string_view, pv::value::Value v) {
+    EXPECT_EQ(pv::value::describe(v[0]), R"(string "x\ty")");
+    return true;
+  });
+  EXPECT_EQ(pv::value::describe(pv::value::json::view(j["a"][0])), "string \"x\ty\"") << "the default";
+  EXPECT_EQ(pv::value::json::viewed(pv::value::json::view(j, Describe::type_names)), &j);
+}
+
 }  // namespace

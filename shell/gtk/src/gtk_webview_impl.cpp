@@ -224,9 +224,9 @@ bool GtkWebviewImpl::complete_drop(DropPoint at) {
   if (dropped) {
     if (auto scope = app_.state().try_get<plugins::FsScope>()) {
       for (const auto& path : drag_.dropped()) {
-        auto failed = path.directory ? scope->allow_directory(path.path, /*recursive=*/false)
-                                     : scope->allow_file(path.path);
-        if (failed) log_warn(kLogTarget, *failed);
+        auto granted =
+            path.directory ? scope->allow_directory(path.path, /*recursive=*/false) : scope->allow_file(path.path);
+        if (!granted) log_warn(kLogTarget, granted.error());
       }
     }
   }

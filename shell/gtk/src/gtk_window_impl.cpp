@@ -88,12 +88,12 @@ void GtkWindowImpl::request_close() {
   if (destroyed_) return;
   auto keep = shared_from_this();
   app_.emit_window_event(*this, WindowEvent::CloseRequested);
-  destroy();
+  (void)destroy();  // never fails here
 }
 
-std::optional<std::string> GtkWindowImpl::destroy() {
+pv::value::Result<void> GtkWindowImpl::destroy() {
   finish(/*destroy_widget=*/true);
-  return std::nullopt;
+  return {};
 }
 
 void GtkWindowImpl::minimize() {

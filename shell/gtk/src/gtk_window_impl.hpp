@@ -35,7 +35,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
 
   void request_close() override;
 
-  std::optional<std::string> destroy() override;
+  pv::value::Result<void> destroy() override;
 
   void minimize() override;
 

@@ -219,7 +219,7 @@ TEST_F(GtkBackendTest, ChannelCarriesMessagesFromAWorkerThreadInOrder) {
   };
   bool send_after_destroy = true;
   on_report_ = [&](CommandCall&) {
-    app_->window("main")->destroy();  // the last window: the loop ends with 0
+    (void)app_->window("main")->destroy();  // the last window: the loop ends with 0
     send_after_destroy = channel->send("1");
     // An answer that comes after its page is gone is dropped quietly.
     std::thread([held = held] { held->resolve_json(R"("too late")"); }).join();
@@ -384,7 +384,7 @@ TEST_F(GtkBackendTest, CloseRequestAndDestroyAreKeptApart) {
   on_load_ = [&](Webview& webview, PageLoadEvent event) {
     if (event != PageLoadEvent::Finished || webview.label() != "main") return;
     app_->window("second")->request_close();
-    app_->window("third")->destroy();
+    (void)app_->window("third")->destroy();
     // The window manager's close button: a GTK delete event on the main window.
     GList* toplevels = gtk_window_list_toplevels();
     for (GList* item = toplevels; item; item = item->next) {

@@ -67,17 +67,17 @@ class HeadlessWindow final : public Window {
   std::shared_ptr<Webview> webview() const override { return webview_; }
   void request_close() override {
     app_.emit_window_event(*this, WindowEvent::CloseRequested);
-    destroy();
+    (void)destroy();  // never fails here
   }
-  std::optional<std::string> destroy() override {
-    if (destroyed_) return std::nullopt;
+  pv::value::Result<void> destroy() override {
+    if (destroyed_) return {};
     destroyed_ = true;
     webview_->mark_destroyed();
     // Keep this window alive through the hooks even when the map held the last reference.
     auto self = app_.window(config_.label);
     app_.window_destroyed(config_.label);
     app_.emit_window_event(*this, WindowEvent::Destroyed);
-    return std::nullopt;
+    return {};
   }
   void minimize() override {}
   void toggle_maximize() override { maximized_ = !maximized_; }

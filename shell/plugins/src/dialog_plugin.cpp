@@ -9,43 +9,65 @@
 namespace pv::shell::plugins {
 namespace {
 
-using detail::Args;
+using pv::value::Error;
+using pv::value::Result;
+using pv::value::Value;
 
-bool read_filters(Args& args, const nlohmann::json* options, std::vector<DialogFilter>& out) {
-  if (!options || !options->contains("filters") || (*options)["filters"].is_null()) return true;
-  const auto& filters = (*options)["filters"];
-  if (!filters.is_array()) return args.fail("options", "filters must be an array");
-  for (const auto& f : filters) {
-    DialogFilter filter;
-    if (!f.is_object() || !f.contains("name") || !f["name"].is_string() || !f.contains("extensions") ||
-        !f["extensions"].is_array())
-      return args.fail("options", "each filter needs a name and a list of extensions");
-    filter.name = f["name"].get<std::string>();
-    for (const auto& e : f["extensions"]) {
-      if (!e.is_string()) return args.fail("options", "a filter extension must be a string");
-      filter.extensions.push_back(e.get<std::string>());
+// Each filter an object with a name and a list of extensions, all strings.
+template <class O>
+Result<void> decode_filters(Value v, O& options) {
+  if (v.kind() != pv::value::Kind::array) return Error{"filters must be an array"};
+  for (std::size_t i = 0; i < v.array_size(); ++i) {
+    const Value f = v[i];
+    const auto name = pv::value::argument(f, "name");
+    const auto extensions = pv::value::argument(f, "extensions");
+    if (f.kind() != pv::value::Kind::object || !name || name->kind() != pv::value::Kind::string || !extensions ||
+        extensions->kind() != pv::value::Kind::array) {
+      return Error{"each filter needs a name and a list of extensions"};
     }
-    out.push_back(std::move(filter));
+    DialogFilter filter{name->string_copy(), {}};
+    for (std::size_t k = 0; k < extensions->array_size(); ++k) {
+      const Value e = (*extensions)[k];
+      if (e.kind() != pv::value::Kind::string) return Error{"a filter extension must be a string"};
+      filter.extensions.push_back(e.string_copy());
+    }
+    options.filters.push_back(std::move(filter));
   }
-  return true;
+  return {};
 }
 
-// Reads {title?, defaultPath?, multiple?, directory?, recursive?} from the options object.
-bool read_common(CommandCall& call, std::string_view command, const nlohmann::json* options,
-                 std::optional<std::string>& title, std::optional<std::string>& default_path, bool* multiple,
-                 bool* directory, bool* recursive, std::string& error) {
-  if (!options) return true;
-  CommandCall inner{call.name, call.webview, *options, call.responder, call.scopes};
-  Args o(inner, command);
-  bool ok = o.optional_string("title", title) && o.optional_string("defaultPath", default_path);
-  if (ok && multiple) ok = o.optional_bool("multiple", *multiple);
-  if (ok && directory) ok = o.optional_bool("directory", *directory);
-  if (ok && recursive) ok = o.optional_bool("recursive", *recursive);
-  if (!ok) {
-    error = "invalid options for command `" + std::string(command) + "`";
-    return false;
-  }
-  return true;
+template <class O>
+constexpr pv::value::Field<O> filters_field() {
+  return {"filters", pv::value::Presence::optional, &decode_filters<O>, nullptr, nullptr};
+}
+
+// The options object's members; the filters come last, as they are judged after the rest.
+constexpr std::array kOpenOptions = {pv::value::optional<&OpenDialogOptions::title>("title"),
+                                     pv::value::optional<&OpenDialogOptions::default_path>("defaultPath"),
+                                     pv::value::optional<&OpenDialogOptions::multiple>("multiple"),
+                                     pv::value::optional<&OpenDialogOptions::directory>("directory"),
+                                     pv::value::optional<&OpenDialogOptions::recursive>("recursive"),
+                                     filters_field<OpenDialogOptions>()};
+constexpr std::array kSaveOptions = {pv::value::optional<&SaveDialogOptions::title>("title"),
+                                     pv::value::optional<&SaveDialogOptions::default_path>("defaultPath"),
+                                     filters_field<SaveDialogOptions>()};
+
+struct DialogArgs {
+  detail::JsonObject options;
+};
+constexpr std::array kDialogArgs = {pv::value::optional<&DialogArgs::options>("options")};
+
+// The dialog's options (none given: the defaults). A bad filter list is refused under the
+// options argument; any other bad option as the options as a whole.
+template <class O, std::size_t N>
+Result<O> read_options(std::string_view command, const nlohmann::json* options,
+                       const std::array<pv::value::Field<O>, N>& fields) {
+  if (!options) return O{};
+  auto read = detail::read_object(*options, command, fields);
+  if (read) return std::move(read).value();
+  const pv::value::ArgumentError& e = read.error();
+  if (e.key == "filters") return Error{pv::value::invalid_args("options", command, e.reason)};
+  return Error{"invalid options for command `" + std::string(command) + "`"};
 }
 
 }  // namespace
@@ -146,33 +168,31 @@ void DialogPlugin::ask_confirm(std::string text, std::function<void(bool)> done,
 
 bool DialogPlugin::handle(std::string_view command, CommandCall& call) {
   if (command != "open" && command != "save") return false;
-  Args args(call, command);
-  const nlohmann::json* options = args.object("options");
-  std::string error;
-  if (args.failed()) {
-    args.reject();
+  auto args = detail::read_args(call, command, kDialogArgs);
+  if (!args) {
+    detail::refuse(call, args.error());
     return true;
   }
+  const nlohmann::json* options = args->options.json;
   auto responder = call.responder;
   // Picks join the run-time scope; the file plugin registered it during the build.
   auto scope = app_ ? app_->state().try_get<FsScope>() : nullptr;
 
   if (command == "open") {
-    OpenDialogOptions o;
-    if (!read_common(call, command, options, o.title, o.default_path, &o.multiple, &o.directory,
-                     &o.recursive, error) ||
-        !read_filters(args, options, o.filters)) {
-      if (args.failed()) args.reject(); else responder->reject(error);
+    auto read = read_options(command, options, kOpenOptions);
+    if (!read) {
+      responder->reject(read.error());
       return true;
     }
+    OpenDialogOptions o = std::move(read).value();
     o.owner = call.webview;
     const bool multiple = o.multiple, directory = o.directory, recursive = o.recursive;
     provider_->open(o, [responder, scope, multiple, directory, recursive](std::vector<std::string> picked) {
       if (picked.empty()) return responder->resolve_json("null");
       for (const auto& path : picked) {
         if (!scope) break;
-        auto failed = directory ? scope->allow_directory(path, recursive) : scope->allow_file(path);
-        if (failed) log_warn("dialog", *failed);
+        auto granted = directory ? scope->allow_directory(path, recursive) : scope->allow_file(path);
+        if (!granted) log_warn("dialog", granted.error());
       }
       if (!multiple) return responder->resolve_json(detail::dump_lossy(nlohmann::json(picked.front())));
       responder->resolve_json(detail::dump_lossy(nlohmann::json(picked)));
@@ -180,17 +200,17 @@ bool DialogPlugin::handle(std::string_view command, CommandCall& call) {
     return true;
   }
 
-  SaveDialogOptions o;
-  if (!read_common(call, command, options, o.title, o.default_path, nullptr, nullptr, nullptr, error) ||
-      !read_filters(args, options, o.filters)) {
-    if (args.failed()) args.reject(); else responder->reject(error);
+  auto read = read_options(command, options, kSaveOptions);
+  if (!read) {
+    responder->reject(read.error());
     return true;
   }
+  SaveDialogOptions o = std::move(read).value();
   o.owner = call.webview;
   provider_->save(o, [responder, scope](std::optional<std::string> picked) {
     if (!picked) return responder->resolve_json("null");
     if (scope)
-      if (auto failed = scope->allow_file(*picked)) log_warn("dialog", *failed);
+      if (auto granted = scope->allow_file(*picked); !granted) log_warn("dialog", granted.error());
     responder->resolve_json(detail::dump_lossy(nlohmann::json(*picked)));
   });
   return true;

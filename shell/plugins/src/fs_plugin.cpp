@@ -17,8 +17,50 @@
 namespace pv::shell::plugins {
 namespace {
 
-using detail::Args;
 using files::Folder;
+using pv::value::field;
+using pv::value::optional;
+
+// The commands' arguments, each table read when the command reaches it.
+struct WriteArgs {
+  detail::Integer<std::uint32_t> rid;
+  detail::ByteList data;
+};
+constexpr std::array kWriteArgs = {field<&WriteArgs::rid>("rid"), field<&WriteArgs::data>("data")};
+
+struct PathArgs {
+  std::string path;
+};
+constexpr std::array kPathArgs = {field<&PathArgs::path>("path")};
+
+template <class Data>
+struct StoreArgs {
+  Data data;
+  bool append = false;
+};
+constexpr std::array kTextArgs = {field<&StoreArgs<std::string>::data>("data"),
+                                  optional<&StoreArgs<std::string>::append>("append")};
+constexpr std::array kBytesArgs = {field<&StoreArgs<detail::ByteList>::data>("data"),
+                                   optional<&StoreArgs<detail::ByteList>::append>("append")};
+
+struct OpenArgs {
+  detail::JsonObject options;
+};
+constexpr std::array kOpenArgs = {optional<&OpenArgs::options>("options")};
+
+// The options of open, read as a call of their own.
+struct OpenOptions {
+  bool read = false, write = false, append = false, truncate = false, create = false, create_new = false;
+};
+constexpr std::array kOpenOptions = {
+    optional<&OpenOptions::read>("read"),     optional<&OpenOptions::write>("write"),
+    optional<&OpenOptions::append>("append"), optional<&OpenOptions::truncate>("truncate"),
+    optional<&OpenOptions::create>("create"), optional<&OpenOptions::create_new>("createNew")};
+
+struct RecursiveArgs {
+  bool recursive = false;
+};
+constexpr std::array kRecursiveArgs = {optional<&RecursiveArgs::recursive>("recursive")};
 
 std::string system_error(int err) { return std::strerror(err); }
 std::string system_error(const files::IoError& e) { return e.code != 0 ? system_error(e.code) : e.fixed; }
@@ -164,15 +206,16 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
       "read_text_file", "write_text_file", "write_file", "open", "write",
       "mkdir", "exists", "remove", "read_dir", "stat"};
   if (std::find(kCommands.begin(), kCommands.end(), command) == kCommands.end()) return false;
-  Args args(call, command);
+  const auto refused_args = [&](const detail::ArgumentError& error) {
+    detail::refuse(call, error);
+    return true;
+  };
 
   if (command == "write") {
-    std::uint32_t rid = 0;
-    std::vector<std::uint8_t> data;
-    if (!args.integer("rid", rid) || !args.bytes("data", data)) {
-      args.reject();
-      return true;
-    }
+    auto args = detail::read_args(call, command, kWriteArgs);
+    if (!args) return refused_args(args.error());
+    const std::uint32_t rid = args->rid.value;
+    const std::vector<std::uint8_t>& data = args->data.bytes;
     const std::string owner = call.webview ? call.webview->label() : "";
     std::lock_guard lock(open_files_->mutex);
     auto it = open_files_->handles.find(rid);
@@ -187,11 +230,9 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
     return true;
   }
 
-  std::string given;
-  if (!args.string("path", given)) {
-    args.reject();
-    return true;
-  }
+  auto path_args = detail::read_args(call, command, kPathArgs);
+  if (!path_args) return refused_args(path_args.error());
+  const std::string given = std::move(path_args->path);
   const stdfs::path requested(given);
   if (!requested.is_absolute()) {
     call.responder->reject("path must be absolute: " + given);
@@ -244,13 +285,17 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
   } else if (command == "write_text_file" || command == "write_file") {
     bool append = false;
     std::vector<std::uint8_t> bytes;
-    std::string text;
-    const bool ok = command == "write_file" ? args.bytes("data", bytes) : args.string("data", text);
-    if (!ok || !args.optional_bool("append", append)) {
-      args.reject();
-      return true;
+    if (command == "write_file") {
+      auto args = detail::read_args(call, command, kBytesArgs);
+      if (!args) return refused_args(args.error());
+      bytes = std::move(args->data.bytes);
+      append = args->append;
+    } else {
+      auto args = detail::read_args(call, command, kTextArgs);
+      if (!args) return refused_args(args.error());
+      bytes.assign(args->data.begin(), args->data.end());
+      append = args->append;
     }
-    if (command == "write_text_file") bytes.assign(text.begin(), text.end());
     bool forbidden = false;
     auto failed = store(place, path, bytes.data(), bytes.size(), append, forbidden);
     if (forbidden) return forbid();
@@ -259,23 +304,17 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
     else
       call.responder->resolve_json("null");
   } else if (command == "open") {
-    bool read = false, write = false, append = false, truncate = false, create = false, create_new = false;
-    if (const auto* options = args.object("options")) {
-      // The options are an object of their own; read them as a call of their own.
-      CommandCall inner{call.name, call.webview, *options, call.responder, call.scopes};
-      Args opt(inner, command);
-      if (!opt.optional_bool("read", read) || !opt.optional_bool("write", write) ||
-          !opt.optional_bool("append", append) || !opt.optional_bool("truncate", truncate) ||
-          !opt.optional_bool("create", create) || !opt.optional_bool("createNew", create_new)) {
-        opt.reject();
-        return true;
-      }
-    } else if (args.failed()) {
-      args.reject();
-      return true;
+    auto args = detail::read_args(call, command, kOpenArgs);
+    if (!args) return refused_args(args.error());
+    OpenOptions o;
+    if (const auto* options = args->options.json) {
+      auto read_options = detail::read_object(*options, command, kOpenOptions);
+      if (!read_options) return refused_args(read_options.error());
+      o = *read_options;
     } else {
-      read = true;
+      o.read = true;
     }
+    const auto [read, write, append, truncate, create, create_new] = o;
     int flags = 0;
     const bool writes = write || append;
     flags |= read && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
@@ -305,11 +344,9 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
     open_files_->handles[rid] = {std::move(file).value(), owner, ++open_files_->clock};
     call.responder->resolve_json(std::to_string(rid));
   } else if (command == "mkdir") {
-    bool recursive = false;
-    if (!args.optional_bool("recursive", recursive)) {
-      args.reject();
-      return true;
-    }
+    auto args = detail::read_args(call, command, kRecursiveArgs);
+    if (!args) return refused_args(args.error());
+    const bool recursive = args->recursive;
     files::IoResult<files::Unit> made = files::Unit{};
     if (recursive) {
       made = make_folders(place);
@@ -329,11 +366,9 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
     const bool found = parent && parent->entry_info(place.leaf()).ok();
     call.responder->resolve_json(found ? "true" : "false");
   } else if (command == "remove") {
-    bool recursive = false;
-    if (!args.optional_bool("recursive", recursive)) {
-      args.reject();
-      return true;
-    }
+    auto args = detail::read_args(call, command, kRecursiveArgs);
+    if (!args) return refused_args(args.error());
+    const bool recursive = args->recursive;
     auto parent = place.parent();
     files::IoResult<files::Unit> removed =
         parent ? remove_entry(*parent, place.leaf(), recursive) : files::fail(parent.error());

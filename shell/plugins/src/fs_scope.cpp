@@ -78,20 +78,26 @@ std::optional<ResolvedPattern> resolve_path_pattern(std::string_view pattern, co
 
 FsScope::FsScope(FolderSource folders) : folders_(std::move(folders)) {}
 
-std::optional<std::string> FsScope::allow_file(const stdfs::path& path) {
+namespace {
+pv::value::Error ungrantable(const stdfs::path& path) {
+  return pv::value::Error{"cannot grant access to " + path.string() + ": not an absolute, resolvable path"};
+}
+}  // namespace
+
+pv::value::Result<void> FsScope::allow_file(const stdfs::path& path) {
   auto canonical = canonical_for_scope(path);
-  if (!canonical) return "cannot grant access to " + path.string() + ": not an absolute, resolvable path";
+  if (!canonical) return ungrantable(path);
   std::lock_guard lock(mutex_);
   grants_.push_back({*canonical, Kind::File});
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> FsScope::allow_directory(const stdfs::path& path, bool recursive) {
+pv::value::Result<void> FsScope::allow_directory(const stdfs::path& path, bool recursive) {
   auto canonical = canonical_for_scope(path);
-  if (!canonical) return "cannot grant access to " + path.string() + ": not an absolute, resolvable path";
+  if (!canonical) return ungrantable(path);
   std::lock_guard lock(mutex_);
   grants_.push_back({*canonical, recursive ? Kind::Tree : Kind::Directory});
-  return std::nullopt;
+  return {};
 }
 
 // The folder a grant lets `canonical` be opened beneath: the granted folder for what

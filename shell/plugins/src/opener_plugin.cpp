@@ -58,21 +58,31 @@ Launcher system_launcher() {
   };
 }
 
+namespace {
+// The url of open_url, the path of the other two.
+struct OpenArgs {
+  std::string target;
+  std::optional<std::string> with;
+};
+constexpr std::array kUrlArgs = {pv::value::field<&OpenArgs::target>("url"),
+                                 pv::value::optional<&OpenArgs::with>("with")};
+constexpr std::array kPathArgs = {pv::value::field<&OpenArgs::target>("path"),
+                                  pv::value::optional<&OpenArgs::with>("with")};
+}  // namespace
+
 OpenerPlugin::OpenerPlugin(Launcher launcher, std::function<const KnownFolders&()> folders)
     : launcher_(std::move(launcher)), folders_(std::move(folders)) {}
 
 bool OpenerPlugin::handle(std::string_view command, CommandCall& call) {
   if (command != "open_url" && command != "open_path" && command != "reveal_item_in_dir") return false;
-  detail::Args args(call, command);
-  const std::string key = command == "open_url" ? "url" : "path";
-  std::string target;
-  std::optional<std::string> with;
-  if (!args.string(key, target) || !args.optional_string("with", with)) {
-    args.reject();
+  auto args = detail::read_args(call, command, command == "open_url" ? kUrlArgs : kPathArgs);
+  if (!args) {
+    detail::refuse(call, args.error());
     return true;
   }
+  const std::string& target = args->target;
   // A page never chooses which program runs.
-  if (with) {
+  if (args->with) {
     call.responder->reject("opening with a chosen program is not supported");
     return true;
   }

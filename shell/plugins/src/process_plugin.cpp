@@ -5,6 +5,13 @@
 
 namespace pv::shell::plugins {
 
+namespace {
+struct ExitArgs {
+  detail::Integer<int> code;
+};
+constexpr std::array kExitArgs = {pv::value::optional<&ExitArgs::code>("code")};
+}  // namespace
+
 pv::value::Result<void> ProcessPlugin::initialize(App& app) {
   app_ = &app;
   return {};
@@ -12,14 +19,13 @@ pv::value::Result<void> ProcessPlugin::initialize(App& app) {
 
 bool ProcessPlugin::handle(std::string_view command, CommandCall& call) {
   if (command == "exit") {
-    detail::Args args(call, command);
-    int code = 0;
-    if (!args.integer("code", code, false)) {
-      args.reject();
+    auto args = detail::read_args(call, command, kExitArgs);
+    if (!args) {
+      detail::refuse(call, args.error());
       return true;
     }
     call.responder->resolve_json("null");
-    app_->exit(code);
+    app_->exit(args->code.value);
     return true;
   }
   if (command == "restart") {

@@ -103,6 +103,204 @@ struct Case {
   std::string answer;  // the exact answer text (value or error string); empty: not compared
 };
 
+// What the file plugin answers a call whose arguments it cannot take: the exact texts.
+TEST_F(FsScopes, ArgumentRefusalTexts) {
+  using nlohmann::json;
+  const std::string d = docs.string();
+  const std::vector<Case> cases = {
+      {"write without arguments", "write", json::object(), "main", false,
+       "invalid args `rid` for command `write`: missing required key rid"},
+      {"rid a string",
+       "write",
+       {{"rid", "1"}, {"data", {1}}},
+       "main",
+       false,
+       "invalid args `rid` for command `write`: invalid type: string, expected an integer"},
+      {"rid a fraction",
+       "write",
+       {{"rid", 1.5}, {"data", {1}}},
+       "main",
+       false,
+       "invalid args `rid` for command `write`: invalid type: number, expected an integer"},
+      {"rid negative",
+       "write",
+       {{"rid", -1}, {"data", {1}}},
+       "main",
+       false,
+       "invalid args `rid` for command `write`: invalid type: number, expected a larger integer"},
+      {"rid too large",
+       "write",
+       {{"rid", 4294967296}, {"data", {1}}},
+       "main",
+       false,
+       "invalid args `rid` for command `write`: invalid type: number, expected a smaller integer"},
+      {"rid null",
+       "write",
+       {{"rid", nullptr}, {"data", {1}}},
+       "main",
+       false,
+       "invalid args `rid` for command `write`: missing required key rid"},
+      {"data missing",
+       "write",
+       {{"rid", 1}},
+       "main",
+       false,
+       "invalid args `data` for command `write`: missing required key data"},
+      {"data a string",
+       "write",
+       {{"rid", 1}, {"data", "abc"}},
+       "main",
+       false,
+       "invalid args `data` for command `write`: invalid type: string, expected an array of bytes"},
+      {"data byte 256",
+       "write",
+       {{"rid", 1}, {"data", {1, 256}}},
+       "main",
+       false,
+       "invalid args `data` for command `write`: invalid type: number, expected a byte"},
+      {"data byte -1",
+       "write",
+       {{"rid", 1}, {"data", {1, -1}}},
+       "main",
+       false,
+       "invalid args `data` for command `write`: invalid type: number, expected a byte"},
+      {"data byte a fraction",
+       "write",
+       {{"rid", 1}, {"data", {1.5}}},
+       "main",
+       false,
+       "invalid args `data` for command `write`: invalid type: number, expected a byte"},
+      {"data byte null",
+       "write",
+       {{"rid", 1}, {"data", {nullptr}}},
+       "main",
+       false,
+       "invalid args `data` for command `write`: invalid type: null, expected a byte"},
+      {"data an object",
+       "write",
+       {{"rid", 1}, {"data", json::object()}},
+       "main",
+       false,
+       "invalid args `data` for command `write`: invalid type: object, expected an array of bytes"},
+      {"bad rid before bad data",
+       "write",
+       {{"rid", "x"}, {"data", "y"}},
+       "main",
+       false,
+       "invalid args `rid` for command `write`: invalid type: string, expected an integer"},
+      {"path a number",
+       "exists",
+       {{"path", 5}},
+       "main",
+       false,
+       "invalid args `path` for command `exists`: invalid type: number, expected a string"},
+      {"path null",
+       "exists",
+       {{"path", nullptr}},
+       "main",
+       false,
+       "invalid args `path` for command `exists`: missing required key path"},
+      {"path an object",
+       "read_text_file",
+       {{"path", json::object()}},
+       "main",
+       false,
+       "invalid args `path` for command `read_text_file`: invalid type: object, expected a string"},
+      {"text data a number",
+       "write_text_file",
+       {{"path", d + "/new.txt"}, {"data", 5}},
+       "main",
+       false,
+       "invalid args `data` for command `write_text_file`: invalid type: number, expected a "
+       "string"},
+      {"text data missing",
+       "write_text_file",
+       {{"path", d + "/new.txt"}},
+       "main",
+       false,
+       "invalid args `data` for command `write_text_file`: missing required key data"},
+      {"text data null",
+       "write_text_file",
+       {{"path", d + "/new.txt"}, {"data", nullptr}},
+       "main",
+       false,
+       "invalid args `data` for command `write_text_file`: missing required key data"},
+      {"append a string",
+       "write_text_file",
+       {{"path", d + "/new.txt"}, {"data", "x"}, {"append", "yes"}},
+       "main",
+       false,
+       "invalid args `append` for command `write_text_file`: invalid type: string, expected a "
+       "boolean"},
+      {"path judged before data",
+       "write_text_file",
+       {{"path", "relative"}, {"data", 5}},
+       "main",
+       false,
+       "path must be absolute: relative"},
+      {"file data a string",
+       "write_file",
+       {{"path", d + "/new.bin"}, {"data", "abc"}},
+       "main",
+       false,
+       "invalid args `data` for command `write_file`: invalid type: string, expected an array of "
+       "bytes"},
+      {"file data byte 300",
+       "write_file",
+       {{"path", d + "/new.bin"}, {"data", {300}}},
+       "main",
+       false,
+       "invalid args `data` for command `write_file`: invalid type: number, expected a byte"},
+      {"open options a number",
+       "open",
+       {{"path", d + "/plan.txt"}, {"options", 5}},
+       "main",
+       false,
+       "invalid args `options` for command `open`: invalid type: number, expected an object"},
+      {"open read a string",
+       "open",
+       {{"path", d + "/plan.txt"}, {"options", {{"read", "x"}}}},
+       "main",
+       false,
+       "invalid args `read` for command `open`: invalid type: string, expected a boolean"},
+      {"open createNew a number",
+       "open",
+       {{"path", d + "/plan.txt"}, {"options", {{"createNew", 1}}}},
+       "main",
+       false,
+       "invalid args `createNew` for command `open`: invalid type: number, expected a boolean"},
+      {"open write null reads",
+       "open",
+       {{"path", d + "/plan.txt"}, {"options", {{"write", nullptr}}}},
+       "main",
+       true,
+       ""},
+      {"mkdir recursive a string",
+       "mkdir",
+       {{"path", d + "/made"}, {"recursive", "x"}},
+       "main",
+       false,
+       "invalid args `recursive` for command `mkdir`: invalid type: string, expected a boolean"},
+      {"remove recursive a number",
+       "remove",
+       {{"path", (data / "x").string()}, {"recursive", 1}},
+       "main",
+       false,
+       "invalid args `recursive` for command `remove`: invalid type: number, expected a boolean"},
+  };
+  for (const auto& c : cases) {
+    const auto reply = harness->call("plugin:fs|" + c.command, c.args, c.window);
+    EXPECT_EQ(reply.ok, c.ok) << c.name;
+    if (!c.answer.empty()) {
+      EXPECT_EQ(reply.text(), c.answer) << c.name;
+    }
+  }
+  EXPECT_EQ(harness->call_with_bytes("plugin:fs|write", {1}).text(),
+            "invalid args `rid` for command `write`: the call used a bytes payload");
+  EXPECT_EQ(harness->call_with_bytes("plugin:fs|exists", {1}).text(),
+            "invalid args `path` for command `exists`: the call used a bytes payload");
+}
+
 TEST_F(FsScopes, PathsAreJudgedOnTheirCanonicalForm) {
   const std::string d = docs.string(), o = outside.string(), h = home.string();
   const std::vector<Case> cases = {
@@ -164,28 +362,28 @@ TEST_F(FsScopes, RunTimeGrantsAreLiteral) {
   EXPECT_FALSE(read(home / ".bashrc").ok);
   EXPECT_FALSE(scope->is_allowed(home / ".bashrc"));
   EXPECT_FALSE(scope->is_allowed(docs / "plan.txt")) << "per-command scopes are not the run-time scope";
-  ASSERT_FALSE(scope->allow_file(home / ".bashrc"));
+  ASSERT_TRUE(scope->allow_file(home / ".bashrc").ok());
   EXPECT_TRUE(scope->is_allowed(home / ".bashrc"));
   EXPECT_EQ(read(home / ".bashrc", "calc-9").text(), "secret rc") << "the run-time scope serves every window";
 
   // A file named "*.pvd" grants only itself.
-  ASSERT_FALSE(scope->allow_file(outside / "*.pvd"));
+  ASSERT_TRUE(scope->allow_file(outside / "*.pvd").ok());
   EXPECT_TRUE(read(outside / "*.pvd").ok);
   EXPECT_FALSE(read(outside / "a.pvd").ok);
 
   // A folder: its entries, or everything below it when recursive.
-  ASSERT_FALSE(scope->allow_directory(outside / "lib", false));
+  ASSERT_TRUE(scope->allow_directory(outside / "lib", false).ok());
   EXPECT_TRUE(read(outside / "lib/a.txt").ok);
   EXPECT_FALSE(read(outside / "lib/sub/b.txt").ok);
   EXPECT_FALSE(read(outside / "lib/../secret.txt").ok);
-  ASSERT_FALSE(scope->allow_directory(outside / "lib", true));
+  ASSERT_TRUE(scope->allow_directory(outside / "lib", true).ok());
   EXPECT_TRUE(read(outside / "lib/sub/b.txt").ok);
   EXPECT_FALSE(read(outside / "secret.txt").ok);
 
   // A granted link is granted as its target.
-  ASSERT_FALSE(scope->allow_file(docs / "file-link"));
+  ASSERT_TRUE(scope->allow_file(docs / "file-link").ok());
   EXPECT_TRUE(scope->is_allowed(outside / "secret.txt"));
-  EXPECT_TRUE(scope->allow_file("relative/path"));
+  EXPECT_FALSE(scope->allow_file("relative/path").ok());
 }
 
 TEST_F(FsScopes, RemoveTakesTheLinkNotItsTarget) {

@@ -40,6 +40,19 @@ class AppHarness {
 
   Reply call(const std::string& name, nlohmann::json args, const std::string& window = "main",
              bool local = true) {
+    return call_with(name, Payload(std::move(args)), window, local);
+  }
+
+  // A call whose payload is raw bytes instead of an argument object.
+  Reply call_with_bytes(const std::string& name, Bytes bytes, const std::string& window = "main") {
+    return call_with(name, Payload(std::move(bytes)), window, true);
+  }
+
+  App& app() { return *app_; }
+  headless::HeadlessBackend& backend() { return *backend_; }
+
+ private:
+  Reply call_with(const std::string& name, Payload args, const std::string& window, bool local) {
     auto done = std::make_shared<std::promise<CommandAnswer>>();
     CommandCall c;
     c.name = name;
@@ -56,10 +69,6 @@ class AppHarness {
     return {a.ok, a.json};
   }
 
-  App& app() { return *app_; }
-  headless::HeadlessBackend& backend() { return *backend_; }
-
- private:
   std::unique_ptr<App> app_;
   headless::HeadlessBackend* backend_ = nullptr;
 };

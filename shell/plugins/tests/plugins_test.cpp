@@ -88,6 +88,128 @@ TEST(DialogPlugin, PicksAndTheirAnswers) {
   EXPECT_EQ(owners[owners.size() - 2], "") << "show_message without an owner";
 }
 
+// What a plugin answers a call whose arguments it cannot take: the exact texts, key by key.
+TEST(PluginArguments, RefusalTexts) {
+  AppBuilder builder;
+  builder.plugin(std::make_unique<DialogPlugin>(std::make_shared<ScriptedDialogProvider>()));
+  builder.plugin(std::make_unique<ProcessPlugin>());
+  builder.plugin(std::make_unique<OpenerPlugin>([](const std::vector<std::string>&) -> std::optional<std::string> {
+    return std::string("not launched in a test");
+  }));
+  testing::AppHarness h(std::move(builder), grant({"plugin:dialog|open", "plugin:dialog|save", "plugin:process|exit",
+                                                   "plugin:opener|open_url", "plugin:opener|open_path"}));
+  struct Case {
+    const char* name;
+    std::string command;
+    nlohmann::json args;
+    std::string text;  // the answer's text
+  };
+  using nlohmann::json;
+  const auto options = [](json o) { return json{{"options", std::move(o)}}; };
+  const std::vector<Case> cases = {
+      {"options a string", "dialog|open", options("x"),
+       "invalid args `options` for command `open`: invalid type: string, expected an object"},
+      {"options a number", "dialog|open", options(5),
+       "invalid args `options` for command `open`: invalid type: number, expected an object"},
+      {"options an array", "dialog|open", options(json::array()),
+       "invalid args `options` for command `open`: invalid type: array, expected an object"},
+      {"options null", "dialog|open", options(nullptr), "null"},
+      {"title a number", "dialog|open", options({{"title", 5}}), "invalid options for command `open`"},
+      {"title null", "dialog|open", options({{"title", nullptr}}), "null"},
+      {"defaultPath an array", "dialog|open", options({{"defaultPath", json::array()}}),
+       "invalid options for command `open`"},
+      {"multiple a string", "dialog|open", options({{"multiple", "yes"}}), "invalid options for command `open`"},
+      {"directory a number", "dialog|open", options({{"directory", 1}}), "invalid options for command `open`"},
+      {"recursive an object", "dialog|open", options({{"recursive", json::object()}}),
+       "invalid options for command `open`"},
+      {"filters a string", "dialog|open", options({{"filters", "pvd"}}),
+       "invalid args `options` for command `open`: filters must be an array"},
+      {"filters null", "dialog|open", options({{"filters", nullptr}}), "null"},
+      {"filter a number", "dialog|open", options({{"filters", {5}}}),
+       "invalid args `options` for command `open`: each filter needs a name and a list of "
+       "extensions"},
+      {"filter without extensions", "dialog|open", options({{"filters", {{{"name", "a"}}}}}),
+       "invalid args `options` for command `open`: each filter needs a name and a list of "
+       "extensions"},
+      {"filter name a number", "dialog|open", options({{"filters", {{{"name", 1}, {"extensions", json::array()}}}}}),
+       "invalid args `options` for command `open`: each filter needs a name and a list of "
+       "extensions"},
+      {"filter extension a number", "dialog|open",
+       options({{"filters", {{{"name", "a"}, {"extensions", {"pvd", 3}}}}}}),
+       "invalid args `options` for command `open`: a filter extension must be a string"},
+      {"filter extension null", "dialog|open", options({{"filters", {{{"name", "a"}, {"extensions", {nullptr}}}}}}),
+       "invalid args `options` for command `open`: a filter extension must be a string"},
+      {"bad title before bad filters", "dialog|open", options({{"title", 5}, {"filters", "x"}}),
+       "invalid options for command `open`"},
+      {"save ignores multiple", "dialog|save", options({{"multiple", "yes"}}), "null"},
+      {"save title a boolean", "dialog|save", options({{"title", true}}), "invalid options for command `save`"},
+      {"save filters a number", "dialog|save", options({{"filters", 2}}),
+       "invalid args `options` for command `save`: filters must be an array"},
+      {"exit code a string",
+       "process|exit",
+       {{"code", "3"}},
+       "invalid args `code` for command `exit`: invalid type: string, expected an integer"},
+      {"exit code too large",
+       "process|exit",
+       {{"code", 4294967296}},
+       "invalid args `code` for command `exit`: invalid type: number, expected a smaller integer"},
+      {"exit code one past int",
+       "process|exit",
+       {{"code", 2147483648}},
+       "invalid args `code` for command `exit`: invalid type: number, expected a smaller integer"},
+      {"exit code too small",
+       "process|exit",
+       {{"code", -2147483649}},
+       "invalid args `code` for command `exit`: invalid type: number, expected a larger integer"},
+      {"exit code a fraction",
+       "process|exit",
+       {{"code", 1.5}},
+       "invalid args `code` for command `exit`: invalid type: number, expected an integer"},
+      {"exit code a boolean",
+       "process|exit",
+       {{"code", true}},
+       "invalid args `code` for command `exit`: invalid type: boolean, expected an integer"},
+      {"exit code an array",
+       "process|exit",
+       {{"code", json::array()}},
+       "invalid args `code` for command `exit`: invalid type: array, expected an integer"},
+      {"url missing", "opener|open_url", json::object(),
+       "invalid args `url` for command `open_url`: missing required key url"},
+      {"url null",
+       "opener|open_url",
+       {{"url", nullptr}},
+       "invalid args `url` for command `open_url`: missing required key url"},
+      {"url a number",
+       "opener|open_url",
+       {{"url", 5}},
+       "invalid args `url` for command `open_url`: invalid type: number, expected a string"},
+      {"with a number",
+       "opener|open_url",
+       {{"url", "https://x"}, {"with", 5}},
+       "invalid args `with` for command `open_url`: invalid type: number, expected a string"},
+      {"bad url before bad with",
+       "opener|open_url",
+       {{"url", 5}, {"with", 5}},
+       "invalid args `url` for command `open_url`: invalid type: number, expected a string"},
+      {"with a program",
+       "opener|open_url",
+       {{"url", "https://x"}, {"with", "p"}},
+       "opening with a chosen program is not supported"},
+      {"path an array",
+       "opener|open_path",
+       {{"path", json::array()}},
+       "invalid args `path` for command `open_path`: invalid type: array, expected a string"},
+      {"arguments not an object", "opener|open_path", json::array({"/a"}),
+       "invalid args `path` for command `open_path`: missing required key path"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(h.call("plugin:" + c.command, c.args).text(), c.text) << c.name;
+  }
+  EXPECT_EQ(h.call_with_bytes("plugin:opener|open_url", {1, 2}).text(),
+            "invalid args `url` for command `open_url`: the call used a bytes payload");
+  EXPECT_EQ(h.call_with_bytes("plugin:dialog|save", {1, 2}).text(), "null") << "no key is required";
+}
+
 // Runs the opener's page script in Node.js against a small stand-in of the page.
 TEST(OpenerPageScript, LinkClickRules) {
   if (std::system("node --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "node is not installed";

@@ -2,6 +2,9 @@
 
 #include <bit>
 
+#include "pv/value/json_text_writer.hpp"
+#include "pv/value/record.hpp"
+
 namespace pv::value::json {
 
 namespace {
@@ -16,6 +19,8 @@ Handle handle_of(const json& j) noexcept {
 
 class JsonBackend final : public Backend {
  public:
+  explicit constexpr JsonBackend(Describe describe) : describe_(describe) {}
+
   Kind kind(Handle h) const noexcept override {
     const json* j = node(h);
     if (j == nullptr) return Kind::null;
@@ -106,20 +111,57 @@ class JsonBackend final : public Backend {
     }
     return true;
   }
+
+  std::string describe(Handle h) const override {
+    switch (describe_) {
+      case Describe::standard: break;
+      case Describe::json_text_strings: {
+        if (kind(h) != Kind::string) break;
+        std::string text = "string ";
+        std::string scratch;
+        append_json_string(text, string(h, scratch));
+        return text;
+      }
+      case Describe::type_names: {
+        const json* j = node(h);
+        return j == nullptr ? "null" : j->type_name();
+      }
+    }
+    return Backend::describe(h);
+  }
+
+ private:
+  Describe describe_;
 };
 
-// Stateless; one instance serves every view.
-constexpr JsonBackend kBackend{};
+// Stateless but for the wording; one instance per wording serves every view.
+constexpr JsonBackend kBackends[] = {JsonBackend{Describe::standard}, JsonBackend{Describe::json_text_strings},
+                                     JsonBackend{Describe::type_names}};
 
 }  // namespace
 
-Value view(const nlohmann::json& j) noexcept { return Value(&kBackend, handle_of(j)); }
+Value view(const nlohmann::json& j, Describe describe) noexcept {
+  return Value(&kBackends[static_cast<std::size_t>(describe)], handle_of(j));
+}
 
 const nlohmann::json* viewed(Value v) noexcept {
   static const json kNull;
-  if (v.backend() != &kBackend) return nullptr;
+  bool ours = false;
+  for (const JsonBackend& backend : kBackends) ours = ours || v.backend() == &backend;
+  if (!ours) return nullptr;
   const json* j = node(v.handle());
   return j == nullptr ? &kNull : j;
 }
 
 }  // namespace pv::value::json
+
+namespace pv::value {
+
+Result<void> decode_value(Value v, nlohmann::json& out) {
+  const nlohmann::json* parsed = json::viewed(v);
+  if (parsed == nullptr) return Error{invalid_type(v, "a parsed JSON value")};
+  out = *parsed;
+  return {};
+}
+
+}  // namespace pv::value

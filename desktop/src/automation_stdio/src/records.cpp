@@ -3,140 +3,154 @@
 #include <array>
 
 #include "pv/automation/json_text.hpp"
+#include "pv/value/json/json_value.hpp"
+#include "pv/value/json_text_writer.hpp"
 #include "pv/value/record.hpp"
 
 namespace pv::automation {
 
-using nlohmann::json;
 using pv::value::Error;
+using pv::value::Kind;
 using pv::value::Result;
+using pv::value::Value;
+
+// A status word, or an object whose one member is named by the word and holds null.
+Result<void> decode_value(Value v, ResponseStatus& out);
+// An object of the three named members (others dropped), or an array of the three strings.
+Result<void> decode_value(Value v, Diagnostic& out);
+
+namespace {
+// A list member that names its elements in its type error.
+template <auto Member, const std::string_view& Expecting>
+Result<void> decode_named_list(Value v, Response& r) {
+  if (v.kind() != Kind::array) return Error{pv::value::invalid_type(v, Expecting)};
+  return pv::value::decode_value(v, r.*Member);
+}
+template <auto Member, const std::string_view& Expecting>
+constexpr pv::value::Field<Response> named_list(std::string_view key) {
+  return pv::value::Field<Response>{key, pv::value::Presence::required, &decode_named_list<Member, Expecting>, nullptr,
+                                    nullptr};
+}
+constexpr std::string_view kStrings = "a sequence of strings";
+constexpr std::string_view kDiagnostics = "a sequence of diagnostics";
+
+}  // namespace
+
+}  // namespace pv::automation
+
+namespace pv::value {
+
+template <>
+struct RecordTraits<automation::Session> {
+  using S = automation::Session;
+  static constexpr std::string_view name = "Session";
+  static constexpr std::string_view expecting = "a session map";
+  static constexpr bool object_only = true;
+  static constexpr std::array fields = {
+      field<&S::sessionId>("sessionId"), field<&S::contextId>("contextId"), field<&S::revision>("revision"),
+      field<&S::authoredRevision>("authoredRevision"), field<&S::windowLabel>("windowLabel")};
+  // Members beside the five named ones are kept, by name.
+  static Result<void> unknown_member(std::string_view key, Value v, S& s) {
+    nlohmann::json kept;
+    PV_TRY(decode_value(v, kept));
+    s.extras.insert_or_assign(std::string(key), std::move(kept));
+    return {};
+  }
+};
+
+template <>
+struct RecordTraits<automation::Response> {
+  using R = automation::Response;
+  static constexpr std::string_view name = "Response";
+  static constexpr std::string_view expecting = "a response map";
+  static constexpr bool object_only = true;
+  static constexpr auto unknown_member = &refuse_unknown<R>;
+  static constexpr std::array fields = {
+      field<&R::version>("version"),
+      field<&R::requestId>("requestId"),
+      field<&R::operation>("operation"),
+      field<&R::status>("status"),
+      field<&R::beforeRevision>("beforeRevision"),
+      field<&R::afterRevision>("afterRevision"),
+      field<&R::authoredRevision>("authoredRevision"),
+      field<&R::committed>("committed"),
+      automation::named_list<&R::affectedIds, automation::kStrings>("affectedIds"),
+      automation::named_list<&R::diagnostics, automation::kDiagnostics>("diagnostics"),
+      field<&R::session>("session"),
+      optional<&R::data>("data"),
+      optional<&R::notifications>("notifications")};
+};
+
+}  // namespace pv::value
+
+namespace pv::automation {
+
+using nlohmann::json;
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kStatusWords = {
-    "completed", "needs-input", "needs-review", "needs-host",     "refused",
-    "conflict",  "cancelled",   "failed",       "outcome-unknown"};
+constexpr std::array<std::string_view, 9> kStatusWords = {"completed",  "needs-input", "needs-review",
+                                                          "needs-host", "refused",     "conflict",
+                                                          "cancelled",  "failed",      "outcome-unknown"};
 
-// How a value is named in a reader's failure.
-std::string describe(const json& v) {
-  switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
-    case json::value_t::number_unsigned:
-    case json::value_t::number_integer: return "integer `" + to_compact_json(v) + "`";
-    case json::value_t::number_float: return "floating point `" + to_compact_json(v) + "`";
-    case json::value_t::string: return "string " + to_compact_json(v);
-    case json::value_t::array: return "sequence";
-    case json::value_t::object: return "map";
-    default: return "value";
-  }
-}
+constexpr std::array kDiagnosticFields = {pv::value::field<&Diagnostic::code>("code"),
+                                          pv::value::field<&Diagnostic::severity>("severity"),
+                                          pv::value::field<&Diagnostic::message>("message")};
 
-Error invalid_type(const json& v, std::string_view expected) {
-  return Error{pv::value::invalid_type(describe(v), expected)};
-}
-
-// A non-negative integer, whichever integer kind holds it.
-bool is_natural(const json& v) {
-  return v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
-}
-
-Result<std::uint64_t> read_u64(const json& v) {
-  if (is_natural(v)) return v.get<std::uint64_t>();
-  if (v.is_number_integer()) return Error{pv::value::invalid_value(describe(v), "u64")};
-  return invalid_type(v, "u64");
-}
-
-Result<std::uint8_t> read_u8(const json& v) {
-  if (is_natural(v) && v.get<std::uint64_t>() <= 255) {
-    return static_cast<std::uint8_t>(v.get<std::uint64_t>());
-  }
-  if (v.is_number_unsigned() || v.is_number_integer()) {
-    return Error{pv::value::invalid_value(describe(v), "u8")};
-  }
-  return invalid_type(v, "u8");
-}
-
-Result<std::string> read_string(const json& v) {
-  if (!v.is_string()) return invalid_type(v, "a string");
-  return v.get<std::string>();
-}
-
-Result<ResponseStatus> read_status(const json& v) {
-  if (v.is_string()) {
-    if (auto s = status_from_word(v.get_ref<const std::string&>())) return *s;
-    return Error{"unknown variant " + to_compact_json(v)};
-  }
-  if (v.is_object() && v.size() == 1 && v.begin().value().is_null()) {
-    if (auto s = status_from_word(v.begin().key())) return *s;
-    return Error{"unknown variant `" + v.begin().key() + "`"};
-  }
-  return invalid_type(v, "a status word");
-}
-
-// Reads an object's members in their order against a field list: a known member through
-// `read(index, value)`, any other through `other(key, value)`. The first `required` fields
-// must be present; the first of them missing is named, in field order.
-template <std::size_t N, class Read, class Other>
-Result<void> read_members(const json& v, const std::array<std::string_view, N>& names, std::size_t required,
-                          Read&& read, Other&& other) {
-  std::array<bool, N> have{};
-  for (auto it = v.begin(); it != v.end(); ++it) {
-    const std::string& k = it.key();
-    std::size_t index = N;
-    for (std::size_t i = 0; i < N && index == N; ++i) {
-      if (names[i] == k) index = i;
-    }
-    if (index == N) {
-      PV_TRY(other(k, *it));
-      continue;
-    }
-    if (have[index]) return Error{pv::value::duplicate_field(k)};
-    have[index] = true;
-    PV_TRY(read(index, *it));
-  }
-  for (std::size_t i = 0; i < required; ++i) {
-    if (!have[i]) return Error{pv::value::missing_field(names[i])};
-  }
-  return {};
-}
-
-Result<void> skip_member(const std::string&, const json&) { return {}; }
-
+// The readers go through the field tables on a view that words a refused string as its JSON
+// text, as the records are written.
 template <class T>
-Result<void> assign(T& slot, Result<T> read) {
-  PV_TRY_ASSIGN(slot, std::move(read));
-  return {};
+Result<T> read_record(const json& value) {
+  return pv::value::decode<T>(pv::value::json::view(value, pv::value::json::Describe::json_text_strings));
 }
 
-// A sequence read element by element, appended to `out`.
-template <class T>
-Result<void> read_list(const json& v, std::string_view expected, Result<T> (*read)(const json&), std::vector<T>& out) {
-  if (!v.is_array()) return invalid_type(v, expected);
-  for (const auto& e : v) {
-    PV_TRY_ASSIGN(auto element, read(e));
-    out.push_back(std::move(element));
+}  // namespace
+
+Result<void> decode_value(Value v, ResponseStatus& out) {
+  std::string scratch;
+  if (v.kind() == Kind::string) {
+    const std::string_view word = v.string(scratch);
+    if (auto s = status_from_word(word)) {
+      out = *s;
+      return {};
+    }
+    std::string text = "unknown variant ";
+    pv::value::append_json_string(text, word);
+    return Error{std::move(text)};
   }
-  return {};
+  if (v.kind() == Kind::object) {
+    std::size_t members = 0;
+    std::string key;
+    bool null_value = false;
+    v.for_each_member([&](std::string_view k, Value m) {
+      if (++members == 1) {
+        key.assign(k);
+        null_value = m.is_null();
+      }
+      return true;
+    });
+    if (members == 1 && null_value) {
+      if (auto s = status_from_word(key)) {
+        out = *s;
+        return {};
+      }
+      return Error{"unknown variant `" + key + "`"};
+    }
+  }
+  return Error{pv::value::invalid_type(v, "a status word")};
 }
 
-Result<Diagnostic> read_diagnostic(const json& v) {
-  Diagnostic d;
-  if (v.is_array()) {
-    if (v.size() != 3) return Error{pv::value::invalid_length(v.size(), "3 strings")};
-    PV_TRY_ASSIGN(d.code, read_string(v[0]));
-    PV_TRY_ASSIGN(d.severity, read_string(v[1]));
-    PV_TRY_ASSIGN(d.message, read_string(v[2]));
-    return d;
+Result<void> decode_value(Value v, Diagnostic& out) {
+  if (v.kind() != Kind::array) {
+    return pv::value::decode_record(v, out, "Diagnostic", kDiagnosticFields, false, nullptr, "a diagnostic");
   }
-  if (!v.is_object()) return invalid_type(v, "a diagnostic");
-  constexpr std::array<std::string_view, 3> kNames = {"code", "severity", "message"};
-  std::string* const slots[3] = {&d.code, &d.severity, &d.message};
-  PV_TRY(read_members(
-      v, kNames, kNames.size(), [&](std::size_t i, const json& m) { return assign(*slots[i], read_string(m)); },
-      skip_member));  // other members are dropped
-  return d;
+  if (v.array_size() != 3) return Error{pv::value::invalid_length(v.array_size(), "3 strings")};
+  PV_TRY(pv::value::decode_value(v[0], out.code));
+  PV_TRY(pv::value::decode_value(v[1], out.severity));
+  return pv::value::decode_value(v[2], out.message);
 }
+
+namespace {
 
 // A frame measured against the byte budget: members in a fixed order, each after the
 // first of its object preceded by a comma.
@@ -203,70 +217,9 @@ std::optional<ResponseStatus> status_from_word(std::string_view word) {
   return std::nullopt;
 }
 
-Result<Session> session_from_json(const json& value) {
-  if (!value.is_object()) return invalid_type(value, "a session map");
-  constexpr std::array<std::string_view, 5> kNames = {"sessionId", "contextId", "revision", "authoredRevision",
-                                                      "windowLabel"};
-  Session s;
-  std::map<std::string, json> extras;
-  PV_TRY(read_members(
-      value, kNames, kNames.size(),
-      [&](std::size_t i, const json& v) -> Result<void> {
-        switch (i) {
-          case 0: return assign(s.sessionId, read_string(v));
-          case 1: return assign(s.contextId, read_string(v));
-          case 2: return assign(s.revision, read_u64(v));
-          case 3: return assign(s.authoredRevision, read_u64(v));
-          default: return assign(s.windowLabel, read_string(v));
-        }
-      },
-      [&](const std::string& k, const json& v) -> Result<void> {
-        extras.insert_or_assign(k, v);
-        return {};
-      }));
-  s.extras = std::move(extras);
-  return s;
-}
+Result<Session> session_from_json(const json& value) { return read_record<Session>(value); }
 
-Result<Response> response_from_json(const json& value) {
-  if (!value.is_object()) return invalid_type(value, "a response map");
-  constexpr std::array<std::string_view, 13> kNames = {
-      "version",   "requestId",   "operation", "status",  "beforeRevision", "afterRevision", "authoredRevision",
-      "committed", "affectedIds", "diagnostics", "session", "data",         "notifications"};
-  Response r;
-  PV_TRY(read_members(
-      value, kNames, 11,
-      [&](std::size_t i, const json& v) -> Result<void> {
-        switch (i) {
-          case 0: return assign(r.version, read_u8(v));
-          case 1: return assign(r.requestId, read_string(v));
-          case 2: return assign(r.operation, read_string(v));
-          case 3: return assign(r.status, read_status(v));
-          case 4: return assign(r.beforeRevision, read_u64(v));
-          case 5: return assign(r.afterRevision, read_u64(v));
-          case 6: return assign(r.authoredRevision, read_u64(v));
-          case 7:
-            if (!v.is_boolean()) return invalid_type(v, "a boolean");
-            r.committed = v.get<bool>();
-            return {};
-          case 8: return read_list(v, "a sequence of strings", read_string, r.affectedIds);
-          case 9: return read_list(v, "a sequence of diagnostics", read_diagnostic, r.diagnostics);
-          case 10:
-            if (v.is_null()) return invalid_type(v, "a session map");
-            return assign(r.session, session_from_json(v));
-          case 11:
-            if (!v.is_null()) r.data = v;
-            return {};
-          default:
-            if (v.is_null()) return {};
-            if (!v.is_array()) return invalid_type(v, "a sequence");
-            r.notifications = std::vector<json>(v.begin(), v.end());
-            return {};
-        }
-      },
-      [](const std::string& k, const json&) -> Result<void> { return Error{pv::value::unknown_field(k)}; }));
-  return r;
-}
+Result<Response> response_from_json(const json& value) { return read_record<Response>(value); }
 
 json session_to_json(const Session& session) {
   json out = json::object();

@@ -1,37 +1,15 @@
 #include "pv/automation/writer.hpp"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <exception>
 
 #include "pv/automation/host_messages.hpp"
 #include "pv/automation/json_text.hpp"
+#include "pv/files/fs.hpp"
 #include "pv/shell/trace.hpp"
 
 namespace pv::automation {
 
 namespace {
-
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n >= 0) {
-      data += n;
-      size -= static_cast<std::size_t>(n);
-      continue;
-    }
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd p{fd, POLLOUT, 0};
-      (void)::poll(&p, 1, -1);
-      continue;
-    }
-    return false;
-  }
-  return true;
-}
 
 bool is_terminal_detached(const nlohmann::json& value) {
   if (!value.is_object()) return false;
@@ -51,7 +29,8 @@ bool write_json_line(int output_fd, const OutputLine& line) {
   if (!write_json(sink, line.value)) return false;
   buffer.push_back('\n');
   for (std::uint64_t i = 0; i < line.copies; ++i) {
-    if (!write_all(output_fd, buffer.data(), buffer.size())) return false;
+    // Standard output may be a non-blocking pipe: a full one is waited on, not failed.
+    if (!pv::files::write_all_to(output_fd, buffer, pv::files::WhenFull::wait).ok()) return false;
   }
   PV_TRACE(Write);
   return true;  // the descriptor is unbuffered: nothing left to flush

@@ -360,7 +360,7 @@ TEST_F(Dispatch, FileCommandsUseTheRunTimeScope) {
   EXPECT_FALSE(a.answer.ok) << "outside the save roots and not granted: " << a.answer.json;
   EXPECT_FALSE(std::filesystem::exists(target));
 
-  ASSERT_FALSE(app_->state().get<shell::plugins::FsScope>().allow_directory(dir, true));
+  ASSERT_TRUE(app_->state().get<shell::plugins::FsScope>().allow_directory(dir, true).ok());
   a = call_json("save_project_atomic", args);
   EXPECT_EQ(a.answer.json, "null");
   a = call_json("backup_project_file", nlohmann::json{{"path", target}, {"copies", 2}}.dump());

@@ -163,9 +163,9 @@ void regrant_kept_folders(const files::KnownFolders& folders, const GrantFolder&
     kept.push_back(std::move(folder).value());
   }
   for (const auto& folder : kept) {
-    if (auto error = grant(folder)) {
+    if (auto granted = grant(folder); !granted) {
       files::log_warn(kLogTarget, "could not grant a kept detail library folder again (" + display_path(folder) +
-                                      "): " + *error);
+                                      "): " + granted.error());
     }
   }
 }

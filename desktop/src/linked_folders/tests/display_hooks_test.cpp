@@ -52,7 +52,7 @@ TEST(DisplayHooks, KeptFoldersGrantedAndDependentWindowsDestroyedWithMain) {
   builder.on_page_load([&](Webview& webview, PageLoadEvent event) {
     if (event != PageLoadEvent::Finished || webview.label() != "main" || main_loaded) return;
     main_loaded = true;
-    app->window("main")->destroy();
+    (void)app->window("main")->destroy();
     for (const auto& [label, window] : app->windows()) left.push_back(label);
     app->exit(0);
   });

@@ -288,10 +288,10 @@ TEST_F(KeptFolders, RegrantAtStart) {
 
   std::vector<stdfs::path> granted;
   WarningCapture warnings;
-  regrant_kept_folders(home_.folders(), [&](const stdfs::path& folder) -> std::optional<std::string> {
+  regrant_kept_folders(home_.folders(), [&](const stdfs::path& folder) -> pv::value::Result<void> {
     granted.push_back(folder);
-    if (folder == picked_) return std::string("scope refused");
-    return std::nullopt;
+    if (folder == picked_) return pv::value::Error{"scope refused"};
+    return {};
   });
   EXPECT_EQ(granted, (std::vector<stdfs::path>{second, second, picked_}))
       << "in list order, links by their target, missing folders and files skipped";
@@ -305,9 +305,9 @@ TEST_F(KeptFolders, RegrantAtStart) {
 
 TEST_F(KeptFolders, RegrantWithAnEmptyOrMalformedListGrantsNothing) {
   int grants = 0;
-  auto grant = [&](const stdfs::path&) -> std::optional<std::string> {
+  auto grant = [&](const stdfs::path&) -> pv::value::Result<void> {
     ++grants;
-    return std::nullopt;
+    return {};
   };
   WarningCapture warnings;
   regrant_kept_folders(home_.folders(), grant);  // no list file

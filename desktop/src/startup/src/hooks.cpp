@@ -49,9 +49,9 @@ bool is_dependent_window(std::string_view label) {
 void close_dependent_windows(shell::App& app) {
   for (const auto& [label, window] : app.windows()) {
     if (!is_dependent_window(label)) continue;
-    if (auto error = window->destroy())
+    if (auto destroyed = window->destroy(); !destroyed)
       shell::log_warn("app_lib",
-                      "could not close dependent window '" + label + "' during shutdown: " + *error);
+                      "could not close dependent window '" + label + "' during shutdown: " + destroyed.error());
   }
 }
 
@@ -63,9 +63,9 @@ pv::value::Result<void> app_setup(shell::App& app, bool launch_mode_flag,
   auto cli = std::make_shared<dispatch::CliFileArgState>();
   if (auto project = find_cli_project_file(argv)) {
     auto& scope = app.state().get<shell::plugins::FsScope>();
-    if (auto error = scope.allow_file(*project))
+    if (auto granted = scope.allow_file(*project); !granted)
       shell::log_warn("app_lib", "could not grant access to the project passed on the command line (" +
-                                     project->string() + "): " + *error);
+                                     project->string() + "): " + granted.error());
     cli->display_path = files::display_path(*project);
   }
   app.state().manage(std::move(cli));

@@ -82,7 +82,7 @@ TEST(DependentWindows, DestroyingMainDestroysExactlyTheDependentOnes) {
   headless->post([&] {
     for (const char* label : {"telvorin", "calc-1", "help-topics", "calc-studio", "calc", "report"})
       ASSERT_TRUE(headless->webview_for(*app, label));
-    app->window("main")->destroy();
+    (void)app->window("main")->destroy();
     for (const auto& [label, window] : app->windows()) left.push_back(label);
     app->exit(0);
   });
@@ -137,7 +137,7 @@ TEST(LifecycleHooks, OnlyMainsLoadStartAndDestructionDetachTheHost) {
 
     // A channel of a window that outlives `main`, so that the retire message arrives.
     register_host(*headless->webview_for(*app, "calc-studio"), "r-2");
-    app->window("main")->destroy();
+    (void)app->window("main")->destroy();
     EXPECT_FALSE(registered());
     EXPECT_FALSE(app->window("telvorin"));
     app->exit(0);

@@ -114,9 +114,13 @@ class File {
   int fd_ = -1;
 };
 
+// What a write does when a non-blocking descriptor is full (EAGAIN): fail, or wait until it
+// takes more.
+enum class WhenFull : std::uint8_t { fail, wait };
+
 // Writes every byte to a descriptor the caller owns (standard output, a console), as
 // File::write_all does.
-IoResult<Unit> write_all_to(int fd, std::span<const char> bytes);
+IoResult<Unit> write_all_to(int fd, std::span<const char> bytes, WhenFull when_full = WhenFull::fail);
 
 // Opens for appending, creating the file with `mode` (before umask) when it is missing.
 IoResult<File> open_for_appending(const stdfs::path& path, std::uint32_t mode = 0644);

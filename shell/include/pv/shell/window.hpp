@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "pv/value/result.hpp"
+
 namespace pv::shell {
 
 class Webview;
@@ -32,8 +34,8 @@ class Window {
   virtual std::shared_ptr<Webview> webview() const = 0;
   // A close request: the window-event hook sees it, then the window is destroyed.
   virtual void request_close() = 0;
-  // Destroys at once, with no close request; the error text when it fails.
-  virtual std::optional<std::string> destroy() = 0;
+  // Destroys at once, with no close request.
+  virtual pv::value::Result<void> destroy() = 0;
   virtual void minimize() = 0;
   virtual void toggle_maximize() = 0;
   virtual void start_dragging() = 0;

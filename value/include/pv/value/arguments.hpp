@@ -10,7 +10,9 @@
 // the member type's decoder (record.hpp's texts); either is wrapped as
 // "invalid args `{k}` for command `{c}`: {reason}". A payload that is not an object counts as
 // an object without keys; a script backend's undefined counts as absent; an optional key that
-// is absent or null leaves the member's default. The first failure ends the decode.
+// is absent or null leaves the member's default. The first failure ends the decode. A reader
+// with other rules for absent keys (its own text for a missing one, null taken as absent)
+// passes ArgumentRules.
 #pragma once
 
 #include <array>
@@ -80,14 +82,23 @@ inline Result<void> decode_value(Value v, RawArgument& out) {
   return {};
 }
 
+// How a reader treats keys that are not there.
+struct ArgumentRules {
+  // The reason a required key that is absent is refused with.
+  std::string (*missing)(std::string_view command, std::string_view key) = &missing_required_key;
+  bool null_is_absent = false;
+};
+
 // Into `out`, which may carry what a member's decoder needs (the rest default-constructed).
 template <class A, std::size_t N>
 Result<void, ArgumentError> decode_arguments_into(std::string_view command, Value args,
-                                                  const std::array<Field<A>, N>& fields, A& out) {
+                                                  const std::array<Field<A>, N>& fields, A& out,
+                                                  const ArgumentRules& rules = {}) {
   for (const auto& f : fields) {
-    const auto v = argument(args, f.key);
+    auto v = argument(args, f.key);
+    if (v.has_value() && rules.null_is_absent && v->is_null()) v.reset();
     if (!v.has_value()) {
-      if (f.presence == Presence::required) return argument_error(command, f.key, missing_required_key(command, f.key));
+      if (f.presence == Presence::required) return argument_error(command, f.key, rules.missing(command, f.key));
       continue;
     }
     auto decoded = f.decode(*v, out);
@@ -97,10 +108,10 @@ Result<void, ArgumentError> decode_arguments_into(std::string_view command, Valu
 }
 
 template <class A, std::size_t N>
-Result<A, ArgumentError> decode_arguments(std::string_view command, Value args,
-                                          const std::array<Field<A>, N>& fields) {
+Result<A, ArgumentError> decode_arguments(std::string_view command, Value args, const std::array<Field<A>, N>& fields,
+                                          const ArgumentRules& rules = {}) {
   A out{};
-  PV_TRY(decode_arguments_into(command, args, fields, out));
+  PV_TRY(decode_arguments_into(command, args, fields, out, rules));
   return out;
 }
 

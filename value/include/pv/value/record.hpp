@@ -25,10 +25,12 @@
 //
 // Object form: members are visited in the order the backend presents them; each known key is
 // decoded when visited (so a bad value is reported before any missing field), a key seen twice
-// is "duplicate field `k`", unknown keys are skipped without looking at their values, and
-// missing fields are checked after the walk in field order. Array form (unless the traits say
-// `object_only = true`): exactly one element per field, decoded in order. The first error ends
-// the whole decode.
+// is "duplicate field `k`", unknown keys are skipped without looking at their values (unless the
+// traits name an `unknown_member` function: `refuse_unknown<R>` refuses them as "unknown field
+// `k`", a function of the record's own may keep them), and missing fields are checked after the
+// walk in field order. Array form (unless the traits say `object_only = true`): exactly one
+// element per field, decoded in order. Any other value is "invalid type: ..., expected struct
+// <name>" (or the traits' `expecting` text). The first error ends the whole decode.
 //
 // Writing: encode_value(builder, x) writes numbers, texts, flags, lists, maps (objects), enums
 // (their names), optionals (null when empty; a field marked Write::skip_if_empty is left out
@@ -161,6 +163,7 @@ constexpr bool object_only() {
 Result<void> decode_value(Value v, double& out);
 Result<void> decode_value(Value v, std::string& out);
 Result<void> decode_value(Value v, bool& out);
+Result<void> decode_value(Value v, std::uint8_t& out);
 Result<void> decode_value(Value v, std::uint32_t& out);
 Result<void> decode_value(Value v, std::uint64_t& out);
 Result<void> decode_value(Value v, std::int64_t& out);
@@ -409,9 +412,18 @@ constexpr auto optional(std::string_view key) {
   return field<Member>(key, Presence::optional);
 }
 
+// What a record does with a member whose key is not in its table.
+template <class R>
+using UnknownMember = Result<void> (*)(std::string_view key, Value v, R& out);
+template <class R>
+Result<void> refuse_unknown(std::string_view key, Value, R&) {
+  return Error{unknown_field(key)};
+}
+
 template <class R, std::size_t N>
 Result<void> decode_record(Value v, R& out, std::string_view name, const std::array<Field<R>, N>& fields,
-                           bool array_form = true) {
+                           bool array_form = true, std::type_identity_t<UnknownMember<R>> unknown = nullptr,
+                           std::string_view expecting = {}) {
   static_assert(N <= 64, "the seen-field mask holds 64 fields");
   switch (v.kind()) {
     case Kind::object: {
@@ -431,7 +443,9 @@ Result<void> decode_record(Value v, R& out, std::string_view name, const std::ar
           status = fields[i].decode(member, out);
           return status.ok();
         }
-        return true;
+        if (unknown == nullptr) return true;
+        status = unknown(key, member, out);
+        return status.ok();
       });
       PV_TRY(std::move(status));
       for (std::size_t i = 0; i < N; ++i) {
@@ -456,14 +470,20 @@ Result<void> decode_record(Value v, R& out, std::string_view name, const std::ar
     }
     default: break;
   }
+  if (!expecting.empty()) return Error{invalid_type(v, expecting)};
   return Error{invalid_type(v, "struct " + std::string(name))};
 }
 
 template <Record R>
 Result<void> decode_value(Value v, R& out) {
+  using Traits = TraitsOf<R>;
+  UnknownMember<R> unknown = nullptr;
+  if constexpr (requires { Traits::unknown_member; }) unknown = Traits::unknown_member;
+  std::string_view expecting;
+  if constexpr (requires { Traits::expecting; }) expecting = Traits::expecting;
   // Into a fresh record, so that fields left out take the record type's defaults.
   R fresh{};
-  PV_TRY(decode_record(v, fresh, TraitsOf<R>::name, TraitsOf<R>::fields, !object_only<R>()));
+  PV_TRY(decode_record(v, fresh, Traits::name, Traits::fields, !object_only<R>(), unknown, expecting));
   out = std::move(fresh);
   return {};
 }

@@ -70,6 +70,9 @@ class Backend {
   virtual Handle array_element(Handle h, std::size_t index) const noexcept = 0;
   // Returns false when the visitor stopped the walk.
   virtual bool for_each_member(Handle h, MemberVisitor& visitor) const noexcept = 0;
+  // How a value is named in a decoding error (see describe below); a backend whose readers
+  // word their errors otherwise overrides it.
+  virtual std::string describe(Handle h) const;
 
  protected:
   ~Backend() = default;
@@ -148,8 +151,9 @@ class Builder {
   ~Builder() = default;
 };
 
-// How a value is described in a type error: "null", "boolean `true`", "integer `5`",
-// "floating point `2.5`", "string \"a\"", "sequence", "map" ("unit value" for undefined).
+// How a value is described in a type error, in its backend's wording. The default wording:
+// "null", "boolean `true`", "integer `5`", "floating point `2.5`", "string \"a\"" (quotes and
+// backslashes escaped), "sequence", "map" ("unit value" for undefined).
 std::string describe(Value v);
 
 }  // namespace pv::value

@@ -56,8 +56,8 @@ Result<Unit> forget_linked_detail_folder(std::string_view root_path, const files
 std::vector<bool> detail_folders_kept_linked(const std::vector<std::string>& root_paths,
                                              const files::FileCommandContext& context);
 
-// Grants a folder with everything below it; the scope's error text on failure.
-using GrantFolder = std::function<std::optional<std::string>(const stdfs::path&)>;
+// Grants a folder with everything below it; the scope's error on failure.
+using GrantFolder = std::function<pv::value::Result<void>(const stdfs::path&)>;
 // Grants every listed folder that still exists; never writes the list.
 void regrant_kept_folders(const files::KnownFolders& folders, const GrantFolder& grant);
 // The same against the application's file-system scope and the process's known folders.

@@ -18,6 +18,7 @@
 #include "pv/shell/capabilities.hpp"
 #include "pv/shell/folders.hpp"
 #include "pv/shell/plugin.hpp"
+#include "pv/value/result.hpp"
 
 namespace pv::shell::plugins {
 
@@ -45,10 +46,10 @@ class FsScope {
  public:
   explicit FsScope(FolderSource folders = known_folders);
 
-  // Grants exactly this file (its canonical path); the error text on failure.
-  std::optional<std::string> allow_file(const stdfs::path& path);
+  // Grants exactly this file (its canonical path).
+  pv::value::Result<void> allow_file(const stdfs::path& path);
   // Grants a folder and its direct entries, or everything below it when `recursive`.
-  std::optional<std::string> allow_directory(const stdfs::path& path, bool recursive);
+  pv::value::Result<void> allow_directory(const stdfs::path& path, bool recursive);
   // Whether the run-time grants allow the path (this program's file plugin has no
   // plugin-wide scope). The capability's per-command scopes are not consulted.
   bool is_allowed(const stdfs::path& path) const;
