@@ -1,5 +1,5 @@
-// The shell on the GTK backend with the main window's settings and a minimal
-// page that calls one command. The backend writes the start-up probe line
+// The shell on the GTK backend with the main window's settings and the benchmark's
+// trivial page, which calls one command. The backend writes the start-up probe line
 // (PV_STARTUP_PROBE) when the first page load finishes; the program then quits
 // unless given --keep-open (used to look at the window, e.g. in a screenshot).
 // With --embedded the window loads the program's own front end from the embedded
@@ -14,17 +14,7 @@
 #include "pv/shell/app.hpp"
 #include "pv/shell/fatal.hpp"
 #include "pv/shell/gtk/gtk_backend.hpp"
-
-namespace {
-
-constexpr const char* kPage = R"(<!doctype html><html><head><meta charset="utf-8">
-<title>Plovencade</title><style>body{font:14px sans-serif;margin:2em}</style></head>
-<body><h1>Plovencade</h1><p id="state">starting</p>
-<script>window.__PLOVENCADE__.invoke('ready', {}).then((v) => {
-  document.getElementById('state').textContent = v;
-});</script></body></html>)";
-
-}  // namespace
+#include "pv/shell/gtk/startup_probe.hpp"
 
 int main(int argc, char** argv) {
   using namespace pv::shell;
@@ -57,7 +47,7 @@ int main(int argc, char** argv) {
         return SchemeResponse{
             200,
             {{"Access-Control-Allow-Origin", request.origin}, {"Content-Type", "text/html"}},
-            kPage};
+            gtk::kStartupTrivialPage};
       return SchemeResponse{404, {{"Content-Type", "text/plain"}}, "asset not found"};
     };
   }
