@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <cstdlib>
 #include <memory>
+
+#include "pv/value/wasm/call_heap.hpp"
 
 namespace pv::value::wasm {
 
@@ -68,15 +71,21 @@ class Arena {
  private:
   static constexpr std::size_t block_size = 65536;
   static constexpr std::size_t kept_size = std::size_t{1} << 20;
+  // Kept from call to call: from malloc, never from the call's heap.
+  struct Free {
+    void operator()(std::byte* p) const noexcept { std::free(p); }
+  };
   struct Block {
-    std::unique_ptr<std::byte[]> data;
+    std::unique_ptr<std::byte[], Free> data;
     std::size_t size;
   };
   static Block make_block(std::size_t size) {
     const std::size_t n = size > block_size ? size : block_size;
-    return Block{std::unique_ptr<std::byte[]>(new std::byte[n]), n};
+    auto* p = static_cast<std::byte*>(std::malloc(n));
+    if (p == nullptr) __builtin_trap();
+    return Block{std::unique_ptr<std::byte[], Free>(p), n};
   }
-  std::vector<Block> blocks_;
+  std::vector<Block, MallocAllocator<Block>> blocks_;
   std::size_t current_ = 0;
   std::size_t used_ = 0;
 };
@@ -297,14 +306,14 @@ host::Ref make_error(std::string_view message) noexcept {
 namespace {
 // One builder at a time (a module runs one call at a time): its steps keep their room from
 // call to call, unless a large result left more than kept_steps words of it.
-std::vector<std::uint32_t> build_steps;
-std::vector<double> build_numbers;
+std::vector<std::uint32_t, MallocAllocator<std::uint32_t>> build_steps;
+std::vector<double, MallocAllocator<double>> build_numbers;
 constexpr std::size_t kept_steps = std::size_t{1} << 18;
 }  // namespace
 
 ScriptBuilder::ScriptBuilder() : tape_(build_steps), numbers_(build_numbers) {
-  if (tape_.capacity() > kept_steps) std::vector<std::uint32_t>().swap(tape_);
-  if (numbers_.capacity() > kept_steps) std::vector<double>().swap(numbers_);
+  if (tape_.capacity() > kept_steps) Steps().swap(tape_);
+  if (numbers_.capacity() > kept_steps) Numbers().swap(numbers_);
   tape_.clear();
   numbers_.clear();
 }
@@ -316,8 +325,27 @@ host::Ref ScriptBuilder::root() {
 
 void ScriptBuilder::op(std::uint32_t code) { tape_.push_back(code); }
 
+namespace {
+// The module's static data, from the linker (the stack lies below it, the heap above).
+extern "C" unsigned char __global_base;
+extern "C" unsigned char __data_end;
+
+// Field names and fixed texts are literals there; nothing writes a text there during a call.
+bool in_static_data(std::string_view utf8) noexcept {
+  const auto at = reinterpret_cast<std::uintptr_t>(utf8.data());
+  return at >= reinterpret_cast<std::uintptr_t>(&__global_base) &&
+         at + utf8.size() <= reinterpret_cast<std::uintptr_t>(&__data_end);
+}
+}  // namespace
+
 void ScriptBuilder::text(std::uint32_t code, std::string_view utf8) {
   const auto size = static_cast<std::uint32_t>(utf8.size());
+  if (size < host::static_text_limit && in_static_data(utf8)) {
+    tape_.push_back(code == host::build_key ? host::build_static_key : host::build_static_string);
+    tape_.push_back(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(utf8.data())));
+    tape_.push_back(size);
+    return;
+  }
   op(code);
   tape_.push_back(size);
   const std::size_t at = tape_.size();

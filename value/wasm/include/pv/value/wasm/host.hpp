@@ -88,6 +88,11 @@ inline constexpr std::uint32_t build_string = 5;
 inline constexpr std::uint32_t build_true = 6;
 inline constexpr std::uint32_t build_false = 7;
 inline constexpr std::uint32_t build_null = 8;
+// A key or a text in the module's static data, which never changes: its address and size in
+// the next two words, so that the binding makes its string once per instance.
+inline constexpr std::uint32_t build_static_key = 9;
+inline constexpr std::uint32_t build_static_string = 10;
+inline constexpr std::uint32_t static_text_limit = 4096;  // sizes below this only
 PV_WASM_HOST(build) Ref pv_host_build(const std::uint32_t* steps, std::uint32_t count, const double* numbers);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pv/value/value.hpp"
+#include "pv/value/wasm/call_heap.hpp"
 #include "pv/value/wasm/host.hpp"
 
 namespace pv::value::wasm {
@@ -45,8 +46,10 @@ class ScriptBuilder final : public Builder {
     if (depth_ == 0) has_root_ = true;
   }
 
-  std::vector<std::uint32_t>& tape_;
-  std::vector<double>& numbers_;
+  using Steps = std::vector<std::uint32_t, MallocAllocator<std::uint32_t>>;
+  using Numbers = std::vector<double, MallocAllocator<double>>;
+  Steps& tape_;
+  Numbers& numbers_;
   std::size_t depth_ = 0;
   bool has_root_ = false;
 };
