@@ -217,6 +217,20 @@ Result<void> statics(Value, Builder& out) {
   return pv::value::ok();
 }
 
+// A function's static made during the call that first reads it: its memory outlives the call
+// (the texts are longer than a string's inline room, so they are on the heap).
+Result<void> lazy_static(Value, Builder& out) {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> made;
+    for (char c = 'a'; c < 'e'; ++c) made.emplace_back(40, c);
+    return made;
+  }();
+  out.begin_array();
+  for (const std::string& name : names) out.string(name);
+  out.end_array();
+  return pv::value::ok();
+}
+
 // A result left unfinished is turned into a failure rather than answered.
 Result<void> unfinished(Value, Builder& out) {
   out.begin_array();
@@ -236,3 +250,4 @@ PV_WASM_EXPORT(demo_recurse, recurse)
 PV_WASM_EXPORT(demo_instance_calls, instance_calls)
 PV_WASM_EXPORT(demo_unfinished, unfinished)
 PV_WASM_EXPORT(demo_statics, statics)
+PV_WASM_EXPORT(demo_lazy_static, lazy_static)

@@ -244,6 +244,18 @@ describe('recovery', () => {
     assert.deepEqual(demo.demo_statics(), { constructorRuns: 1, names: ['wood', 'steel', 'concrete'] });
   });
 
+  test("a function's static made during a call outlives the calls after it", () => {
+    thrown(() => demo.demo_trap());
+    const names = ['a', 'b', 'c', 'd'].map((c) => c.repeat(40));
+    assert.deepEqual(demo.demo_lazy_static(), names);
+    // Calls that take much memory of their own, before and after the call heap's room runs out.
+    for (const count of [100, 5000]) {
+      const texts = Array.from({ length: count }, (_, i) => `${i}`.padStart(60, 'x'));
+      assert.deepEqual(demo.demo_echo(texts), texts);
+      assert.deepEqual(demo.demo_lazy_static(), names);
+    }
+  });
+
   test('a stack overflow traps instead of running into the data', () => {
     assert.equal(typeof demo.demo_recurse({ levels: 20 }), 'number');
     demo.demo_instance_calls();

@@ -12,8 +12,11 @@ constexpr std::size_t alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
 std::byte* block = nullptr;
 std::size_t used = 0;
+// Below `floor` lies memory that a call left in use (a function's static, made the first time
+// it is read, lives on): it is never handed out again.
+std::size_t floor = 0;
+std::size_t live = 0;  // allocations at or above floor not yet deleted
 unsigned calls = 0;    // CallHeap depth
-unsigned statics = 0;  // function statics being initialised: their memory outlives the call
 
 bool in_block(const void* p) noexcept {
   const auto at = reinterpret_cast<std::uintptr_t>(p);
@@ -22,11 +25,12 @@ bool in_block(const void* p) noexcept {
 }
 
 void* allocate(std::size_t size) noexcept {
-  if (calls != 0 && statics == 0) {
+  if (calls != 0) {
     const std::size_t n = (size + alignment - 1 + (size == 0 ? 1 : 0)) & ~(alignment - 1);
     if (n <= block_size - used) {
       void* p = block + used;
       used += n;
+      ++live;
       return p;
     }
   }
@@ -36,8 +40,12 @@ void* allocate(std::size_t size) noexcept {
 }
 
 void release(void* p) noexcept {
-  if (p == nullptr || in_block(p)) return;
-  std::free(p);
+  if (p == nullptr) return;
+  if (!in_block(p)) {
+    std::free(p);
+  } else if (static_cast<std::byte*>(p) >= block + floor) {
+    --live;
+  }
 }
 
 }  // namespace
@@ -48,10 +56,18 @@ CallHeap::CallHeap() noexcept {
     block = static_cast<std::byte*>(std::aligned_alloc(alignment, block_size));
     if (block == nullptr) __builtin_trap();
   }
-  used = 0;
 }
 
-CallHeap::~CallHeap() { --calls; }
+// Everything the call made is gone, unless something it made lives on: then the block is
+// kept up to where the call left it.
+CallHeap::~CallHeap() {
+  if (--calls != 0) return;
+  if (live != 0) {
+    floor = used;
+    live = 0;
+  }
+  used = floor;
+}
 
 }  // namespace pv::value::wasm
 
@@ -66,19 +82,3 @@ void operator delete(void* p, std::size_t) noexcept { pv::value::wasm::release(p
 void operator delete[](void* p, std::size_t) noexcept { pv::value::wasm::release(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { pv::value::wasm::release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { pv::value::wasm::release(p); }
-
-// A function's static is initialised once and lives on: while its initialiser runs, memory
-// comes from malloc. The module runs on one thread, so the guard is its first byte alone
-// (the compiler tests that byte inline before calling here). These replace libc++abi's.
-extern "C" {
-int __cxa_guard_acquire(std::uint64_t* guard) noexcept {
-  if (*reinterpret_cast<const std::uint8_t*>(guard) != 0) return 0;
-  ++pv::value::wasm::statics;
-  return 1;
-}
-void __cxa_guard_release(std::uint64_t* guard) noexcept {
-  *reinterpret_cast<std::uint8_t*>(guard) = 1;
-  --pv::value::wasm::statics;
-}
-void __cxa_guard_abort(std::uint64_t*) noexcept { --pv::value::wasm::statics; }
-}

@@ -1,9 +1,10 @@
 // The heap of one call. A module keeps nothing from one call to the next, so while an export
 // runs `operator new` hands out memory from one block by bumping a pointer, and `delete` of a
-// pointer inside that block does nothing; the block starts over with the next call. What does
-// not fit, memory asked for between calls, and the first initialisation of a function's
-// static, come from malloc as before. Memory that must outlive the call (the binding's kept
-// buffers) is taken with MallocAllocator.
+// pointer inside that block only counts it; when the call ends with every such allocation
+// deleted, the block starts over. Memory a call leaves in use (a function's static made the
+// first time it is read) stays where it is, and later calls use the block above it. What does
+// not fit, and memory asked for between calls, come from malloc as before. The binding's
+// buffers kept from call to call are taken with MallocAllocator, so that they never pin it.
 #pragma once
 
 #include <cstddef>
