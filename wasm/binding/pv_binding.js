@@ -39,8 +39,9 @@ const KIND_UNRESOLVED = 7;
 const BUILD = {
   object: 0, array: 1, end: 2, key: 3, number: 4, string: 5, true: 6, false: 7, null: 8, staticKey: 9, staticString: 10,
 };
-// A static text (address and size in the steps) is known by address * STATIC_SIZES + size.
-const STATIC_SIZES = 4096;
+// A static text (address and size in the steps; sizes below STATIC_SIZES) is known by
+// address * STATIC_SIZES + size, a small integer for the addresses of a module's data.
+const STATIC_SIZES = 128;
 
 const encoder = new TextEncoder();
 // ignoreBOM keeps a leading U+FEFF; invalid bytes become U+FFFD.

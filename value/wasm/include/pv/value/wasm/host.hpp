@@ -92,7 +92,7 @@ inline constexpr std::uint32_t build_null = 8;
 // the next two words, so that the binding makes its string once per instance.
 inline constexpr std::uint32_t build_static_key = 9;
 inline constexpr std::uint32_t build_static_string = 10;
-inline constexpr std::uint32_t static_text_limit = 4096;  // sizes below this only
+inline constexpr std::uint32_t static_text_limit = 128;  // sizes below this only
 PV_WASM_HOST(build) Ref pv_host_build(const std::uint32_t* steps, std::uint32_t count, const double* numbers);
 }
 
