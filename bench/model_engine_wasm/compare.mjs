@@ -136,6 +136,14 @@ async function wasmMedians(dirs) {
   const floor = floorFile ? await loadFloor(floorFile) : null;
   const ns = modules.map(() => ({}));
   if (floor) ns.push({});
+  // Every module runs every case first: a module's functions move to optimised code as they
+  // get hot, and without this the first cases would pay for that.
+  for (const m of modules) {
+    for (const c of cases) {
+      const t0 = process.hrtime.bigint();
+      while (process.hrtime.bigint() - t0 < 50_000_000n) m[c.command](c.input);
+    }
+  }
   for (const c of cases) {
     const calls = modules.map((m) => {
       const fn = m[c.command];
