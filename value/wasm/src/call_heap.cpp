@@ -71,7 +71,8 @@ CallHeap::~CallHeap() {
 
 }  // namespace pv::value::wasm
 
-// Replaces the library's versions for the whole module; the array and sized forms forward here.
+// The library's versions, replaced for the whole module. The over-aligned forms stay the
+// library's: they never hand out the block, and their delete frees what their new took.
 void* operator new(std::size_t size) { return pv::value::wasm::allocate(size); }
 void* operator new[](std::size_t size) { return pv::value::wasm::allocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return pv::value::wasm::allocate(size); }
