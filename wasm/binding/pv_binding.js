@@ -38,6 +38,7 @@ const KIND_UNRESOLVED = 7;
 // size in the next word and its bytes after it.
 const BUILD = {
   object: 0, array: 1, end: 2, key: 3, number: 4, string: 5, true: 6, false: 7, null: 8, staticKey: 9, staticString: 10,
+  newKey: 11, knownKey: 12,
 };
 // A static text (address and size in the steps; sizes below STATIC_SIZES) is known by
 // address * STATIC_SIZES + size, a small integer for the addresses of a module's data.
@@ -161,6 +162,8 @@ export function createEngine(name, defaultUrl) {
   };
   // The texts of the module's static data, which no call changes: made once per instance.
   let statics = new Map();
+  // The keys the module numbered, by number (the numbers are the instance's).
+  let keyNumbers = [];
   const staticText = (ptr, size) => {
     const id = ptr * STATIC_SIZES + size;
     let t = statics.get(id);
@@ -385,6 +388,18 @@ export function createEngine(name, defaultUrl) {
             v = t;
             break;
           }
+          // A key the module numbered: its text the first time, then its number alone.
+          case BUILD.newKey: {
+            const number = w[i];
+            const size = w[i + 1];
+            key = keyText((i + 2) << 2, size);
+            keyNumbers[number] = key;
+            i += 2 + ((size + 3) >>> 2);
+            continue;
+          }
+          case BUILD.knownKey:
+            key = keyNumbers[w[i++]];
+            continue;
           case BUILD.staticKey:
           case BUILD.staticString: {
             const t = staticText(w[i], w[i + 1]);
@@ -422,6 +437,7 @@ export function createEngine(name, defaultUrl) {
   const start = (inst) => {
     exports = inst.exports;
     statics = new Map();
+    keyNumbers = [];
     bytes = new Uint8Array(0);
     doubles = new Float64Array(0);
     words = new Uint32Array(0);

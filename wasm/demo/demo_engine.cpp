@@ -172,6 +172,12 @@ Result<void> fail(Value input, Builder&) {
   return Error{std::move(message)};
 }
 
+// Writes its argument as echo does, then fails: the keys it wrote never reach the page.
+Result<void> echo_then_fail(Value input, Builder& out) {
+  copy(input, out);
+  return Error{"failed after writing the result"};
+}
+
 [[noreturn]] Result<void> trap(Value, Builder&) { __builtin_trap(); }
 
 // Each frame holds a buffer the optimiser cannot drop, so the recursion eats the stack.
@@ -251,3 +257,4 @@ PV_WASM_EXPORT(demo_instance_calls, instance_calls)
 PV_WASM_EXPORT(demo_unfinished, unfinished)
 PV_WASM_EXPORT(demo_statics, statics)
 PV_WASM_EXPORT(demo_lazy_static, lazy_static)
+PV_WASM_EXPORT(demo_echo_then_fail, echo_then_fail)

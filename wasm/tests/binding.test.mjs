@@ -201,6 +201,14 @@ describe('failures', () => {
     });
   }
 
+  test('keys of a result that failed after writing them arrive whole in the next result', () => {
+    // Keys made at run time are sent by number once the binding has their text.
+    const value = { ['k'.repeat(30)]: 1, nested: { 'a key of this test only': [true, { inner: 'x' }] } };
+    assert.throws(() => demo.demo_echo_then_fail(value), /failed after writing the result/);
+    assert.deepEqual(demo.demo_echo(value), value);
+    assert.deepEqual(demo.demo_echo(value), value);
+  });
+
   test('a result left unfinished fails the call', () => {
     const e = thrown(() => demo.demo_unfinished());
     assert.match(e.message, /unfinished/);

@@ -311,6 +311,77 @@ std::vector<double, MallocAllocator<double>> build_numbers;
 constexpr std::size_t kept_steps = std::size_t{1} << 18;
 }  // namespace
 
+namespace {
+
+// Keys made at run time (a record's keys copied into strings, a map's keys) repeat from call to
+// call as the literal ones do: the binding learns each one's text once and is then sent its
+// number. A key is numbered for good only when the result that first carried it was built.
+class KeyNumbers {
+ public:
+  static constexpr std::uint32_t none = 0xffffffffU;
+  static constexpr std::size_t longest = 64;
+
+  // The key's number, and whether it is new (its text goes along); none when the table is full.
+  std::uint32_t find_or_add(std::string_view key, bool& fresh) {
+    if (slots_.empty()) {
+      slots_.resize(slot_count);
+      starts_.push_back(0);
+    }
+    std::uint32_t hash = 2166136261U;
+    for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+    for (std::size_t i = hash & (slot_count - 1);; i = (i + 1) & (slot_count - 1)) {
+      Slot& slot = slots_[i];
+      if (slot.number == none) {
+        const auto number = static_cast<std::uint32_t>(starts_.size() - 1);
+        if (number >= max_keys || bytes_.size() + key.size() > max_bytes) return none;
+        slot = Slot{hash, number};
+        bytes_.insert(bytes_.end(), key.begin(), key.end());
+        starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+        added_.push_back(static_cast<std::uint32_t>(i));
+        fresh = true;
+        return number;
+      }
+      if (slot.hash == hash && text(slot.number) == key) {
+        fresh = false;
+        return slot.number;
+      }
+    }
+  }
+
+  void commit() noexcept { added_.clear(); }
+
+  // Forgets the keys numbered since the last commit: the binding never saw them.
+  void roll_back() noexcept {
+    if (added_.empty()) return;
+    const std::uint32_t first = slots_[added_.front()].number;
+    for (const std::uint32_t i : added_) slots_[i] = Slot{};
+    added_.clear();
+    starts_.resize(std::size_t{first} + 1);
+    bytes_.resize(starts_.back());
+  }
+
+ private:
+  static constexpr std::size_t slot_count = 8192;  // twice the keys: probes stay short
+  static constexpr std::uint32_t max_keys = 4096;
+  static constexpr std::size_t max_bytes = std::size_t{1} << 18;
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t number = none;
+  };
+  std::string_view text(std::uint32_t number) const noexcept {
+    return std::string_view(bytes_.data() + starts_[number], starts_[number + 1] - starts_[number]);
+  }
+  // Kept from call to call: from malloc, never from the call's heap.
+  std::vector<Slot, MallocAllocator<Slot>> slots_;
+  std::vector<char, MallocAllocator<char>> bytes_;
+  std::vector<std::uint32_t, MallocAllocator<std::uint32_t>> starts_;  // number -> its text, and its end
+  std::vector<std::uint32_t, MallocAllocator<std::uint32_t>> added_;   // slots filled since the last commit
+};
+
+KeyNumbers key_numbers;
+
+}  // namespace
+
 ScriptBuilder::ScriptBuilder() : tape_(build_steps), numbers_(build_numbers) {
   if (tape_.capacity() > kept_steps) Steps().swap(tape_);
   if (numbers_.capacity() > kept_steps) Numbers().swap(numbers_);
@@ -318,9 +389,16 @@ ScriptBuilder::ScriptBuilder() : tape_(build_steps), numbers_(build_numbers) {
   numbers_.clear();
 }
 
+ScriptBuilder::~ScriptBuilder() {
+  if (!built_) key_numbers.roll_back();
+}
+
 host::Ref ScriptBuilder::root() {
   if (!complete()) return host::undefined_ref;
-  return host::pv_host_build(tape_.data(), static_cast<std::uint32_t>(tape_.size()), numbers_.data());
+  const host::Ref r = host::pv_host_build(tape_.data(), static_cast<std::uint32_t>(tape_.size()), numbers_.data());
+  key_numbers.commit();
+  built_ = true;
+  return r;
 }
 
 void ScriptBuilder::op(std::uint32_t code) { tape_.push_back(code); }
@@ -346,7 +424,18 @@ void ScriptBuilder::text(std::uint32_t code, std::string_view utf8) {
     tape_.push_back(size);
     return;
   }
-  op(code);
+  bool numbered = false;
+  if (code == host::build_key && size <= KeyNumbers::longest) {
+    bool fresh = false;
+    const std::uint32_t number = key_numbers.find_or_add(utf8, fresh);
+    if (number != KeyNumbers::none) {
+      tape_.push_back(fresh ? host::build_new_key : host::build_known_key);
+      tape_.push_back(number);
+      if (!fresh) return;
+      numbered = true;  // the text follows, as a key's
+    }
+  }
+  if (!numbered) op(code);
   tape_.push_back(size);
   const std::size_t at = tape_.size();
   tape_.resize(at + (std::size_t{size} + 3) / 4);

@@ -23,6 +23,9 @@ Value view(host::Ref ref) noexcept;
 class ScriptBuilder final : public Builder {
  public:
   ScriptBuilder();
+  ~ScriptBuilder();
+  ScriptBuilder(const ScriptBuilder&) = delete;
+  ScriptBuilder& operator=(const ScriptBuilder&) = delete;
   void begin_object() override;
   void key(std::string_view key) override;
   void end_object() override;
@@ -52,6 +55,7 @@ class ScriptBuilder final : public Builder {
   Numbers& numbers_;
   std::size_t depth_ = 0;
   bool has_root_ = false;
+  bool built_ = false;
 };
 
 // Script values made directly, for an error value or a one-off result.
