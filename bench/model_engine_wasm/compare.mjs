@@ -2,9 +2,13 @@
 // Node beside the native build, on the same inputs, in one run. Usage:
 //   node bench/model_engine_wasm/compare.mjs --engines <build>/engines \
 //     --native <build>/bin/pv_model_engine_wasm_bench_native --golden <build>/model-engine/tests/golden \
-//     [--baseline <other build>/engines]
+//     [--baseline <other build>/engines] [--floor <build>/wasm/cross/pv_model_engine_floor.wasm]
 // With --baseline, the modules of that folder are timed too, their repetitions taking turns
-// with those of --engines, so that both see the same machine load.
+// with those of --engines, so that both see the same machine load. With --floor, so is the
+// native benchmark's own loop compiled for WebAssembly (floor.cpp: JSON parsed once in the
+// module's memory, no script values, on the modules' call heap; built with
+// `cmake --build <build>/wasm/cross --target pv_model_engine_floor`): what the same engine
+// code costs in WebAssembly without the binding.
 // The shared steps' inputs are the first recorded case of each (the tests' base records; the
 // folder is written by `ctest -R golden_cases`); the load-path questions run on a generated
 // model of 2001 members. Prints the medians of 9 repetitions (µs per call) and the
@@ -23,6 +27,7 @@ const engines = arg('--engines');
 const native = arg('--native');
 const golden = arg('--golden');
 const baseline = arg('--baseline');
+const floorFile = arg('--floor');
 if (!engines || !native || !golden) {
   console.error('usage: compare.mjs --engines <dir> --native <pv_model_engine_wasm_bench_native> --golden <dir>');
   process.exit(2);
@@ -104,26 +109,62 @@ async function loadEngine(dir) {
   return m;
 }
 
-// Medians per case of each module set; the sets take turns repetition by repetition.
+// The floor harness, with the few WASI functions its library's unused error paths import.
+async function loadFloor(file) {
+  const wasi = new Proxy({}, { get: () => () => 52 });  // ENOSYS; never called on these cases
+  const { instance } = await WebAssembly.instantiate(readFileSync(file), { wasi_snapshot_preview1: wasi });
+  const x = instance.exports;
+  x.floor_start();
+  const encoder = new TextEncoder();
+  // A function of one case that makes n calls, as a module's operation makes one.
+  return (c) => {
+    const command = encoder.encode(c.command);
+    const json = encoder.encode(JSON.stringify(c.input));
+    const at = x.floor_text(command.length + json.length);
+    const bytes = new Uint8Array(x.memory.buffer);
+    bytes.set(command, at);
+    bytes.set(json, at + command.length);
+    if (!x.floor_prepare(command.length)) throw new Error(`the floor harness cannot run ${c.name}`);
+    return (n) => x.floor_run(n, 1);
+  };
+}
+
+// Medians per case of each module set (and the floor); they take turns repetition by repetition.
 async function wasmMedians(dirs) {
   const modules = [];
   for (const dir of dirs) modules.push(await loadEngine(dir));
+  const floor = floorFile ? await loadFloor(floorFile) : null;
   const ns = modules.map(() => ({}));
+  if (floor) ns.push({});
+  // Every module runs every case first: a module's functions move to optimised code as they
+  // get hot, and without this the first cases would pay for that.
+  for (const m of modules) {
+    for (const c of cases) {
+      const t0 = process.hrtime.bigint();
+      while (process.hrtime.bigint() - t0 < 50_000_000n) m[c.command](c.input);
+    }
+  }
   for (const c of cases) {
-    const fns = modules.map((m) => m[c.command]);
+    const calls = modules.map((m) => {
+      const fn = m[c.command];
+      return (n) => {
+        for (let i = 0; i < n; i++) fn(c.input);
+      };
+    });
+    if (floor) calls.push(floor(c));
     // About 0.2 s per repetition whatever the call costs.
     const t0 = process.hrtime.bigint();
     let warm = 0;
     while (process.hrtime.bigint() - t0 < 100_000_000n) {
-      for (const fn of fns) fn(c.input);
+      for (const call of calls) call(1);
       warm += 1;
     }
     const n = Math.max(1, warm * 2);
-    const reps = fns.map(() => []);
+    const reps = calls.map(() => []);
     for (let r = 0; r < 9; r++) {
-      fns.forEach((fn, k) => {
+      calls.forEach((call, k) => {
         const start = process.hrtime.bigint();
-        for (let i = 0; i < n; i++) fn(c.input);
+        call(n);
         reps[k].push(Number(process.hrtime.bigint() - start) / n);
       });
     }
@@ -133,17 +174,21 @@ async function wasmMedians(dirs) {
 }
 
 const n = nativeMedians();
-const [w, b] = await wasmMedians(baseline ? [engines, baseline] : [engines]);
+const medians = await wasmMedians(baseline ? [engines, baseline] : [engines]);
+const [w, b] = medians;
+const f = floorFile ? medians[medians.length - 1] : undefined;
 const us = (x) => (x / 1000).toFixed(x < 10_000 ? 2 : x < 1_000_000 ? 1 : 0).padStart(9);
 const ratio = (x) => `${x.toFixed(2).padStart(6)}x`;
 const geomean = (xs) => Math.exp(xs.reduce((s, x) => s + Math.log(x), 0) / xs.length);
 const head = `${'operation'.padEnd(40)} ${'native µs'.padStart(9)} ${'wasm µs'.padStart(9)}  wasm/native`;
-console.log(b ? `${head} ${'baseline µs'.padStart(11)}  baseline/native` : head);
+const column = (m, c) => `      ${us(m[c.name])}  ${ratio(m[c.name] / n[c.name])}`;
+console.log(head + (b ? ` ${'baseline µs'.padStart(11)}  baseline/native` : '') +
+  (f ? ` ${'floor µs'.padStart(11)}  floor/native` : ''));
 for (const c of cases) {
   const line = `${c.name.padEnd(40)} ${us(n[c.name])} ${us(w[c.name])}  ${ratio(w[c.name] / n[c.name])}`;
-  console.log(b ? `${line}      ${us(b[c.name])}  ${ratio(b[c.name] / n[c.name])}` : line);
+  console.log(line + (b ? column(b, c) : '') + (f ? column(f, c) : ''));
 }
 const mean = (m) => ratio(geomean(cases.map((c) => m[c.name] / n[c.name])));
 const top = (m) => ratio(Math.max(...cases.map((c) => m[c.name] / n[c.name])));
 console.log(`geometric mean wasm/native ${mean(w)}, highest ${top(w)}` +
-  (b ? `; baseline ${mean(b)}, highest ${top(b)}` : ''));
+  (b ? `; baseline ${mean(b)}, highest ${top(b)}` : '') + (f ? `; floor ${mean(f)}, highest ${top(f)}` : ''));

@@ -1,9 +1,7 @@
 // The model engine's shared steps and load-path operations natively, one benchmark per case
 // of an inputs file (written by compare.mjs, which runs the same cases in WebAssembly):
 //   pv_model_engine_wasm_bench_native --inputs=<file.json> [benchmark flags]
-// A shared step runs as the native command bridge calls it (parsed JSON in, JSON text out);
-// a load-path operation, which has no native command, through its web-build operation with
-// the JSON text builder.
+// Each case runs as bench_case.hpp calls it (also timed in WebAssembly by floor.mjs).
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -12,10 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include "pv/model/engine_json.hpp"
-#include "pv/value/json/json_value.hpp"
-#include "pv/value/json_text_writer.hpp"
-#include "api/operations.hpp"
+#include "bench_case.hpp"
 
 namespace {
 
@@ -28,20 +23,9 @@ struct BenchCase {
 std::vector<BenchCase> g_cases;  // kept alive for the registered benchmarks
 
 void run_case(benchmark::State& state, const BenchCase* c) {
-  const bool is_command = pv::model::run_engine_record(c->command, c->input).has_value();
-  const auto op = pv::model::web::find_web_operation(c->command);
-  for (auto _ : state) {
-    if (is_command) {
-      auto answer = pv::model::run_engine_record(c->command, c->input);
-      benchmark::DoNotOptimize(answer);
-    } else {
-      std::string out;
-      pv::value::JsonTextWriter w(out);
-      auto r = op(pv::value::json::view(c->input), w);
-      benchmark::DoNotOptimize(r);
-      benchmark::DoNotOptimize(out);
-    }
-  }
+  pv::bench::ModelCall call{c->command, &c->input};
+  pv::bench::prepare_model_call(call);
+  for (auto _ : state) benchmark::DoNotOptimize(pv::bench::run_model_call(call));
 }
 
 }  // namespace
@@ -77,8 +61,8 @@ int main(int argc, char** argv) {
     g_cases.push_back({c["name"].get<std::string>(), c["command"].get<std::string>(), c["input"]});
   }
   for (const auto& c : g_cases) {
-    if (!pv::model::run_engine_record(c.command, c.input).has_value() &&
-        pv::model::web::find_web_operation(c.command) == nullptr) {
+    pv::bench::ModelCall call{c.command, &c.input};
+    if (!pv::bench::prepare_model_call(call)) {
       std::fprintf(stderr, "no operation %s\n", c.command.c_str());
       return 2;
     }

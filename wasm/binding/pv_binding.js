@@ -36,7 +36,13 @@ const ENTRY = 32;
 const KIND_UNRESOLVED = 7;
 // The steps of build (value/wasm/.../host.hpp): a word with the code; a key or a text has its
 // size in the next word and its bytes after it.
-const BUILD = { object: 0, array: 1, end: 2, key: 3, number: 4, string: 5, true: 6, false: 7, null: 8 };
+const BUILD = {
+  object: 0, array: 1, end: 2, key: 3, number: 4, string: 5, true: 6, false: 7, null: 8, staticKey: 9, staticString: 10,
+  newKey: 11, knownKey: 12,
+};
+// A static text (address and size in the steps; sizes below STATIC_SIZES) is known by
+// address * STATIC_SIZES + size, a small integer for the addresses of a module's data.
+const STATIC_SIZES = 128;
 
 const encoder = new TextEncoder();
 // ignoreBOM keeps a leading U+FEFF; invalid bytes become U+FFFD.
@@ -88,13 +94,14 @@ export function createEngine(name, defaultUrl) {
   let exports = null;
   let resultArea = 0;
   let bytes = new Uint8Array(0);
-  let results = new Uint32Array(0);  // the three numbers at resultArea, while the memory stays
   let doubles = new Float64Array(0);  // the memory as doubles, while it stays
   let words = new Uint32Array(0);  // and as 32-bit words
   let broken = false;
   let spare = null;  // a fresh instance made in the background after a failure
   let busy = false;
-  const buildStack = [];  // build's open containers, reused from call to call
+  // build's open containers and whether each is an array, reused from call to call.
+  const buildStack = [];
+  const buildArrays = [];
 
   const put = (v) => {
     if (v === undefined) return 0;
@@ -104,19 +111,16 @@ export function createEngine(name, defaultUrl) {
     table[top] = v;
     return top++;
   };
-  // The view is made again only after the memory grew (growing detaches the old buffer).
-  const memory = () => {
-    if (bytes.length === 0) bytes = new Uint8Array(exports.memory.buffer);
-    return bytes;
-  };
-  // A view of a detached buffer has length 0; asking the memory for its buffer costs more.
-  const doubleView = () => {
-    if (doubles.length === 0) doubles = new Float64Array(exports.memory.buffer);
-    return doubles;
-  };
-  const wordView = () => {
-    if (words.length === 0) words = new Uint32Array(exports.memory.buffer);
-    return words;
+  // The views are made again only after the memory grew (growing detaches the old buffer,
+  // and a view of a detached buffer has length 0; asking the memory for its buffer costs more).
+  // The memory grows only while module code runs, so each host function checks once, on entry.
+  const views = () => {
+    if (bytes.length === 0) {
+      const buffer = exports.memory.buffer;
+      bytes = new Uint8Array(buffer);
+      words = new Uint32Array(buffer);
+      doubles = new Float64Array(buffer);
+    }
   };
   // Short ASCII texts (keys, codes, most messages) skip TextDecoder/TextEncoder, whose set-up
   // costs more than the copy.
@@ -126,7 +130,7 @@ export function createEngine(name, defaultUrl) {
     return size;
   };
   const text = (ptr, size) => {
-    const m = memory();
+    const m = bytes;
     if (asciiLength(m, ptr, size) >= 0) return String.fromCharCode.apply(null, m.subarray(ptr, ptr + size));
     return decoder.decode(m.subarray(ptr, ptr + size));
   };
@@ -134,10 +138,17 @@ export function createEngine(name, defaultUrl) {
   // property stores on V8's fast path.
   const keys = new Map();
   const keyText = (ptr, size) => {
-    const m = memory();
-    if (asciiLength(m, ptr, size) < 0) return text(ptr, size);
+    const m = bytes;
+    if (size > SHORT_TEXT) return text(ptr, size);
+    // The hash and the ASCII test in one pass.
     let hash = size;
-    for (let i = ptr; i < ptr + size; i++) hash = (Math.imul(hash, 31) + m[i]) | 0;
+    let high = 0;
+    for (let i = ptr; i < ptr + size; i++) {
+      const c = m[i];
+      high |= c;
+      hash = (Math.imul(hash, 31) + c) | 0;
+    }
+    if (high >= 0x80) return text(ptr, size);
     const known = keys.get(hash);
     if (known !== undefined && known.length === size) {
       let same = true;
@@ -149,6 +160,19 @@ export function createEngine(name, defaultUrl) {
     keys.set(hash, fresh);
     return fresh;
   };
+  // The texts of the module's static data, which no call changes: made once per instance.
+  let statics = new Map();
+  // The keys the module numbered, by number (the numbers are the instance's).
+  let keyNumbers = [];
+  const staticText = (ptr, size) => {
+    const id = ptr * STATIC_SIZES + size;
+    let t = statics.get(id);
+    if (t === undefined) {
+      t = text(ptr, size);
+      statics.set(id, t);
+    }
+    return t;
+  };
   // A short all-ASCII text byte by byte (cheaper than the encoder); false as soon as it is not.
   const asciiInto = (s, m, ptr, n) => {
     for (let i = 0; i < n; i++) {
@@ -159,7 +183,7 @@ export function createEngine(name, defaultUrl) {
     return true;
   };
   const writeText = (s, ptr, capacity) => {
-    const m = memory();
+    const m = bytes;
     const n = s.length;
     if (n <= SHORT_TEXT && n <= capacity && asciiInto(s, m, ptr, n)) return n;
     return encoder.encodeInto(s, m.subarray(ptr, ptr + capacity)).written;
@@ -168,7 +192,7 @@ export function createEngine(name, defaultUrl) {
   const textInto = (s, ptr, capacity) => {
     const n = s.length;
     if (n > capacity) return NO_FIT;  // a UTF-16 unit takes at least one byte
-    const m = memory();
+    const m = bytes;
     if (n <= SHORT_TEXT && asciiInto(s, m, ptr, n)) return n;
     const r = encoder.encodeInto(s, m.subarray(ptr, ptr + capacity));
     return r.read === n ? r.written : NO_FIT;
@@ -199,7 +223,7 @@ export function createEngine(name, defaultUrl) {
   // One value as an entry at e; its text goes at `at` when the room up to `end` holds it.
   // Returns where the next text goes.
   const writeEntry = (v, e, at, end) => {
-    const w = wordView();
+    const w = words;
     const word = e >>> 2;
     let ref = 0;
     let kind;
@@ -207,8 +231,8 @@ export function createEngine(name, defaultUrl) {
     switch (typeof v) {
       case 'undefined': kind = KIND.undefined; break;
       case 'boolean': kind = KIND.boolean; ref = v ? 2 : 3; break;
-      case 'number': kind = KIND.number; doubleView()[e >>> 3] = v; break;
-      case 'bigint': kind = KIND.number; doubleView()[e >>> 3] = Number(v); break;
+      case 'number': kind = KIND.number; doubles[e >>> 3] = v; break;
+      case 'bigint': kind = KIND.number; doubles[e >>> 3] = Number(v); break;
       case 'string':
         kind = KIND.string;
         textSize = at < end ? textInto(v, at, end - at) : NO_FIT;
@@ -237,7 +261,7 @@ export function createEngine(name, defaultUrl) {
   };
   // A buffer too small for a bulk read: the bytes it needs at ptr, and NO_FIT.
   const tooSmall = (ptr, capacity, need) => {
-    if (capacity >= 4) wordView()[ptr >>> 2] = Math.min(need, NO_FIT - 1);
+    if (capacity >= 4) words[ptr >>> 2] = Math.min(need, NO_FIT - 1);
     return NO_FIT;
   };
 
@@ -247,12 +271,18 @@ export function createEngine(name, defaultUrl) {
     kind_number(h, out) {
       const v = table[h];
       const k = kindOf(v);
-      if (k === KIND.number) doubleView()[out >>> 3] = Number(v);
+      if (k === KIND.number) {
+        views();
+        doubles[out >>> 3] = Number(v);
+      }
       return k;
     },
     number: (h) => Number(table[h]),
     string_units: (h) => table[h].length,
-    string_utf8: (h, ptr, capacity) => writeText(table[h], ptr, capacity),
+    string_utf8(h, ptr, capacity) {
+      views();
+      return writeText(table[h], ptr, capacity);
+    },
     array_length: (h) => table[h].length >>> 0,
     array_get: (h, i) => put(table[h][i]),
     object_keys(h) {
@@ -263,8 +293,14 @@ export function createEngine(name, defaultUrl) {
     },
     // One member in two crossings: the text of key i of `keys` (an object_keys array), then
     // the member's value.
-    string_into: (h, ptr, capacity) => textInto(table[h], ptr, capacity),
-    key_into: (keys, i, ptr, capacity) => textInto(table[keys][i], ptr, capacity),
+    string_into(h, ptr, capacity) {
+      views();
+      return textInto(table[h], ptr, capacity);
+    },
+    key_into(keys, i, ptr, capacity) {
+      views();
+      return textInto(table[keys][i], ptr, capacity);
+    },
     member_get: (h, keys, i) => put(table[h][table[keys][i]]),
     // Every own enumerable member of an object in one crossing: header (count), entries, texts.
     // Answers the bytes written, or NO_FIT with the bytes needed at ptr.
@@ -277,11 +313,12 @@ export function createEngine(name, defaultUrl) {
       let units = 0;
       for (let i = 0; i < n; i++) units += names[i].length;
       const need = HEADER + n * ENTRY + 3 * units;
+      views();
       if (need > capacity) return tooSmall(ptr, capacity, need);
       const end = ptr + capacity;
       // The keys first (they fit, see need), then the values with their texts after them.
       let at = ptr + HEADER + n * ENTRY;
-      const w = wordView();
+      const w = words;
       for (let i = 0; i < n; i++) {
         const size = textInto(names[i], at, end - at);
         const word = (ptr + HEADER + i * ENTRY) >>> 2;
@@ -298,24 +335,34 @@ export function createEngine(name, defaultUrl) {
       const v = table[h];
       const n = v.length >>> 0;
       const need = HEADER + n * ENTRY;
+      views();
       if (need > capacity) return tooSmall(ptr, capacity, need);
       const end = ptr + capacity;
       let at = ptr + need;
       for (let i = 0; i < n; i++) at = writeEntry(v[i], ptr + HEADER + i * ENTRY, at, end);
-      wordView()[ptr >>> 2] = n;
+      words[ptr >>> 2] = n;
       return at - ptr;
     },
     // Short texts of results (codes, names, member ids) repeat as much as keys do.
-    new_string: (ptr, size) => put(keyText(ptr, size)),
-    new_error: (ptr, size) => put(new Error(text(ptr, size))),
+    new_string(ptr, size) {
+      views();
+      return put(keyText(ptr, size));
+    },
+    new_error(ptr, size) {
+      views();
+      return put(new Error(text(ptr, size)));
+    },
     // A whole result from its steps: each container is placed when it opens, then filled.
     build(ptr, count, numbersPtr) {
-      const w = wordView();
-      const d = doubleView();
+      views();
+      const w = words;
+      const d = doubles;
       const stack = buildStack;
-      // The top level is an array of its own: the last value written there is the result.
-      const top = [];
-      let container = top;
+      const arrays = buildArrays;
+      let depth = 0;
+      // At depth 0 a value is the result (the last one, were there more).
+      let result;
+      let container = null;
       let isArray = true;
       let key = '';
       let n = numbersPtr >>> 3;
@@ -324,8 +371,10 @@ export function createEngine(name, defaultUrl) {
         let v;
         switch (code) {
           case BUILD.end:
-            isArray = stack.pop();
-            container = stack.pop();
+            depth -= 1;
+            container = stack[depth];
+            isArray = arrays[depth];
+            stack[depth] = undefined;
             continue;
           case BUILD.key:
           case BUILD.string: {
@@ -339,6 +388,29 @@ export function createEngine(name, defaultUrl) {
             v = t;
             break;
           }
+          // A key the module numbered: its text the first time, then its number alone.
+          case BUILD.newKey: {
+            const number = w[i];
+            const size = w[i + 1];
+            key = keyText((i + 2) << 2, size);
+            keyNumbers[number] = key;
+            i += 2 + ((size + 3) >>> 2);
+            continue;
+          }
+          case BUILD.knownKey:
+            key = keyNumbers[w[i++]];
+            continue;
+          case BUILD.staticKey:
+          case BUILD.staticString: {
+            const t = staticText(w[i], w[i + 1]);
+            i += 2;
+            if (code === BUILD.staticKey) {
+              key = t;
+              continue;
+            }
+            v = t;
+            break;
+          }
           case BUILD.object: v = {}; break;
           case BUILD.array: v = []; break;
           case BUILD.number: v = d[n++]; break;
@@ -346,24 +418,27 @@ export function createEngine(name, defaultUrl) {
           case BUILD.false: v = false; break;
           default: v = null; break;
         }
-        if (isArray) container.push(v);
+        if (depth === 0) result = v;
+        else if (isArray) container.push(v);
         else assign(container, key, v);
         if (code === BUILD.object || code === BUILD.array) {
-          stack.push(container, isArray);
+          stack[depth] = container;
+          arrays[depth] = isArray;
+          depth += 1;
           container = v;
           isArray = code === BUILD.array;
         }
       }
-      stack.length = 0;
-      return put(top[top.length - 1]);
+      return put(result);
     },
   };
   const imports = { [HOST_MODULE]: host };
 
   const start = (inst) => {
     exports = inst.exports;
+    statics = new Map();
+    keyNumbers = [];
     bytes = new Uint8Array(0);
-    results = new Uint32Array(0);
     doubles = new Float64Array(0);
     words = new Uint32Array(0);
     spare = null;
@@ -409,17 +484,18 @@ export function createEngine(name, defaultUrl) {
       let finished = false;
       try {
         ex[operation](resultArea, put(argument));
-        if (results.length === 0) results = new Uint32Array(ex.memory.buffer, resultArea, 3);
-        const valueRef = results[0];
-        const errorRef = results[1];
-        const failed = results[2];
+        views();
+        const at = resultArea >>> 2;
+        const valueRef = words[at];
+        const errorRef = words[at + 1];
+        const failed = words[at + 2];
         const value = table[valueRef];
         const error = table[errorRef];
         finished = true;
         if (failed !== 0) throw error;
         return value;
       } finally {
-        table.fill(undefined, FIXED, top);
+        for (let i = FIXED; i < top; i++) table[i] = undefined;
         top = FIXED;
         busy = false;
         if (!finished) discard();

@@ -172,6 +172,12 @@ Result<void> fail(Value input, Builder&) {
   return Error{std::move(message)};
 }
 
+// Writes its argument as echo does, then fails: the keys it wrote never reach the page.
+Result<void> echo_then_fail(Value input, Builder& out) {
+  copy(input, out);
+  return Error{"failed after writing the result"};
+}
+
 [[noreturn]] Result<void> trap(Value, Builder&) { __builtin_trap(); }
 
 // Each frame holds a buffer the optimiser cannot drop, so the recursion eats the stack.
@@ -217,6 +223,20 @@ Result<void> statics(Value, Builder& out) {
   return pv::value::ok();
 }
 
+// A function's static made during the call that first reads it: its memory outlives the call
+// (the texts are longer than a string's inline room, so they are on the heap).
+Result<void> lazy_static(Value, Builder& out) {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> made;
+    for (char c = 'a'; c < 'e'; ++c) made.emplace_back(40, c);
+    return made;
+  }();
+  out.begin_array();
+  for (const std::string& name : names) out.string(name);
+  out.end_array();
+  return pv::value::ok();
+}
+
 // A result left unfinished is turned into a failure rather than answered.
 Result<void> unfinished(Value, Builder& out) {
   out.begin_array();
@@ -236,3 +256,5 @@ PV_WASM_EXPORT(demo_recurse, recurse)
 PV_WASM_EXPORT(demo_instance_calls, instance_calls)
 PV_WASM_EXPORT(demo_unfinished, unfinished)
 PV_WASM_EXPORT(demo_statics, statics)
+PV_WASM_EXPORT(demo_lazy_static, lazy_static)
+PV_WASM_EXPORT(demo_echo_then_fail, echo_then_fail)

@@ -201,6 +201,14 @@ describe('failures', () => {
     });
   }
 
+  test('keys of a result that failed after writing them arrive whole in the next result', () => {
+    // Keys made at run time are sent by number once the binding has their text.
+    const value = { ['k'.repeat(30)]: 1, nested: { 'a key of this test only': [true, { inner: 'x' }] } };
+    assert.throws(() => demo.demo_echo_then_fail(value), /failed after writing the result/);
+    assert.deepEqual(demo.demo_echo(value), value);
+    assert.deepEqual(demo.demo_echo(value), value);
+  });
+
   test('a result left unfinished fails the call', () => {
     const e = thrown(() => demo.demo_unfinished());
     assert.match(e.message, /unfinished/);
@@ -242,6 +250,18 @@ describe('recovery', () => {
     thrown(() => demo.demo_trap());
     assert.deepEqual(demo.demo_statics(), { constructorRuns: 1, names: ['wood', 'steel', 'concrete'] });
     assert.deepEqual(demo.demo_statics(), { constructorRuns: 1, names: ['wood', 'steel', 'concrete'] });
+  });
+
+  test("a function's static made during a call outlives the calls after it", () => {
+    thrown(() => demo.demo_trap());
+    const names = ['a', 'b', 'c', 'd'].map((c) => c.repeat(40));
+    assert.deepEqual(demo.demo_lazy_static(), names);
+    // Calls that take much memory of their own, before and after the call heap's room runs out.
+    for (const count of [100, 5000]) {
+      const texts = Array.from({ length: count }, (_, i) => `${i}`.padStart(60, 'x'));
+      assert.deepEqual(demo.demo_echo(texts), texts);
+      assert.deepEqual(demo.demo_lazy_static(), names);
+    }
   });
 
   test('a stack overflow traps instead of running into the data', () => {

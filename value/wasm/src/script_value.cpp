@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <cstdlib>
 #include <memory>
+
+#include "pv/value/wasm/call_heap.hpp"
 
 namespace pv::value::wasm {
 
@@ -68,15 +71,21 @@ class Arena {
  private:
   static constexpr std::size_t block_size = 65536;
   static constexpr std::size_t kept_size = std::size_t{1} << 20;
+  // Kept from call to call: from malloc, never from the call's heap.
+  struct Free {
+    void operator()(std::byte* p) const noexcept { std::free(p); }
+  };
   struct Block {
-    std::unique_ptr<std::byte[]> data;
+    std::unique_ptr<std::byte[], Free> data;
     std::size_t size;
   };
   static Block make_block(std::size_t size) {
     const std::size_t n = size > block_size ? size : block_size;
-    return Block{std::unique_ptr<std::byte[]>(new std::byte[n]), n};
+    auto* p = static_cast<std::byte*>(std::malloc(n));
+    if (p == nullptr) __builtin_trap();
+    return Block{std::unique_ptr<std::byte[], Free>(p), n};
   }
-  std::vector<Block> blocks_;
+  std::vector<Block, MallocAllocator<Block>> blocks_;
   std::size_t current_ = 0;
   std::size_t used_ = 0;
 };
@@ -297,28 +306,136 @@ host::Ref make_error(std::string_view message) noexcept {
 namespace {
 // One builder at a time (a module runs one call at a time): its steps keep their room from
 // call to call, unless a large result left more than kept_steps words of it.
-std::vector<std::uint32_t> build_steps;
-std::vector<double> build_numbers;
+std::vector<std::uint32_t, MallocAllocator<std::uint32_t>> build_steps;
+std::vector<double, MallocAllocator<double>> build_numbers;
 constexpr std::size_t kept_steps = std::size_t{1} << 18;
 }  // namespace
 
+namespace {
+
+// Keys made at run time (a record's keys copied into strings, a map's keys) repeat from call to
+// call as the literal ones do: the binding learns each one's text once and is then sent its
+// number. A key is numbered for good only when the result that first carried it was built.
+class KeyNumbers {
+ public:
+  static constexpr std::uint32_t none = 0xffffffffU;
+  static constexpr std::size_t longest = 64;
+
+  // The key's number, and whether it is new (its text goes along); none when the table is full.
+  std::uint32_t find_or_add(std::string_view key, bool& fresh) {
+    if (slots_.empty()) {
+      slots_.resize(slot_count);
+      starts_.push_back(0);
+    }
+    std::uint32_t hash = 2166136261U;
+    for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+    for (std::size_t i = hash & (slot_count - 1);; i = (i + 1) & (slot_count - 1)) {
+      Slot& slot = slots_[i];
+      if (slot.number == none) {
+        const auto number = static_cast<std::uint32_t>(starts_.size() - 1);
+        if (number >= max_keys || bytes_.size() + key.size() > max_bytes) return none;
+        slot = Slot{hash, number};
+        bytes_.insert(bytes_.end(), key.begin(), key.end());
+        starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+        added_.push_back(static_cast<std::uint32_t>(i));
+        fresh = true;
+        return number;
+      }
+      if (slot.hash == hash && text(slot.number) == key) {
+        fresh = false;
+        return slot.number;
+      }
+    }
+  }
+
+  void commit() noexcept { added_.clear(); }
+
+  // Forgets the keys numbered since the last commit: the binding never saw them.
+  void roll_back() noexcept {
+    if (added_.empty()) return;
+    const std::uint32_t first = slots_[added_.front()].number;
+    for (const std::uint32_t i : added_) slots_[i] = Slot{};
+    added_.clear();
+    starts_.resize(std::size_t{first} + 1);
+    bytes_.resize(starts_.back());
+  }
+
+ private:
+  static constexpr std::size_t slot_count = 8192;  // twice the keys: probes stay short
+  static constexpr std::uint32_t max_keys = 4096;
+  static constexpr std::size_t max_bytes = std::size_t{1} << 18;
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t number = none;
+  };
+  std::string_view text(std::uint32_t number) const noexcept {
+    return std::string_view(bytes_.data() + starts_[number], starts_[number + 1] - starts_[number]);
+  }
+  // Kept from call to call: from malloc, never from the call's heap.
+  std::vector<Slot, MallocAllocator<Slot>> slots_;
+  std::vector<char, MallocAllocator<char>> bytes_;
+  std::vector<std::uint32_t, MallocAllocator<std::uint32_t>> starts_;  // number -> its text, and its end
+  std::vector<std::uint32_t, MallocAllocator<std::uint32_t>> added_;   // slots filled since the last commit
+};
+
+KeyNumbers key_numbers;
+
+}  // namespace
+
 ScriptBuilder::ScriptBuilder() : tape_(build_steps), numbers_(build_numbers) {
-  if (tape_.capacity() > kept_steps) std::vector<std::uint32_t>().swap(tape_);
-  if (numbers_.capacity() > kept_steps) std::vector<double>().swap(numbers_);
+  if (tape_.capacity() > kept_steps) Steps().swap(tape_);
+  if (numbers_.capacity() > kept_steps) Numbers().swap(numbers_);
   tape_.clear();
   numbers_.clear();
 }
 
+ScriptBuilder::~ScriptBuilder() {
+  if (!built_) key_numbers.roll_back();
+}
+
 host::Ref ScriptBuilder::root() {
   if (!complete()) return host::undefined_ref;
-  return host::pv_host_build(tape_.data(), static_cast<std::uint32_t>(tape_.size()), numbers_.data());
+  const host::Ref r = host::pv_host_build(tape_.data(), static_cast<std::uint32_t>(tape_.size()), numbers_.data());
+  key_numbers.commit();
+  built_ = true;
+  return r;
 }
 
 void ScriptBuilder::op(std::uint32_t code) { tape_.push_back(code); }
 
+namespace {
+// The module's static data, from the linker (the stack lies below it, the heap above).
+extern "C" unsigned char __global_base;
+extern "C" unsigned char __data_end;
+
+// Field names and fixed texts are literals there; nothing writes a text there during a call.
+bool in_static_data(std::string_view utf8) noexcept {
+  const auto at = reinterpret_cast<std::uintptr_t>(utf8.data());
+  return at >= reinterpret_cast<std::uintptr_t>(&__global_base) &&
+         at + utf8.size() <= reinterpret_cast<std::uintptr_t>(&__data_end);
+}
+}  // namespace
+
 void ScriptBuilder::text(std::uint32_t code, std::string_view utf8) {
   const auto size = static_cast<std::uint32_t>(utf8.size());
-  op(code);
+  if (size < host::static_text_limit && in_static_data(utf8)) {
+    tape_.push_back(code == host::build_key ? host::build_static_key : host::build_static_string);
+    tape_.push_back(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(utf8.data())));
+    tape_.push_back(size);
+    return;
+  }
+  bool numbered = false;
+  if (code == host::build_key && size <= KeyNumbers::longest) {
+    bool fresh = false;
+    const std::uint32_t number = key_numbers.find_or_add(utf8, fresh);
+    if (number != KeyNumbers::none) {
+      tape_.push_back(fresh ? host::build_new_key : host::build_known_key);
+      tape_.push_back(number);
+      if (!fresh) return;
+      numbered = true;  // the text follows, as a key's
+    }
+  }
+  if (!numbered) op(code);
   tape_.push_back(size);
   const std::size_t at = tape_.size();
   tape_.resize(at + (std::size_t{size} + 3) / 4);

@@ -15,6 +15,7 @@
 
 #include "pv/value/result.hpp"
 #include "pv/value/value.hpp"
+#include "pv/value/wasm/call_heap.hpp"
 #include "pv/value/wasm/script_value.hpp"
 
 namespace pv::value::wasm {
@@ -35,6 +36,7 @@ inline CallResult fail(std::string_view message, ErrorStyle style) noexcept {
 // op: Result<void>(Value argument, Builder& out).
 template <class Operation>
 CallResult call(host::Ref argument, Operation&& op, ErrorStyle style) noexcept {
+  const CallHeap heap;  // first in, last out: everything below lives on it
   ScriptBuilder out;
   Result<void> r = std::forward<Operation>(op)(view(argument), static_cast<Builder&>(out));
   if (!r.ok()) return fail(r.error(), style);

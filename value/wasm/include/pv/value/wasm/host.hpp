@@ -88,6 +88,15 @@ inline constexpr std::uint32_t build_string = 5;
 inline constexpr std::uint32_t build_true = 6;
 inline constexpr std::uint32_t build_false = 7;
 inline constexpr std::uint32_t build_null = 8;
+// A key or a text in the module's static data, which never changes: its address and size in
+// the next two words, so that the binding makes its string once per instance.
+inline constexpr std::uint32_t build_static_key = 9;
+inline constexpr std::uint32_t build_static_string = 10;
+inline constexpr std::uint32_t static_text_limit = 128;  // sizes below this only
+// A key made at run time gets a number of the instance, sent with its text the first time
+// (number, size, bytes in the next words) and alone afterwards (number in the next word).
+inline constexpr std::uint32_t build_new_key = 11;
+inline constexpr std::uint32_t build_known_key = 12;
 PV_WASM_HOST(build) Ref pv_host_build(const std::uint32_t* steps, std::uint32_t count, const double* numbers);
 }
 

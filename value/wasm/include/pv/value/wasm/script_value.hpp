@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pv/value/value.hpp"
+#include "pv/value/wasm/call_heap.hpp"
 #include "pv/value/wasm/host.hpp"
 
 namespace pv::value::wasm {
@@ -22,6 +23,9 @@ Value view(host::Ref ref) noexcept;
 class ScriptBuilder final : public Builder {
  public:
   ScriptBuilder();
+  ~ScriptBuilder();
+  ScriptBuilder(const ScriptBuilder&) = delete;
+  ScriptBuilder& operator=(const ScriptBuilder&) = delete;
   void begin_object() override;
   void key(std::string_view key) override;
   void end_object() override;
@@ -45,10 +49,13 @@ class ScriptBuilder final : public Builder {
     if (depth_ == 0) has_root_ = true;
   }
 
-  std::vector<std::uint32_t>& tape_;
-  std::vector<double>& numbers_;
+  using Steps = std::vector<std::uint32_t, MallocAllocator<std::uint32_t>>;
+  using Numbers = std::vector<double, MallocAllocator<double>>;
+  Steps& tape_;
+  Numbers& numbers_;
   std::size_t depth_ = 0;
   bool has_root_ = false;
+  bool built_ = false;
 };
 
 // Script values made directly, for an error value or a one-off result.
