@@ -30,9 +30,9 @@
 //   scripts/with-display node bench/automation/round_trip.mjs [--build DIR]
 //       [--baseline DIR] [--trace DIR] [--requests N] [--rounds R] [--driver stream|lean]
 //
-// --driver picks how every program alike is driven: through Node's child-process
-// streams, or (lean) through FIFOs written and read with blocking system calls, so that
-// the driver's own wake-up is a read returning rather than an event-loop turn.
+// --driver picks how every program alike is driven: (lean, the default) through FIFOs
+// written and read with blocking system calls, so that the driver's own wake-up is a
+// read returning rather than an event-loop turn; or through Node's child-process streams.
 //
 // A trace build that embeds the front end already built into dist/ by the build
 // under test:
@@ -54,7 +54,7 @@ const baseline = option('--baseline', null);
 const traced = option('--trace', null);
 const requestCount = Number(option('--requests', 400));
 const rounds = Number(option('--rounds', 1));
-const driver = option('--driver', 'stream');
+const driver = option('--driver', 'lean');
 if (driver !== 'stream' && driver !== 'lean') throw new Error(`--driver is stream or lean, not ${driver}`);
 
 const quantile = (xs, q) => {
