@@ -69,20 +69,28 @@ const median = (xs) => quantile(xs, 0.5);
 //   lean    a FIFO per direction, written and read with plain blocking system calls
 //           on the driver's own thread: no event loop or stream between the read
 //           and the time stamp
+// Complete record lines out of what has been read so far, each stamped `at`.
+function recordSplitter(records) {
+  let pending = '';
+  return (text, at) => {
+    pending += text;
+    let end;
+    while ((end = pending.indexOf('\n')) >= 0) {
+      records.push({ record: JSON.parse(pending.slice(0, end)), at });
+      pending = pending.slice(end + 1);
+    }
+  };
+}
+
 function streamLink(program, argv, env, errFd) {
   const child = spawn(program, argv, { stdio: ['pipe', 'pipe', errFd], env });
-  let pending = '';
   let waiter = null;
   let exited = false;
   const records = [];
+  const split = recordSplitter(records);
   child.stdout.on('data', (chunk) => {
     const now = process.hrtime.bigint();
-    pending += chunk.toString('utf8');
-    let at;
-    while ((at = pending.indexOf('\n')) >= 0) {
-      records.push({ record: JSON.parse(pending.slice(0, at)), at: now });
-      pending = pending.slice(at + 1);
-    }
+    split(chunk.toString('utf8'), now);
     if (waiter) waiter();
   });
   const exit = new Promise((r) => child.on('exit', r));
@@ -134,9 +142,9 @@ function leanLink(program, argv, env, errFd, dir) {
   closeSync(childOut);
   const exit = new Promise((r) => child.on('exit', r));
   const buffer = Buffer.alloc(1 << 16);
-  let pending = '';
   let ended = false;
   const records = [];
+  const split = recordSplitter(records);
   let inputOpen = true;
   return {
     write: (line) => writeSync(input, line),
@@ -151,12 +159,7 @@ function leanLink(program, argv, env, errFd, dir) {
           ended = true;
           continue;
         }
-        pending += buffer.toString('utf8', 0, n);
-        let at;
-        while ((at = pending.indexOf('\n')) >= 0) {
-          records.push({ record: JSON.parse(pending.slice(0, at)), at: now });
-          pending = pending.slice(at + 1);
-        }
+        split(buffer.toString('utf8', 0, n), now);
       }
     },
     end: () => {
