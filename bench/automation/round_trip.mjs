@@ -8,6 +8,11 @@
 //             handler, native clock), run on the same display between the programs
 //   shell     the same round trip through the program's shell and dispatcher from a
 //             page that does nothing else (pv_bench_ipc, program)
+//   bare stdio  the same driver against a bare WebKitGTK page (pv_bench_stdio_bare):
+//             line in, one script evaluation, the page posts it back, line out; once
+//             from the main loop alone and once with the host's thread shape (reader
+//             thread, main loop, writer thread): what the pipes, the driver and those
+//             threads cost by themselves
 // One request in flight at a time, as the host allows. Medians and 90th percentiles
 // in microseconds; "page share" is ping minus refusal.
 //
@@ -23,7 +28,11 @@
 //     (reply handling and writer wake: call -> written; driver wake: written -> read)
 //
 //   scripts/with-display node bench/automation/round_trip.mjs [--build DIR]
-//       [--baseline DIR] [--trace DIR] [--requests N] [--rounds R]
+//       [--baseline DIR] [--trace DIR] [--requests N] [--rounds R] [--driver stream|lean]
+//
+// --driver picks how every program alike is driven: (lean, the default) through FIFOs
+// written and read with blocking system calls, so that the driver's own wake-up is a
+// read returning rather than an event-loop turn; or through Node's child-process streams.
 //
 // A trace build that embeds the front end already built into dist/ by the build
 // under test:
@@ -31,7 +40,7 @@
 //     -DPV_BUILD_FRONTEND=OFF -DPV_BUILD_WASM=OFF -DPV_BUILD_BENCH=OFF
 //   cmake --build build/trace --target plovencade
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { closeSync, constants as fsConstants, mkdtempSync, openSync, readFileSync, readSync, rmSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
@@ -45,6 +54,8 @@ const baseline = option('--baseline', null);
 const traced = option('--trace', null);
 const requestCount = Number(option('--requests', 400));
 const rounds = Number(option('--rounds', 1));
+const driver = option('--driver', 'lean');
+if (driver !== 'stream' && driver !== 'lean') throw new Error(`--driver is stream or lean, not ${driver}`);
 
 const quantile = (xs, q) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -52,37 +63,44 @@ const quantile = (xs, q) => {
 };
 const median = (xs) => quantile(xs, 0.5);
 
-// One launch of a program: `requestCount` pings alternating with refused lines.
-async function drive(program) {
-  const dataHome = mkdtempSync(join(tmpdir(), 'pv-automation-bench-'));
-  try {
-    const child = spawn(program, ['--agent-qa-stdio'], {
-      stdio: ['pipe', 'pipe', 'pipe'],
-      env: { ...process.env, XDG_DATA_HOME: dataHome },
-    });
-    let errText = '';
-    const errClosed = new Promise((r) => child.stderr.on('close', r));
-    child.stderr.on('data', (chunk) => (errText += chunk.toString('utf8')));
-    let pending = '';
-    let waiter = null;
-    const records = [];
-    child.stdout.on('data', (chunk) => {
-      const now = process.hrtime.bigint();
-      pending += chunk.toString('utf8');
-      let at;
-      while ((at = pending.indexOf('\n')) >= 0) {
-        records.push({ record: JSON.parse(pending.slice(0, at)), at: now });
-        pending = pending.slice(at + 1);
-      }
-      if (waiter) waiter();
-    });
-    let exited = false;
-    const exit = new Promise((r) => child.on('exit', r));
-    child.on('exit', () => {
-      exited = true;
-      if (waiter) waiter();
-    });
-    const next = async (match, what) => {
+// How the driver talks to a program. Both links keep standard error in a file, read
+// once the program has ended.
+//   stream  Node's child-process streams (a pipe per direction, read on 'data')
+//   lean    a FIFO per direction, written and read with plain blocking system calls
+//           on the driver's own thread: no event loop or stream between the read
+//           and the time stamp
+// Complete record lines out of what has been read so far, each stamped `at`.
+function recordSplitter(records) {
+  let pending = '';
+  return (text, at) => {
+    pending += text;
+    let end;
+    while ((end = pending.indexOf('\n')) >= 0) {
+      records.push({ record: JSON.parse(pending.slice(0, end)), at });
+      pending = pending.slice(end + 1);
+    }
+  };
+}
+
+function streamLink(program, argv, env, errFd) {
+  const child = spawn(program, argv, { stdio: ['pipe', 'pipe', errFd], env });
+  let waiter = null;
+  let exited = false;
+  const records = [];
+  const split = recordSplitter(records);
+  child.stdout.on('data', (chunk) => {
+    const now = process.hrtime.bigint();
+    split(chunk.toString('utf8'), now);
+    if (waiter) waiter();
+  });
+  const exit = new Promise((r) => child.on('exit', r));
+  child.on('exit', () => {
+    exited = true;
+    if (waiter) waiter();
+  });
+  return {
+    write: (line) => child.stdin.write(line),
+    next: async (match, what) => {
       for (;;) {
         const i = records.findIndex((e) => match(e.record));
         if (i >= 0) return records.splice(0, i + 1)[i];
@@ -90,46 +108,122 @@ async function drive(program) {
         await new Promise((r) => (waiter = r));
         waiter = null;
       }
-    };
+    },
+    end: () => child.stdin.end(),
+    stop: async () => {
+      if (!exited) child.kill('SIGTERM');
+      await exit;
+    },
+  };
+}
 
-    const ready = await next((r) => r.type === 'ready' && r.session !== null, 'the ready record');
+function leanLink(program, argv, env, errFd, dir) {
+  const { O_RDONLY, O_WRONLY, O_RDWR } = fsConstants;
+  const fifo = (name) => {
+    const path = join(dir, name);
+    const made = spawnSync('mkfifo', [path]);
+    if (made.status !== 0) throw new Error(`mkfifo ${path} failed`);
+    return path;
+  };
+  // Each end is opened blocking without waiting for the other side: a read-write
+  // descriptor held meanwhile stands in for the missing side.
+  const inPath = fifo('in');
+  const outPath = fifo('out');
+  let hold = openSync(inPath, O_RDWR);
+  const childIn = openSync(inPath, O_RDONLY);
+  const input = openSync(inPath, O_WRONLY);
+  closeSync(hold);
+  hold = openSync(outPath, O_RDWR);
+  const output = openSync(outPath, O_RDONLY);
+  const childOut = openSync(outPath, O_WRONLY);
+  closeSync(hold);
+  const child = spawn(program, argv, { stdio: [childIn, childOut, errFd], env });
+  closeSync(childIn);
+  closeSync(childOut);
+  const exit = new Promise((r) => child.on('exit', r));
+  const buffer = Buffer.alloc(1 << 16);
+  let ended = false;
+  const records = [];
+  const split = recordSplitter(records);
+  let inputOpen = true;
+  return {
+    write: (line) => writeSync(input, line),
+    next: (match, what) => {
+      for (;;) {
+        const i = records.findIndex((e) => match(e.record));
+        if (i >= 0) return records.splice(0, i + 1)[i];
+        if (ended) throw new Error(`${program} ended while waiting for ${what}`);
+        const n = readSync(output, buffer, 0, buffer.length, null);
+        const now = process.hrtime.bigint();
+        if (n === 0) {
+          ended = true;
+          continue;
+        }
+        split(buffer.toString('utf8', 0, n), now);
+      }
+    },
+    end: () => {
+      if (inputOpen) closeSync(input);
+      inputOpen = false;
+    },
+    stop: async () => {
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+      await exit;
+      closeSync(output);
+    },
+  };
+}
+
+// One launch of a program: `requestCount` pings alternating with refused lines.
+async function drive(program, argv = ['--agent-qa-stdio']) {
+  const dataHome = mkdtempSync(join(tmpdir(), 'pv-automation-bench-'));
+  const errPath = join(dataHome, 'stderr');
+  const errFd = openSync(errPath, 'w');
+  try {
+    const env = { ...process.env, XDG_DATA_HOME: dataHome };
+    const link = driver === 'lean' ? leanLink(program, argv, env, errFd, dataHome) : streamLink(program, argv, env, errFd);
+    const ready = await link.next((r) => r.type === 'ready' && r.session !== null, 'the ready record');
     const session = ready.record.session;
     const request = (id) =>
       JSON.stringify({ version: 1, requestId: id, sessionId: session.sessionId, contextId: session.contextId,
                        expectedRevision: session.revision, operation: 'ping', payload: {} });
     for (let i = 0; i < 20; i++) {  // warm-up, not counted
-      child.stdin.write(`${request(`warm-${i}`)}\n`);
-      await next((r) => r.type === 'response', 'a warm-up ping');
+      link.write(`${request(`warm-${i}`)}\n`);
+      await link.next((r) => r.type === 'response', 'a warm-up ping');
     }
     const ping = [];
     const refusal = [];
     const windows = [];
     for (let i = 0; i < requestCount; i++) {
+      const line = `${request(`p-${i}`)}\n`;
       let t0 = process.hrtime.bigint();
-      child.stdin.write(`${request(`p-${i}`)}\n`);
-      const answered = await next((r) => r.type === 'response' || r.type === 'transport-error', 'a ping response');
+      link.write(line);
+      const answered = await link.next((r) => r.type === 'response' || r.type === 'transport-error', 'a ping response');
       if (answered.record.type !== 'response' || answered.record.response.status !== 'completed')
         throw new Error(`ping not completed: ${JSON.stringify(answered.record)}`);
       ping.push(Number(answered.at - t0) / 1000);
       windows.push([t0, answered.at]);
       t0 = process.hrtime.bigint();
-      child.stdin.write('x\n');
-      const refused = await next((r) => r.type === 'transport-error', 'a refusal');
+      link.write('x\n');
+      const refused = await link.next((r) => r.type === 'transport-error', 'a refusal');
       refusal.push(Number(refused.at - t0) / 1000);
     }
     // Closing standard input detaches the host; the window is then closed by a signal.
-    child.stdin.end();
-    await next((r) => r.type === 'detached', 'the detached record').catch(() => {});
-    if (!exited) child.kill('SIGTERM');
-    await exit;
-    await errClosed;
+    link.end();
+    try {
+      await link.next((r) => r.type === 'detached', 'the detached record');
+    } catch {
+      // ended without it: the stamps are read all the same
+    }
+    await link.stop();
     const stamps = [];
-    for (const line of errText.split('\n')) {
+    for (const line of readFileSync(errPath, 'utf8').split('\n')) {
       const m = /^pv-trace (\w+) (\d+)$/.exec(line);
       if (m) stamps.push({ point: m[1], at: BigInt(m[2]) });
     }
     return { ping, refusal, windows, stamps };
   } finally {
+    closeSync(errFd);
     rmSync(dataHome, { recursive: true, force: true });
   }
 }
@@ -175,17 +269,26 @@ function ipcRoundTrips() {
   return { bare: first('bare'), shell: first('program') };
 }
 
-const programs = [{ name: 'program', dir: build }];
-if (baseline) programs.push({ name: 'baseline', dir: resolve(baseline) });
-if (traced) programs.push({ name: 'traced', dir: resolve(traced) });
-const results = Object.fromEntries(programs.map((p) => [p.name, { ping: [], refusal: [], windows: [], stamps: [], split: null }]));
+const plovencade = (name, dir) => ({ name, dir, program: join(dir, 'bin', 'plovencade'), argv: ['--agent-qa-stdio'] });
+const programs = [plovencade('program', build)];
+if (baseline) programs.push(plovencade('baseline', resolve(baseline)));
+if (traced) programs.push(plovencade('traced', resolve(traced)));
+// The same driver against a bare WebKitGTK page: what the pipes, the driver and (with
+// --threads) a reader thread, the main loop and a writer thread cost by themselves.
+const stdioBare = join(build, 'bin', 'pv_bench_stdio_bare');
+const bares = [
+  { name: 'bare stdio', dir: build, program: stdioBare, argv: [] },
+  { name: 'bare stdio, threads', dir: build, program: stdioBare, argv: ['--threads'] },
+];
+const launches = [...programs, ...bares];
+const results = Object.fromEntries(launches.map((p) => [p.name, { ping: [], refusal: [], windows: [], stamps: [], split: null }]));
 const bare = [];
 const shell = [];
 for (let round = 0; round < rounds; round++) {
   // Alternate the order so that no program always runs first.
-  const order = round % 2 === 0 ? programs : [...programs].reverse();
+  const order = round % 2 === 0 ? launches : [...launches].reverse();
   for (const p of order) {
-    const r = await drive(join(p.dir, 'bin', 'plovencade'));
+    const r = await drive(p.program, p.argv);
     const into = results[p.name];
     into.ping.push(...r.ping);
     into.refusal.push(...r.refusal);
@@ -203,16 +306,19 @@ const bareMedian = median(bare);
 
 const fmt = (x) => x.toFixed(1).padStart(8);
 const row = (name, xs) => console.log(`  ${name.padEnd(18)} median ${fmt(median(xs))} us   p90 ${fmt(quantile(xs, 0.9))} us`);
-console.log(`automation round trip, ${requestCount} pings and refusals per launch, ${rounds} round(s), one in flight:`);
+console.log(`automation round trip, ${requestCount} pings and refusals per launch, ${rounds} round(s), one in flight, ${driver} driver:`);
 console.log(`  bare WebKitGTK round trip (pv_bench_ipc bare, native clock): median of rounds ${fmt(bareMedian)} us  [${bare.map((b) => b.toFixed(1)).join(', ')}]`);
 console.log(`  shell round trip, a page that only calls (pv_bench_ipc program): ${fmt(median(shell))} us  (${(median(shell) / bareMedian).toFixed(2)} x bare)`);
-for (const p of programs) {
+const stdioMedian = median(results['bare stdio'].ping);
+const threadsMedian = median(results['bare stdio, threads'].ping);
+for (const p of launches) {
   const r = results[p.name];
-  console.log(`${p.name} (${p.dir}):`);
+  console.log(`${p.name} (${p.program} ${p.argv.join(' ')}):`);
   row('ping', r.ping);
   row('refusal', r.refusal);
   console.log(`  page share (ping - refusal, medians): ${fmt(median(r.ping) - median(r.refusal))} us`);
-  console.log(`  ratio ping/bare: ${(median(r.ping) / bareMedian).toFixed(2)}`);
+  console.log(`  ratio ping/bare: ${(median(r.ping) / bareMedian).toFixed(2)}   ping/bare stdio: ${(median(r.ping) / stdioMedian).toFixed(2)}` +
+              `   ping/bare stdio with threads: ${(median(r.ping) / threadsMedian).toFixed(2)}`);
   if (r.split) {
     console.log(`  stages (medians of ${r.split.page.length} traced pings):`);
     row('stdin to page', r.split.toPage);

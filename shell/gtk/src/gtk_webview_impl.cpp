@@ -343,9 +343,8 @@ void GtkWebviewImpl::receive(JSCValue* value) {
   PV_TRACE(Call);
   if (!alive_ || value == nullptr || !jsc_value_is_string(value)) return;
   char* raw = jsc_value_to_string(value);
-  std::string text = raw ? raw : "";
+  auto parsed = parse_call_message(raw ? std::string_view(raw) : std::string_view(), call_key_, url());
   g_free(raw);
-  auto parsed = parse_call_message(text, call_key_, url());
   if (!parsed.call) {
     log_warn(kLogTarget, std::string(refusal_text(parsed.refusal)) + " dropped (webview `" +
                              label_ + "`)");

@@ -154,7 +154,7 @@ bool response_matches_pending(const Result<Response>& response, const PendingReq
 }
 
 Result<Batch> process_host_reply(AutomationTransport& transport, std::string_view registration_id,
-                                 std::string_view delivery_id, const json& response,
+                                 std::string_view delivery_id, json response,
                                  bool release_current_owner) {
   TransportCore& core = transport.core;
   if (!core.active()) return fail(code::kAutomationDisabled);
@@ -178,7 +178,7 @@ Result<Batch> process_host_reply(AutomationTransport& transport, std::string_vie
   core.inFlight.reset();
   core.session = std::move(read).value().session;
   Batch batch;
-  batch.emplace_back(response_record(response, answered.copies));
+  batch.emplace_back(response_record(std::move(response), answered.copies));
   if (release_current_owner) {
     core.session.reset();
     append(batch, fail_in_flight_and_queued(core, code::kOwnerReleased));
@@ -191,11 +191,11 @@ Result<Batch> process_host_reply(AutomationTransport& transport, std::string_vie
 
 CommandText automation_host_reply(const Caller& caller, AutomationState& state,
                                   std::string_view registration_id, std::string_view delivery_id,
-                                  const json& response, bool release_current_owner) {
+                                  json response, bool release_current_owner) {
   auto transport = state.lock();
   if (transport.poisoned()) return fail(code::kTransportLock);
   PV_TRY(require_main_window(caller));
-  Result<Batch> batch = process_host_reply(*transport, registration_id, delivery_id, response,
+  Result<Batch> batch = process_host_reply(*transport, registration_id, delivery_id, std::move(response),
                                            release_current_owner);
   if (!batch.ok()) return std::move(batch).take_error();
   deliver_outbound(*transport, std::move(batch).value());

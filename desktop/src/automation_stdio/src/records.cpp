@@ -278,9 +278,9 @@ OutputLine ready_record(std::string_view launch_id, std::string_view registratio
   return OutputLine{std::move(record), 1};
 }
 
-OutputLine response_record(const json& response, std::uint64_t copies) {
+OutputLine response_record(json response, std::uint64_t copies) {
   json record = json::object();
-  record["response"] = response;
+  record["response"] = std::move(response);
   record["type"] = "response";
   record["version"] = 1;
   return OutputLine{std::move(record), copies};

@@ -37,20 +37,20 @@ bool is_white_space(char32_t c) {
 constexpr std::array<const char*, 7> kMembers = {"version",          "requestId", "sessionId", "contextId",
                                                  "expectedRevision", "operation", "payload"};
 
-// Takes the seven values, in member order, into a Request; false when one has the wrong type.
-bool take_members(const std::array<const nlohmann::json*, 7>& v, Request& out) {
+// Moves the seven values, in member order, into a Request; false when one has the wrong type.
+bool take_members(const std::array<nlohmann::json*, 7>& v, Request& out) {
   if (!v[0]->is_number_unsigned() || v[0]->get<std::uint64_t>() > 255) return false;
   for (int i : {1, 2, 3, 5}) {
     if (!v[static_cast<std::size_t>(i)]->is_string()) return false;
   }
   if (!v[4]->is_number_unsigned() || !v[6]->is_object()) return false;
   out.version = static_cast<std::uint8_t>(v[0]->get<std::uint64_t>());
-  out.requestId = v[1]->get<std::string>();
-  out.sessionId = v[2]->get<std::string>();
-  out.contextId = v[3]->get<std::string>();
+  out.requestId = std::move(v[1]->get_ref<std::string&>());
+  out.sessionId = std::move(v[2]->get_ref<std::string&>());
+  out.contextId = std::move(v[3]->get_ref<std::string&>());
   out.expectedRevision = v[4]->get<std::uint64_t>();
-  out.operation = v[5]->get<std::string>();
-  out.payload = *v[6];
+  out.operation = std::move(v[5]->get_ref<std::string&>());
+  out.payload = std::move(*v[6]);
   return true;
 }
 
@@ -94,7 +94,7 @@ std::optional<Request> read_request(std::string_view line) {
   nlohmann::json doc = nlohmann::json::parse(line.begin(), line.end(), callback, false, false);
   if (refused || doc.is_discarded()) return std::nullopt;
 
-  std::array<const nlohmann::json*, 7> values{};
+  std::array<nlohmann::json*, 7> values{};
   if (doc.is_object()) {
     if (doc.size() != 7) return std::nullopt;
     for (std::size_t i = 0; i < kMembers.size(); ++i) {

@@ -87,8 +87,12 @@ constexpr std::array kReplyArgs = {field<&ReplyArgs::registration_id>("registrat
                                    value::optional<&ReplyArgs::release_current_owner>("releaseCurrentOwner")};
 
 void automation_host_reply(CommandCall& call, AutomationState& state, ReplyArgs& args) {
+  // The response becomes the record: taken out of the call's arguments, not copied.
+  auto& payload = std::get<nlohmann::json>(call.payload);
+  const auto found = payload.find("response");
+  nlohmann::json response = found != payload.end() ? std::move(*found) : *args.response.json;
   answer_text(call, automation::automation_host_reply(caller_of(call), state, args.registration_id,
-                                                      args.delivery_id, *args.response.json,
+                                                      args.delivery_id, std::move(response),
                                                       args.release_current_owner.value_or(false)));
 }
 

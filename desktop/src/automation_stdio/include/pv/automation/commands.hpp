@@ -37,15 +37,16 @@ CommandText automation_host_ready(const Caller& caller, AutomationState& state,
                                   std::optional<Session> session);
 CommandText automation_host_reply(const Caller& caller, AutomationState& state,
                                   std::string_view registration_id, std::string_view delivery_id,
-                                  const nlohmann::json& response, bool release_current_owner);
+                                  nlohmann::json response, bool release_current_owner);
 CommandText automation_host_unregister(const Caller& caller, AutomationState& state,
                                        std::string_view registration_id);
 
-// The reply check without delivery: the records to deliver, or a code.
+// The reply check without delivery: the records to deliver, or a code. An accepted
+// response becomes the record's own value.
 pv::value::Result<Batch> process_host_reply(AutomationTransport& transport,
                                             std::string_view registration_id,
                                             std::string_view delivery_id,
-                                            const nlohmann::json& response,
+                                            nlohmann::json response,
                                             bool release_current_owner);
 bool response_matches_pending(const pv::value::Result<Response>& response,
                               const PendingRequest& pending);

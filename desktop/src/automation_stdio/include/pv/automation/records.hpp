@@ -127,7 +127,7 @@ OutputLine detached_record(std::string_view launch_id, std::string_view reason, 
 OutputLine last_record(std::string_view reason);
 OutputLine ready_record(std::string_view launch_id, std::string_view registration_id,
                         const std::optional<Session>& session);
-OutputLine response_record(const nlohmann::json& response, std::uint64_t copies);
+OutputLine response_record(nlohmann::json response, std::uint64_t copies);
 
 // Measures the response and ready frames against the byte budget.
 bool fits_response_frame(const nlohmann::json& response, std::uint64_t budget);
