@@ -139,6 +139,15 @@ void take_line(Bare& bare, std::string_view line) {
       new Hop{&bare, std::string(line)}, +[](gpointer data) { delete static_cast<Hop*>(data); });
 }
 
+// The complete lines of what was read, after the partial line kept in `pending`.
+void take_lines(Bare& bare, std::string& pending, std::string_view read) {
+  pending.append(read);
+  std::size_t start = 0;
+  for (std::size_t at; (at = pending.find('\n', start)) != std::string::npos; start = at + 1)
+    take_line(bare, std::string_view(pending).substr(start, at - start));
+  pending.erase(0, start);
+}
+
 void end_of_input(Bare& bare) {
   bare.out->send(std::string(kDetached));
   g_idle_add(+[](gpointer) -> gboolean {
@@ -156,11 +165,7 @@ gboolean on_stdin(gint fd, GIOCondition, gpointer data) {
     end_of_input(bare);
     return G_SOURCE_REMOVE;
   }
-  bare.pending.append(buffer, static_cast<std::size_t>(n));
-  std::size_t start = 0;
-  for (std::size_t at; (at = bare.pending.find('\n', start)) != std::string::npos; start = at + 1)
-    take_line(bare, std::string_view(bare.pending).substr(start, at - start));
-  bare.pending.erase(0, start);
+  take_lines(bare, bare.pending, std::string_view(buffer, static_cast<std::size_t>(n)));
   return G_SOURCE_CONTINUE;
 }
 
@@ -171,11 +176,7 @@ void reader(Bare& bare) {
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    pending.append(buffer, static_cast<std::size_t>(n));
-    std::size_t start = 0;
-    for (std::size_t at; (at = pending.find('\n', start)) != std::string::npos; start = at + 1)
-      take_line(bare, std::string_view(pending).substr(start, at - start));
-    pending.erase(0, start);
+    take_lines(bare, pending, std::string_view(buffer, static_cast<std::size_t>(n)));
   }
   end_of_input(bare);
 }

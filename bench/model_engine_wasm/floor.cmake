@@ -1,6 +1,6 @@
 # The floor harness of the model engine (floor.cpp), in the WebAssembly build only, and only
 # on request: cmake --build <build>/wasm/cross --target pv_model_engine_floor. It is no module
-# of the page and may import WASI functions, which floor.mjs answers.
+# of the page and may import WASI functions, which compare.mjs answers.
 set(pv_floor_nlohmann ${CMAKE_CURRENT_BINARY_DIR}/floor_nlohmann)
 # nlohmann is header-only: its folder alone, never the rest of the native headers.
 file(MAKE_DIRECTORY ${pv_floor_nlohmann})

@@ -1,7 +1,7 @@
 // The WebAssembly floor of the model engine's calls: the native benchmark's own loop
 // (bench_case.hpp: parsed JSON in, JSON text out) compiled for wasm32, on an input parsed once
 // into the module's memory, so that no script value and no host function is involved. Driven
-// by floor.mjs; built in the WebAssembly build on request (target pv_model_engine_floor).
+// by compare.mjs --floor; built in the WebAssembly build on request (target pv_model_engine_floor).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string text;  // the command, then the input's JSON text, as floor.mjs writes them
+std::string text;  // the command, then the input's JSON text, as compare.mjs writes them
 nlohmann::json input;
 std::string command;
 pv::bench::ModelCall call;

@@ -1,7 +1,7 @@
 // The model engine's shared steps and load-path operations natively, one benchmark per case
 // of an inputs file (written by compare.mjs, which runs the same cases in WebAssembly):
 //   pv_model_engine_wasm_bench_native --inputs=<file.json> [benchmark flags]
-// Each case runs as bench_case.hpp calls it (also timed in WebAssembly by floor.mjs).
+// Each case runs as bench_case.hpp calls it (also timed in WebAssembly by compare.mjs --floor).
 #include <cstdio>
 #include <string>
 #include <string_view>
