@@ -113,4 +113,57 @@ std::string keys_of(const Value& v) {
   return out;
 }
 
+namespace {
+
+// Sets the member at a dotted path of a parsed record.
+void set_path(nlohmann::json& j, std::string_view path, double x) {
+  nlohmann::json* cur = &j;
+  while (true) {
+    const auto dot = path.find('.');
+    const std::string key(path.substr(0, dot));
+    if (dot == std::string_view::npos) {
+      (*cur)[key] = x;
+      return;
+    }
+    cur = &(*cur)[key];
+    path = path.substr(dot + 1);
+  }
+}
+
+// Whether an answer (or the error) refuses the key by its range, and the statuses it reports.
+struct Outcome {
+  bool refused = false;
+  bool passes = false;  // some status is "OK" or "WARN"
+  std::string text;
+};
+
+Outcome outcome(const RangeSweep& s, double x) {
+  nlohmann::json j = nlohmann::json::parse(s.base_json);
+  set_path(j, s.path, x);
+  std::string key = *s.key ? s.key : s.path;
+  if (const auto dot = key.rfind('.'); dot != std::string::npos) key = key.substr(dot + 1);
+  const std::string mark = "`" + key + "` = ";
+  Outcome o;
+  auto r = call(s.export_name, j.dump());
+  o.text = r.ok() ? to_json(r.value()) : r.error().message;
+  o.refused = o.text.find(mark) != std::string::npos;
+  o.passes = r.ok() && (o.text.find("\"OK\"") != std::string::npos || o.text.find("\"WARN\"") != std::string::npos);
+  return o;
+}
+
+}  // namespace
+
+void sweep_range(const RangeSweep& s) {
+  SCOPED_TRACE(std::string(s.name) + " (" + s.export_name + ", " + s.path + ")");
+  for (double x : {s.range.lo, s.range.hi}) {
+    const Outcome o = outcome(s, x);
+    EXPECT_FALSE(o.refused) << "an end of the range is refused: " << x << " -> " << o.text;
+  }
+  for (double x : {s.range.hi * 1000.0, s.range.lo / 1000.0}) {
+    const Outcome o = outcome(s, x);
+    EXPECT_TRUE(o.refused) << "a value outside the range is taken: " << x << " -> " << o.text;
+    EXPECT_FALSE(o.passes) << "a value outside the range passes: " << x << " -> " << o.text;
+  }
+}
+
 }  // namespace pv::calc::test

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "answer.hpp"
+#include "common/guard.hpp"
 #include "pv/calc/engine.hpp"
 
 namespace pv::calc::test {
@@ -23,5 +24,19 @@ double num(const Value& v, std::string_view path);
 std::string str(const Value& v, std::string_view path);
 std::string to_json(const Value& v);
 std::string keys_of(const Value& v);  // "a,b,c"
+
+// One key of a family's range table, swept through a record that is otherwise valid: `path` is
+// dotted ("section.fyKsi"), the note names `key` (the path's last part when left empty).
+struct RangeSweep {
+  const char* name;
+  const char* export_name;
+  const char* base_json;
+  const char* path;
+  Range range;
+  const char* key = "";
+};
+// Both ends are accepted (no note refuses the key); 1,000 times the top and a thousandth of the
+// bottom are refused and never answer "OK" or "WARN". Failures name the case.
+void sweep_range(const RangeSweep& sweep);
 
 }  // namespace pv::calc::test
