@@ -55,6 +55,8 @@ TEST(MasonryResult, NonFiniteInputsAreNeverOk) {
       for (const char* k : {"bIn", "tIn"}) arg.num(k, std::string(c.key) == k ? bad : (k[0] == 'b' ? 12.0 : 7.625));
       arg.num("dIn", std::string(c.key) == "dIn" ? bad : 3.8125).num("asIn2", 0.155).num("fyPsi", 60000);
       arg.num("anIn2", 91.5).num("dvIn", 40).flag("reinforced", true).num("heightFt", 10);
+      // A height, so that the axial and interaction checks reach the key under test.
+      if (std::string(c.key) != "heightIn") arg.num("heightIn", 144);
       if (std::string(c.key) != "fmPsi" && std::string(c.key) != "dIn") arg.num(c.key, bad);
       auto r = test::call_value(c.name, arg);
       ASSERT_TRUE(r.ok()) << c.name << " " << c.key;

@@ -9,6 +9,9 @@ namespace pv::calc::masonry {
 CheckResult asd_axial(const MasonryAxialInput& in, const TmsEdition& ed) {
   const bool reinf = in.reinforced;
   CheckResult r = start("axial", "lb", in.comboName, ed.ref(reinf ? "§8.3.4.2.1" : "§8.2.4.1"));
+  if (reinf) {
+    if (auto problem = steel_stress_problem(in.fsPsi, in.fyPsi, ed); !problem.empty()) return not_made(r, problem);
+  }
   const Section s = resolve_section(in);
   if (auto problem = axial_input_problem(in, s); !problem.empty()) return not_made(r, std::move(problem));
   const double h_r = in.heightIn / s.r;

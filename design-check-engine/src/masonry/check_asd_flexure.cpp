@@ -9,6 +9,7 @@ namespace pv::calc::masonry {
 
 CheckResult asd_flexure(const MasonryFlexureInput& in, const TmsEdition& ed) {
   CheckResult r = start("flexure", "lb-in", in.comboName, ed.ref("§8.3.4.2.2"));
+  if (auto problem = steel_stress_problem(in.fsPsi, in.fyPsi, ed); !problem.empty()) return not_made(r, problem);
   const Section s = resolve_section(in);
   if (!s.problem.empty()) return not_made(r, s.problem);
   if (!std::isfinite(in.mLbIn)) return not_made(r, "The moment is not a number; the check is not made.");

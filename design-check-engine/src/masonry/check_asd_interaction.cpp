@@ -54,6 +54,9 @@ CrackedStresses cracked_stresses(const Section& s, double P, double M) {
 CheckResult asd_interaction(const MasonryInteractionInput& in, const TmsEdition& ed) {
   const bool reinf = in.reinforced;
   CheckResult r = start("interaction", "", in.comboName, ed.ref(reinf ? "§8.3.4.2" : "§8.2.4.1"));
+  if (reinf) {
+    if (auto problem = steel_stress_problem(in.fsPsi, in.fyPsi, ed); !problem.empty()) return not_made(r, problem);
+  }
   const Section s = resolve_section(in);
   if (!s.problem.empty()) return not_made(r, s.problem);
   if (any_non_finite({in.pLb, in.mLbIn}) || any_bad({in.heightIn, in.ftPsi})) {
@@ -62,6 +65,12 @@ CheckResult asd_interaction(const MasonryInteractionInput& in, const TmsEdition&
   }
   if (!(s.b > 0.0) || !(s.t > 0.0) || !(s.An > 0.0) || !(s.r > 0.0)) {
     return not_made(r, "No width or thickness (bIn, tIn); the check is not made.");
+  }
+  if (!(in.heightIn > 0.0)) return not_made(r, std::string(kNoHeight));
+  {
+    Guard g(kNotMade);
+    given_in_range(g, "ftPsi", in.ftPsi);
+    if (!g.ok()) return not_made(r, g.why());
   }
   const double P = in.pLb, M = std::fabs(in.mLbIn);
   const double h_r = in.heightIn / s.r;

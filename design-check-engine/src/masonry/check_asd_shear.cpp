@@ -10,7 +10,10 @@ namespace pv::calc::masonry {
 CheckResult asd_shear(const MasonryShearInput& in, const TmsEdition& ed) {
   const bool reinf = in.reinforced;
   CheckResult r = start("shear", "psi", in.comboName, ed.ref(reinf ? "§8.3.5.1" : "§8.2.6"));
-  if (auto problem = shear_input_problem(in); !problem.empty()) return not_made(r, std::move(problem));
+  if (reinf) {
+    if (auto problem = steel_stress_problem(in.fsPsi, in.fyPsi, ed); !problem.empty()) return not_made(r, problem);
+  }
+  if (auto problem = shear_input_problem(in, ed, {}); !problem.empty()) return not_made(r, std::move(problem));
   if (ed.shear_friction && in.frictionCoefficient > 0.0) {
     return not_made(r, "Shear friction under allowable stress design is not checked here; set frictionCoefficient to 0 "
                        "to check the shear strength alone, and check the shear-friction provisions by hand.");
@@ -35,7 +38,7 @@ CheckResult asd_shear(const MasonryShearInput& in, const TmsEdition& ed) {
                            " is not built here; check it by hand.");
   }
   const double gammaG = in.grouting == Grouting::Partial ? 0.75 : 1.0;
-  const double Fs = in.fsPsi > 0.0 ? in.fsPsi : (in.fyPsi >= 60000.0 ? 32000.0 : 20000.0);
+  const double Fs = in.fsPsi > 0.0 ? in.fsPsi : allowable_steel_stress(in.fyPsi);
   // M/(V dv) is taken positive and at most 1.0; without a shear it is 1.0, the lower strength.
   const double mvd = V > 0.0 ? std::min(std::fabs(in.mLbIn) / (V * in.dvIn), 1.0) : 1.0;
   const double fv = V / An;

@@ -9,7 +9,7 @@ namespace pv::calc::masonry {
 
 CheckResult lrfd_flexure(const MasonryFlexureInput& in, const TmsEdition& ed) {
   CheckResult r = start("flexure", "lb-in", in.comboName, ed.ref("§9.3.4.1.1"));
-  const Section s = resolve_section(in);
+  Section s = resolve_section(in);
   if (!s.problem.empty()) return not_made(r, s.problem);
   if (!std::isfinite(in.mLbIn)) return not_made(r, "The moment is not a number; the check is not made.");
   if (!(s.b > 0.0) || !(s.d > 0.0)) return not_made(r, "No width or effective depth (bIn, dIn); the check is not made.");
@@ -19,6 +19,8 @@ CheckResult lrfd_flexure(const MasonryFlexureInput& in, const TmsEdition& ed) {
                        "which this record does not carry; the check is not made.");
   }
   if (!(s.fy > 0.0)) return not_made(r, "No fy was given; the check is not made.");
+  std::string limits;
+  if (auto problem = apply_strength_limits(s, true, ed, limits); !problem.empty()) return not_made(r, problem);
   const double Mu = std::fabs(in.mLbIn);
   const double a = s.As * s.fy / (0.80 * s.fm * s.b);
   const double c = a / 0.80;
@@ -47,10 +49,12 @@ CheckResult lrfd_flexure(const MasonryFlexureInput& in, const TmsEdition& ed) {
       r.unity = r.unity > 1.0 ? r.unity : kUnreportableUnity;
       r.status = Status::Fail;
       r.note = "The reinforcement ratio exceeds the maximum of the edition (rho > rhoMax).";
+      add_note(r, limits);
       return r;
     }
   }
   r.rate(Mu, phi * Mn);
+  add_note(r, limits);
   return r;
 }
 

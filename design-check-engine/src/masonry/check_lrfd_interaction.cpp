@@ -31,7 +31,7 @@ PmPoint at_depth(const Section& s, double c) {
 
 CheckResult lrfd_interaction(const MasonryInteractionInput& in, const TmsEdition& ed) {
   CheckResult r = start("interaction", "", in.comboName, ed.ref("§9.3.4.1.1"));
-  const Section s = resolve_section(in);
+  Section s = resolve_section(in);
   if (!s.problem.empty()) return not_made(r, s.problem);
   if (any_non_finite({in.pLb, in.mLbIn}) || any_bad({in.heightIn})) {
     return not_made(r, "The loads and height must be numbers (height 0 or more); the check is not made.");
@@ -44,7 +44,10 @@ CheckResult lrfd_interaction(const MasonryInteractionInput& in, const TmsEdition
   if (!(s.b > 0.0) || !(s.t > 0.0) || !(s.d > 0.0) || !(s.An > 0.0) || !(s.r > 0.0)) {
     return not_made(r, "No width, thickness or effective depth (bIn, tIn, dIn); the check is not made.");
   }
+  if (!(in.heightIn > 0.0)) return not_made(r, std::string(kNoHeight));
   if (s.As > 0.0 && !(s.fy > 0.0)) return not_made(r, "Reinforcement is given without fy; the check is not made.");
+  std::string limits;
+  if (auto problem = apply_strength_limits(s, s.As > 0.0, ed, limits); !problem.empty()) return not_made(r, problem);
   const double phi = 0.90;
   const double Pu = in.pLb, Mu = std::fabs(in.mLbIn);
   const double h_r = in.heightIn / s.r;
@@ -75,6 +78,7 @@ CheckResult lrfd_interaction(const MasonryInteractionInput& in, const TmsEdition
     r.unity = kUnreportableUnity;
     r.status = Status::Fail;
     r.note = "The factored axial load is outside the section's axial strength range; it has no moment strength there.";
+    add_note(r, limits);
     return r;
   }
   if (ed.compression_controlled && Mu > 0.0) {
@@ -97,6 +101,7 @@ CheckResult lrfd_interaction(const MasonryInteractionInput& in, const TmsEdition
     r.unit = "lb-in";
     r.intermediates.str("governs", "flexure");
   }
+  add_note(r, limits);
   return r;
 }
 

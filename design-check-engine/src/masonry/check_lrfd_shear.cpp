@@ -10,9 +10,13 @@ namespace pv::calc::masonry {
 CheckResult lrfd_shear(const MasonryShearInput& in, const TmsEdition& ed) {
   const bool reinf = in.reinforced;
   CheckResult r = start("shear", "lb", in.comboName, ed.ref(reinf ? "§9.3.4.1.2" : "§9.2.6"));
-  if (auto problem = shear_input_problem(in); !problem.empty()) return not_made(r, std::move(problem));
+  if (auto problem = shear_input_problem(in, ed, "§9.3.6.5"); !problem.empty()) return not_made(r, std::move(problem));
+  const bool steel = reinf && in.avIn2 > 0.0 && in.sIn > 0.0;
+  const StrengthMaterial m = strength_material(in.fmPsi, in.fyPsi, in.unitType == UnitType::Clay, steel, ed);
+  if (!m.problem.empty()) return not_made(r, m.problem);
+  r.note = m.note;
   const double Vu = std::fabs(in.vLb);
-  const double root = std::sqrt(in.fmPsi);
+  const double root = std::sqrt(m.fm);
   const double An = in.anIn2;
   const double phi = 0.80;
   if (!reinf) {
@@ -40,7 +44,7 @@ CheckResult lrfd_shear(const MasonryShearInput& in, const TmsEdition& ed) {
   }
   const double gammaG = in.grouting == Grouting::Partial ? 0.75 : 1.0;
   const double Vnm = std::max((4.0 - 1.75 * mvd) * An * root + 0.25 * in.pLb, 0.0);
-  const double Vns = in.sIn > 0.0 ? 0.5 * (in.avIn2 / in.sIn) * in.fyPsi * in.dvIn : 0.0;
+  const double Vns = in.sIn > 0.0 ? 0.5 * (in.avIn2 / in.sIn) * m.fy * in.dvIn : 0.0;
   double coef = 6.0;
   if (mvd >= 1.0) {
     coef = 4.0;

@@ -52,7 +52,7 @@ Converged iterate(double M0, double P, double Mcr, double h, double Em, double I
 
 CheckResult lrfd_slender_wall(const MasonrySlenderWallInput& in, const TmsEdition& ed) {
   CheckResult r = start("outOfPlaneFlexure", "lb-in", in.comboName, ed.ref("§9.3.5.4"));
-  const Section s = resolve_section(in);
+  Section s = resolve_section(in);
   if (!s.problem.empty()) return not_made(r, s.problem);
   if (any_bad({in.wuPsf, in.puwLb, in.pufLb, in.heightFt, in.frPsi, in.wsPsf, in.pswLb, in.psfLb}) ||
       !std::isfinite(in.eIn)) {
@@ -65,6 +65,13 @@ CheckResult lrfd_slender_wall(const MasonrySlenderWallInput& in, const TmsEditio
   if (!(s.As > 0.0) || !(s.fy > 0.0)) {
     return not_made(r, "No reinforcement or no fy: the slender wall procedure is for reinforced walls; the check is not made.");
   }
+  {
+    Guard g(kNotMade);
+    given_in_range(g, "frPsi", in.frPsi);
+    if (!g.ok()) return not_made(r, g.why());
+  }
+  std::string limits;
+  if (auto problem = apply_strength_limits(s, true, ed, limits); !problem.empty()) return not_made(r, problem);
   const double h = 12.0 * in.heightFt;
   const double w = in.wuPsf * s.b / 144.0;  // lb/in over the strip width
   const double e = std::fabs(in.eIn);
@@ -78,7 +85,9 @@ CheckResult lrfd_slender_wall(const MasonrySlenderWallInput& in, const TmsEditio
   const double Icr_raw = s.n * (s.As + Pu / s.fy * (s.t / (2.0 * s.d))) * (s.d - c) * (s.d - c) + s.b * c * c * c / 3.0;
   const double Icr = std::min(Icr_raw, s.In);
   const double a = (s.As * s.fy + Pu) / (0.80 * s.fm * s.b);
-  const double Mn = (s.As * s.fy + Pu) * (s.d - a / 2.0);
+  // Mu is a moment about the wall's centreline, so Mn is taken about it too: the steel force
+  // at d - a/2 and the axial load at t/2 - a/2 from the compression resultant.
+  const double Mn = s.As * s.fy * (s.d - a / 2.0) + Pu * (s.t / 2.0 - a / 2.0);
   const double phi = 0.90;
   const double M0 = w * h * h / 8.0 + in.pufLb * e / 2.0;
   const Converged u = iterate(M0, Pu, Mcr, h, s.Em, s.In, Icr);
@@ -93,6 +102,7 @@ CheckResult lrfd_slender_wall(const MasonrySlenderWallInput& in, const TmsEditio
     r.status = Status::Fail;
     r.note = h_t > 30.0 ? "Pu/Ag exceeds 0.05 f'm, the limit for a wall with h/t above 30."
                         : "Pu/Ag exceeds 0.20 f'm, the limit of the slender wall procedure.";
+    add_note(r, limits);
     return r;
   }
   if (!u.stable) {
@@ -100,6 +110,7 @@ CheckResult lrfd_slender_wall(const MasonrySlenderWallInput& in, const TmsEditio
     r.unity = kUnreportableUnity;
     r.status = Status::Fail;
     r.note = "The axial load exceeds the wall's buckling resistance: the second-order moment does not converge.";
+    add_note(r, limits);
     return r;
   }
   if (ed.compression_controlled) {
@@ -121,6 +132,7 @@ CheckResult lrfd_slender_wall(const MasonrySlenderWallInput& in, const TmsEditio
       r.unity = std::max(r.unity, kUnreportableUnity);
       r.status = Status::Fail;
       r.note = "The reinforcement ratio exceeds the maximum of the edition (rho > rhoMax).";
+      add_note(r, limits);
       return r;
     }
   }
@@ -136,6 +148,7 @@ CheckResult lrfd_slender_wall(const MasonrySlenderWallInput& in, const TmsEditio
       r.unity = kUnreportableUnity;
       r.status = Status::Fail;
       r.note = "Under the service loads the second-order moment does not converge.";
+      add_note(r, limits);
       return r;
     }
     const double uD = sv.delta / limit;
@@ -151,6 +164,7 @@ CheckResult lrfd_slender_wall(const MasonrySlenderWallInput& in, const TmsEditio
     r.note += std::string(r.note.empty() ? "" : " ") +
               "No modulus of rupture was given: the wall is taken as cracked under the whole moment (Mcr 0).";
   }
+  add_note(r, limits);
   return r;
 }
 

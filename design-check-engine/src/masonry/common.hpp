@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "common/check_result.hpp"
+#include "common/guard.hpp"
+#include "common/number_text.hpp"
+#include "masonry/ranges.hpp"
 #include "masonry/records.hpp"
 
 namespace pv::calc::masonry {
@@ -43,6 +46,12 @@ using Ed16 = TmsEditionOf<ResultShape::masonry_no_intermediates>;
 
 inline constexpr double kPi = 3.14159265358979323846;
 
+inline constexpr std::string_view kNotMade = "Check not made: ";
+
+// The allowable tensile stress of §8.3.3.1 for bars of yield strength fy (Grade 60 and above,
+// or Grade 40 and 50).
+inline double allowable_steel_stress(double fy) { return fy >= 60000.0 ? kFsGrade60Psi : kFsGrade40Psi; }
+
 // Em of §4.2.2: 900 f'm for concrete masonry, 700 f'm for clay masonry.
 inline double em_of(double fm, UnitType unit) { return (unit == UnitType::Clay ? 700.0 : 900.0) * fm; }
 
@@ -52,6 +61,11 @@ struct Section {
   bool clay = false;
   std::string problem;
 };
+
+// A strength or modulus key given (not 0) must lie in its physical range.
+inline Guard& given_in_range(Guard& g, std::string_view key, double x) {
+  return x > 0.0 ? g.in_range(key, x, range(key)) : g;
+}
 
 template <class In>
 Section resolve_section(const In& in) {
@@ -68,13 +82,38 @@ Section resolve_section(const In& in) {
     s.problem = "No f'm was given (fmPsi is 0); give f'm, or compute it from the unit strength, to make the check.";
     return s;
   }
+  Guard g(kNotMade);
+  g.in_range("fmPsi", in.fmPsi, range("fmPsi"));
+  given_in_range(g, "fyPsi", in.fyPsi);
+  given_in_range(g, "fsPsi", in.fsPsi);
+  given_in_range(g, "emPsi", in.emPsi);
+  given_in_range(g, "esPsi", in.esPsi);
+  // The section the record describes: the steel inside it, and no more area or stiffness than
+  // the solid rectangle b t.
+  const bool rectangle = in.bIn > 0.0 && in.tIn > 0.0;
+  g.require(!(in.dIn > 0.0 && in.tIn > 0.0 && in.dIn >= in.tIn),
+            "the effective depth `dIn` = " + shortest_decimal(in.dIn) + " is not inside the thickness `tIn` = " +
+                shortest_decimal(in.tIn) + ".");
+  g.require(!(in.bIn > 0.0 && in.dIn > 0.0 && in.asIn2 > in.bIn * in.dIn),
+            "the steel area `asIn2` = " + shortest_decimal(in.asIn2) + " is larger than b d = " +
+                shortest_decimal(in.bIn * in.dIn) + " in².");
+  g.require(!(rectangle && in.anIn2 > in.bIn * in.tIn * (1.0 + 1e-9)),
+            "the net area `anIn2` = " + shortest_decimal(in.anIn2) + " is larger than the gross area b t = " +
+                shortest_decimal(in.bIn * in.tIn) + " in².");
+  g.require(!(rectangle && in.inIn4 > in.bIn * in.tIn * in.tIn * in.tIn / 12.0 * (1.0 + 1e-9)),
+            "the moment of inertia `inIn4` = " + shortest_decimal(in.inIn4) + " is larger than b t³/12 = " +
+                shortest_decimal(in.bIn * in.tIn * in.tIn * in.tIn / 12.0) + " in⁴.");
+  if (!g.ok()) {
+    s.problem = g.why();
+    return s;
+  }
   s.fm = in.fmPsi;
   s.b = in.bIn;
   s.t = in.tIn;
   s.d = in.dIn;
   s.As = in.asIn2;
   s.fy = in.fyPsi;
-  s.Fs = in.fsPsi > 0.0 ? in.fsPsi : (in.fyPsi >= 60000.0 ? 32000.0 : 20000.0);
+  s.Fs = in.fsPsi > 0.0 ? in.fsPsi : allowable_steel_stress(in.fyPsi);
   s.Em = in.emPsi > 0.0 ? in.emPsi : em_of(s.fm, in.unitType);
   s.Es = in.esPsi > 0.0 ? in.esPsi : 29'000'000.0;
   s.An = in.anIn2 > 0.0 ? in.anIn2 : s.b * s.t;
@@ -82,6 +121,63 @@ Section resolve_section(const In& in) {
   s.r = in.rIn > 0.0 ? in.rIn : (s.An > 0.0 ? std::sqrt(s.In / s.An) : 0.0);
   s.n = s.Es / s.Em;
   return s;
+}
+
+// Allowable stress design: a given Fs above the allowable stress of the bars' grade (§8.3.3.1)
+// would raise the capacity; without fy the grade is taken as 40 or 50, the lower limit.
+inline std::string steel_stress_problem(double fs, double fy, const TmsEdition& ed) {
+  // A number that is not finite, or a fy outside its range, is named by the section's own check.
+  if (!std::isfinite(fs) || !std::isfinite(fy) || (fy > 0.0 && !range("fyPsi").contains(fy))) return {};
+  const double limit = allowable_steel_stress(fy);
+  if (!(fs > limit)) return {};
+  return std::string(kNotMade) + "`fsPsi` = " + shortest_decimal(fs) + " is above the allowable steel stress of " +
+         ed.ref("§8.3.3.1") + ", " + shortest_decimal(limit) + " psi for " +
+         (limit == kFsGrade60Psi ? "Grade 60 reinforcement." : "Grade 40 or 50 reinforcement (fyPsi below 60000 or not given).");
+}
+
+// The strengths a strength-design check uses (§9.1.9): f'm at least 1,500 psi (else `problem`),
+// f'm and fy above their limits taken at the limit (said in `note`).
+struct StrengthMaterial {
+  double fm = 0, fy = 0;
+  std::string problem, note;
+};
+
+inline StrengthMaterial strength_material(double fm, double fy, bool clay, bool uses_fy, const TmsEdition& ed) {
+  StrengthMaterial m{fm, fy, {}, {}};
+  if (fm < kStrengthFmMinPsi) {
+    m.problem = std::string(kNotMade) + "`fmPsi` = " + shortest_decimal(fm) + " is below " +
+                shortest_decimal(kStrengthFmMinPsi) + " psi, the least f'm of strength design (" +
+                ed.ref("§9.1.9.1.1") + ").";
+    return m;
+  }
+  const double fm_max = clay ? kStrengthFmMaxClayPsi : kStrengthFmMaxConcretePsi;
+  if (fm > fm_max) {
+    m.fm = fm_max;
+    m.note = "f'm is taken as " + shortest_decimal(fm_max) + " psi, the most strength design uses for " +
+             (clay ? "clay" : "concrete") + " masonry (" + ed.ref("§9.1.9.1.1") + ").";
+  }
+  if (uses_fy && fy > kStrengthFyMaxPsi) {
+    m.fy = kStrengthFyMaxPsi;
+    m.note += std::string(m.note.empty() ? "" : " ") + "fy is taken as " + shortest_decimal(kStrengthFyMaxPsi) +
+              " psi, the most strength design uses (" + ed.ref("§9.1.9.3.1") + ").";
+  }
+  return m;
+}
+
+// Applies the strength-design limits to a section; the problem when the check cannot be made.
+inline std::string apply_strength_limits(Section& s, bool uses_fy, const TmsEdition& ed, std::string& note) {
+  StrengthMaterial m = strength_material(s.fm, s.fy, s.clay, uses_fy, ed);
+  if (!m.problem.empty()) return m.problem;
+  s.fm = m.fm;
+  s.fy = m.fy;
+  note = m.note;
+  return {};
+}
+
+// Adds a sentence to a result's note.
+inline void add_note(CheckResult& r, const std::string& sentence) {
+  if (sentence.empty()) return;
+  r.note += (r.note.empty() ? "" : " ") + sentence;
 }
 
 // A negative or non-finite input among these.
@@ -115,6 +211,11 @@ inline CheckResult not_made(CheckResult r, std::string why) {
   return r;
 }
 
+// Why a check that reduces its axial strength for slenderness cannot be made without a height.
+inline constexpr std::string_view kNoHeight =
+    "No height (heightIn is 0 or not given): the slenderness reduction of the axial strength cannot be formed; the "
+    "check is not made.";
+
 // Why the axial checks cannot be made from this input and section; empty when they can.
 inline std::string axial_input_problem(const MasonryAxialInput& in, const Section& s) {
   if (!s.problem.empty()) return s.problem;
@@ -124,12 +225,18 @@ inline std::string axial_input_problem(const MasonryAxialInput& in, const Sectio
   if (!(s.An > 0.0) || !(s.r > 0.0)) {
     return "No net area or radius of gyration (give bIn and tIn, or anIn2 and inIn4); the check is not made.";
   }
+  if (!(in.heightIn > 0.0)) return std::string(kNoHeight);
+  if (in.reinforced && in.tied && in.astIn2 >= s.An) {
+    return std::string(kNotMade) + "the tied steel area `astIn2` = " + shortest_decimal(in.astIn2) +
+           " is not less than the net area An = " + shortest_decimal(s.An) + " in\u00b2.";
+  }
   if (in.pLb < 0.0) return "The axial load is tension; this check covers compression only.";
   return {};
 }
 
-// Why the shear checks cannot be made from this input; empty when they can.
-inline std::string shear_input_problem(const MasonryShearInput& in) {
+// Why the shear checks cannot be made from this input; empty when they can. `friction_ref` is
+// the shear-friction provision of the design method (empty where it is not built).
+inline std::string shear_input_problem(const MasonryShearInput& in, const TmsEdition& ed, std::string_view friction_ref) {
   if (any_non_finite({in.vLb, in.mLbIn, in.pLb}) ||
       any_bad({in.fmPsi, in.anIn2, in.dvIn, in.avIn2, in.sIn, in.fyPsi, in.fsPsi, in.frictionCoefficient})) {
     return "A load is not a number, or a strength, area or length is negative or not a number; the check is not made.";
@@ -137,6 +244,14 @@ inline std::string shear_input_problem(const MasonryShearInput& in) {
   if (!(in.fmPsi > 0.0)) {
     return "No f'm was given (fmPsi is 0); give f'm, or compute it from the unit strength, to make the check.";
   }
+  Guard g(kNotMade);
+  g.in_range("fmPsi", in.fmPsi, range("fmPsi"));
+  if (in.fyPsi > 0.0) g.in_range("fyPsi", in.fyPsi, range("fyPsi"));
+  if (in.fsPsi > 0.0) g.in_range("fsPsi", in.fsPsi, range("fsPsi"));
+  if (ed.shear_friction && !friction_ref.empty() && in.frictionCoefficient > 0.0) {
+    g.factor("frictionCoefficient", in.frictionCoefficient, kFrictionBounds, ed.ref(friction_ref));
+  }
+  if (!g.ok()) return g.why();
   if (!(in.anIn2 > 0.0)) return "No net shear area (anIn2 is 0); the check is not made.";
   return {};
 }

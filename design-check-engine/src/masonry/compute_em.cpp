@@ -36,6 +36,14 @@ MasonryModuli compute_em(const MasonryEmInput& in, const TmsEdition& ed) {
   if (!std::isfinite(in.fmPsi) || in.fmPsi < 0.0 || !std::isfinite(in.unitStrengthPsi) || in.unitStrengthPsi < 0.0) {
     return refused(ed, "f'm and the unit strength must be numbers of 0 or more; no moduli are given.");
   }
+  {
+    Guard g(kNotMade);
+    if (in.fmPsi > 0.0) g.in_range("fmPsi", in.fmPsi, range("fmPsi"));
+    if (in.unitStrengthPsi > 0.0) g.in_range("unitStrengthPsi", in.unitStrengthPsi, range("unitStrengthPsi"));
+    // The mortar types of the specification; the unit-strength method takes M, S and N.
+    if (!in.mortarType.empty()) g.choice("mortarType", in.mortarType, {"M", "S", "N", "O"});
+    if (!g.ok()) return refused(ed, g.why());
+  }
   MasonryModuli m;
   m.codeRef = ed.ref("§4.2.2");
   if (in.fmPsi > 0.0) {
@@ -45,10 +53,12 @@ MasonryModuli compute_em(const MasonryEmInput& in, const TmsEdition& ed) {
     if (!(in.unitStrengthPsi > 0.0)) {
       return refused(ed, "No f'm and no unit strength were given; give f'm to compute the moduli.");
     }
-    const bool n_mortar = in.mortarType == "N";
-    if (!n_mortar && in.mortarType != "M" && in.mortarType != "S") {
+    if (in.mortarType.empty() || same_text(in.mortarType, "O")) {
       return refused(ed, "The unit-strength method needs mortar Type M, S or N; give f'm instead.");
     }
+    const bool n_mortar = same_text(in.mortarType, "N");
+    std::string mortar = in.mortarType;
+    for (char& ch : mortar) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
     const std::string spec(ed.specification);
     if (in.unitType != UnitType::Clay || spec != "TMS 602-13") {
       return refused(ed, "The unit-strength table of " + spec + " for " +
@@ -65,7 +75,7 @@ MasonryModuli compute_em(const MasonryEmInput& in, const TmsEdition& ed) {
                              " clay table; give f'm from prism tests.");
     }
     m.fmPsi = fm;
-    m.fmBasis = spec + " unit strength method, clay masonry, Type " + in.mortarType + " mortar";
+    m.fmBasis = spec + " unit strength method, clay masonry, Type " + mortar + " mortar";
   }
   m.emPsi = em_of(m.fmPsi, in.unitType);
   m.evPsi = 0.4 * m.emPsi;

@@ -81,7 +81,9 @@ struct MasonrySlendernessInput {
 struct MasonryShearInput {
   double vLb = 0.0, mLbIn = 0.0, pLb = 0.0;
   std::string comboName;
-  double fmPsi = 0.0, anIn2 = 0.0, dvIn = 0.0, avIn2 = 0.0, sIn = 0.0, fyPsi = 0.0, fsPsi = 0.0;
+  double fmPsi = 0.0;
+  UnitType unitType = UnitType::Concrete;  // sets the strength-design limit on f'm
+  double anIn2 = 0.0, dvIn = 0.0, avIn2 = 0.0, sIn = 0.0, fyPsi = 0.0, fsPsi = 0.0;
   bool reinforced = false;
   Grouting grouting = Grouting::Full;
   double frictionCoefficient = 0.0;
@@ -160,7 +162,8 @@ struct RecordTraits<MasonryShearInput> {
   static constexpr bool object_only = true;
   static constexpr std::array fields = {
       defaulted<&R::vLb>("vLb"),       defaulted<&R::mLbIn>("mLbIn"),   defaulted<&R::pLb>("pLb"),
-      defaulted<&R::comboName>("comboName"), field<&R::fmPsi>("fmPsi"), defaulted<&R::anIn2>("anIn2"),
+      defaulted<&R::comboName>("comboName"), field<&R::fmPsi>("fmPsi"), defaulted<&R::unitType>("unitType"),
+      defaulted<&R::anIn2>("anIn2"),
       defaulted<&R::dvIn>("dvIn"),     defaulted<&R::avIn2>("avIn2"),   defaulted<&R::sIn>("sIn"),
       defaulted<&R::fyPsi>("fyPsi"),   defaulted<&R::fsPsi>("fsPsi"),   defaulted<&R::reinforced>("reinforced"),
       defaulted<&R::grouting>("grouting"), defaulted<&R::frictionCoefficient>("frictionCoefficient")};

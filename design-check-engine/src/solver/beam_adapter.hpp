@@ -13,6 +13,8 @@
 
 namespace pv::calc::solver {
 
+// vLb is the shear just right of xFt, and just left of it at the beam's right end: always a
+// value inside the beam.
 struct BeamStation {
   double xFt = 0, vLb = 0, mLbFt = 0, nLb = 0, deflectionIn = 0, slopeRad = 0;
 };

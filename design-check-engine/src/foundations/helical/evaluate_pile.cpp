@@ -10,6 +10,8 @@
 #include "common/check_result.hpp"
 #include "common/export.hpp"
 #include "common/object.hpp"
+#include "common/guard.hpp"
+#include "foundations/helical/ranges.hpp"
 #include "foundations/helical/records.hpp"
 
 namespace pv::calc::foundations::helical {
@@ -76,8 +78,21 @@ Object evaluate_pile(const HelicalPileInput& in) {
   if (p.plates.empty()) refusals.add("no-plates", "The pile has no helical plates; at least one is needed.");
   if (!(in.qUltSoilPsf > 0.0))
     refusals.add("soil-capacity", "The ultimate soil bearing capacity qUltSoilPsf must be greater than 0.");
-  if (!(fs > 0.0) || !(fs_mech > 0.0))
+  if (!(fs > 0.0) || !(fs_mech > 0.0)) {
     refusals.add("safety-factor", "The safety factors fs and fsMechanical must be greater than 0.");
+  } else {
+    // A safety factor below 1 (its reciprocal typed) would allow more than the ultimate load.
+    Guard g("");
+    g.factor("fs", fs, kAtLeastOne).factor("fsMechanical", fs_mech, kAtLeastOne);
+    if (!g.ok()) refusals.add("safety-factor", g.why());
+  }
+  if (finite) {
+    Guard g("");
+    if (in.qUltSoilPsf > 0.0) g.in_range("qUltSoilPsf", in.qUltSoilPsf, range_of(kRanges, "qUltSoilPsf"));
+    if (p.shaftFyPsi > 0.0) g.in_range("shaftFyPsi", p.shaftFyPsi, range_of(kRanges, "profile.shaftFyPsi"));
+    if (p.shaftEPsi > 0.0) g.in_range("shaftEPsi", p.shaftEPsi, range_of(kRanges, "profile.shaftEPsi"));
+    if (!g.ok()) refusals.add("out-of-range", g.why());
+  }
   const bool round = p.shaftShape == ShaftShape::Round;
   if (!(p.shaftOuterIn > 0.0) || p.shaftWallIn < 0.0 || (round && p.shaftWallIn > 0.0 && 2.0 * p.shaftWallIn > p.shaftOuterIn))
     refusals.add("shaft-geometry", "The shaft needs an outside size greater than 0 and a wall between 0 and half of it.");

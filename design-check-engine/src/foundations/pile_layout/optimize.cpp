@@ -118,6 +118,13 @@ Object optimize(const PileLayoutParams& in) {
   else if (in.minSpacingFt > in.maxSpacingFt)
     refusals.add("spacing-range", "The minimum pile spacing exceeds the maximum.");
   if (in.candidateDepths.empty()) refusals.add("no-candidates", "No candidate beam depths were given.");
+  // A depth of 0 or less has no beam to carry the load, and a negative one a cost below nothing.
+  for (const auto& c : in.candidateDepths) {
+    if (!(c.depthIn > 0.0)) {
+      refusals.add("candidate-depth", "Every candidate depth depthIn must be greater than 0.");
+      break;
+    }
+  }
   if (samples < 2) refusals.add("samples", "lMaxSamples must be at least 2 trial spacings.");
   if (in.endDistanceFt < 0.0 || (L > 0.0 && !(2.0 * in.endDistanceFt < L)))
     refusals.add("end-distance", "The end distance must be at least 0 and leave room between the two end piles.");
