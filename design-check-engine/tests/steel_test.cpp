@@ -159,7 +159,7 @@ TEST(SteelBasePlateBiaxial, SignsAndEditionsAgree) {
 TEST(SteelResultShape, EveryKeyInOrder) {
   const char* keys = "channel,available,demand,capacity,unit,unity,combo,status,codeRef,note,intermediates";
   const Value made = test::ok("aisc360_16_check_bending",
-                              R"({"muKipFt":100,"fyKsi":50,"section":{"shape":"I","d":18,"bf":7.5,"tf":0.57,"tw":0.355,"Zx":101,"Sx":88.9}})");
+                              R"({"muKipFt":100,"fyKsi":50,"unbracedLengthFt":0,"section":{"shape":"I","d":18,"bf":7.5,"tf":0.57,"tw":0.355,"Zx":101,"Sx":88.9}})");
   EXPECT_EQ(test::keys_of(made), keys);
   EXPECT_EQ(test::keys_of(test::at(made, "intermediates")),
             "phi,omega,Mp,Mn,Lp,Lr,Lb,Cb,rts,c,lambda_f,lambda_pf,lambda_rf,lambda_w,lambda_pw,lambda_rw,limitState,"

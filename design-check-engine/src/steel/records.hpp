@@ -34,7 +34,8 @@ struct SteelBendingInput {
   double muKipFt = 0;
   std::string comboName, methodology;
   SteelSection section;
-  double fyKsi = 0, eKsi = 0, unbracedLengthFt = 0;
+  double fyKsi = 0, eKsi = 0;
+  std::optional<double> unbracedLengthFt;  // absent: not braced (0 is braced)
   std::optional<double> cb;
   bool stemInCompression = false;
   std::optional<SteelOverrides> overrides;
@@ -44,8 +45,8 @@ struct SteelCompressionInput {
   double puKip = 0;
   std::string comboName, methodology;
   SteelSection section;
-  double fyKsi = 0, eKsi = 0, gKsi = 0, lcxFt = 0, lcyFt = 0;
-  std::optional<double> lczFt;
+  double fyKsi = 0, eKsi = 0, gKsi = 0;
+  std::optional<double> lcxFt, lcyFt, lczFt;  // absent: the other axis's length (0 is braced)
   std::optional<SteelOverrides> overrides;
 };
 
@@ -201,7 +202,7 @@ struct RecordTraits<SteelBendingInput> {
       defaulted<&R::muKipFt>("muKipFt"),   defaulted<&R::comboName>("comboName"),
       defaulted<&R::methodology>("methodology"), field<&R::section>("section"),
       defaulted<&R::fyKsi>("fyKsi"),       defaulted<&R::eKsi>("eKsi"),
-      defaulted<&R::unbracedLengthFt>("unbracedLengthFt"), optional<&R::cb>("cb"),
+      optional<&R::unbracedLengthFt>("unbracedLengthFt"), optional<&R::cb>("cb"),
       defaulted<&R::stemInCompression>("stemInCompression"), optional<&R::overrides>("overrides")};
 };
 
@@ -214,7 +215,7 @@ struct RecordTraits<SteelCompressionInput> {
       defaulted<&R::puKip>("puKip"), defaulted<&R::comboName>("comboName"),
       defaulted<&R::methodology>("methodology"), field<&R::section>("section"),
       defaulted<&R::fyKsi>("fyKsi"), defaulted<&R::eKsi>("eKsi"), defaulted<&R::gKsi>("gKsi"),
-      defaulted<&R::lcxFt>("lcxFt"), defaulted<&R::lcyFt>("lcyFt"), optional<&R::lczFt>("lczFt"),
+      optional<&R::lcxFt>("lcxFt"), optional<&R::lcyFt>("lcyFt"), optional<&R::lczFt>("lczFt"),
       optional<&R::overrides>("overrides")};
 };
 

@@ -5,6 +5,7 @@
 
 #include "lateral/input_fault.hpp"
 #include "lateral/steps/calc_step.hpp"
+#include "steel/ranges.hpp"
 #include "steel/stability/stability.hpp"
 
 namespace pv::calc::lateral::frame {
@@ -20,6 +21,7 @@ std::string story_key(std::size_t i, std::string_view key) {
 std::string fault(const BracedBayInput& in, double E) {
   for (const std::string& f : {positive_fault("bayWidthFt", in.bayWidthFt), positive_fault("eKsi", E)})
     if (!f.empty()) return f;
+  if (auto far = steel::outside("eKsi", E)) return *far;
   if (in.stories.empty()) return "`stories` is empty: there is no bay to analyse.";
   for (std::size_t i = 0; i < in.stories.size(); ++i) {
     const BracedStory& s = in.stories[i];

@@ -9,6 +9,7 @@
 #include "lateral/input_fault.hpp"
 #include "lateral/steps/calc_step.hpp"
 #include "solver/stiffness2d.hpp"
+#include "steel/ranges.hpp"
 
 namespace pv::calc::lateral::frame {
 namespace {
@@ -40,6 +41,8 @@ std::string fault(const PortalFrameInput& in, double E, bool direct) {
         not_negative_fault("leaningGravityKip", in.leaningGravityKip)}) {
     if (!f.empty()) return f;
   }
+  for (auto [key, x] : {std::pair{"eKsi", E}, std::pair{"fyKsi", in.fyKsi}})
+    if (auto far = steel::outside(key, x)) return *far;
   return {};
 }
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "common/number_text.hpp"
+#include "steel/ranges.hpp"
+
 namespace pv::calc::steel {
 
 std::optional<std::string> base_plate_unsound(const BasePlateInput& in) {
@@ -30,7 +33,23 @@ std::optional<std::string> base_plate_unsound(const BasePlateInput& in) {
                            Input{"lug.fyKsi", l.fyKsi}, Input{"lug.fuKsi", l.fuKsi}})
       nums.push_back(i);
   }
-  return unsound(nums);
+  if (auto bad = unsound(nums)) return bad;
+  if (auto bad = unknown_shape("column.shape", in.column.shape)) return bad;
+  const double lug_fy = in.lug ? in.lug->fyKsi : 0.0, lug_fu = in.lug ? in.lug->fuKsi : 0.0;
+  if (auto bad = out_of_range({{"fyPlateKsi", in.fyPlateKsi}, {"fcKsi", in.fcKsi}, {"fexxKsi", in.fexxKsi}}))
+    return bad;
+  if (auto bad = out_of_range({{"fyKsi", lug_fy}, {"fuKsi", lug_fu}}, "The check is not made: in `lug`, ")) return bad;
+  // A plate narrower or shorter than the column it carries has negative cantilevers m or n.
+  const SteelSection& c = in.column;
+  if (in.nIn > 0.0 && c.d > 0.0 && in.nIn < c.d) {
+    return std::string(kNotMade) + "the plate is shorter than the column: N = " + shortest_decimal(in.nIn) +
+           " in is less than d = " + shortest_decimal(c.d) + " in.";
+  }
+  if (in.bIn > 0.0 && c.bf > 0.0 && in.bIn < c.bf) {
+    return std::string(kNotMade) + "the plate is narrower than the column: B = " + shortest_decimal(in.bIn) +
+           " in is less than bf = " + shortest_decimal(c.bf) + " in.";
+  }
+  return std::nullopt;
 }
 
 Bearing concrete_bearing(double fc, double B, double N, double a2) {

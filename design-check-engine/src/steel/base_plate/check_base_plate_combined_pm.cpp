@@ -5,7 +5,9 @@
 
 #include "common/export.hpp"
 #include "steel/checks.hpp"
+#include "common/number_text.hpp"
 #include "steel/base_plate/combined.hpp"
+#include "steel/ranges.hpp"
 
 namespace pv::calc::steel {
 
@@ -47,12 +49,31 @@ SteelResult check_base_plate_combined_pm(const BasePlateInput& in, const Aisc360
     r.status = Status::Fail;
     return r;
   }
+  // The rods must lie on the tension side of the plate, and the solution must be a real one.
+  if (cb.large && !(in.anchorOffsetIn < in.nIn / 2.0)) {
+    return not_made(channel, "in", 0.0, in.comboName, ref,
+                    std::string(kNotMade) + "the anchor rods (`anchorOffsetIn` = " + shortest_decimal(in.anchorOffsetIn) +
+                        " in) are not on the tension side of the plate (less than N/2 = " +
+                        shortest_decimal(in.nIn / 2.0) + " in from its edge): the bearing length and rod tension have no solution.");
+  }
+  if (!(cb.Y > 0.0) || cb.Tu < 0.0) {
+    return not_made(channel, "in", 0.0, in.comboName, ref,
+                    std::string(kNotMade) + "the bearing length Y = " + shortest_decimal(cb.Y) +
+                        " in and the rod tension Tu = " + shortest_decimal(cb.Tu) +
+                        " kip have no physical meaning: bearing cannot carry the load; enlarge the plate.");
+  }
+  const double x = cb.f - c.d / 2.0 + c.tf / 2.0;
+  if (cb.Tu > 0.0 && !(x > 0.0)) {
+    return not_made(channel, "in", 0.0, in.comboName, ref,
+                    std::string(kNotMade) + "the anchor rods lie within the column's flanges (x = " + shortest_decimal(x) +
+                        " in): the plate's tension side under Tu = " + shortest_decimal(cb.Tu) +
+                        " kip is not checked by this method.");
+  }
   const double m = (in.nIn - 0.95 * c.d) / 2.0, n = (in.bIn - 0.8 * c.bf) / 2.0;
   const double Mm = cb.Y >= m ? cb.fp * m * m / 2.0 : cb.fp * cb.Y * (m - cb.Y / 2.0);
   const double Mn = cb.fp * n * n / 2.0;
   const double t_bearing = thickness_for(std::max(Mm, Mn), in.fyPlateKsi, lrfd);
-  const double x = cb.f - c.d / 2.0 + c.tf / 2.0;
-  const double t_tension = cb.Tu > 0.0 && x > 0.0 ? thickness_for(cb.Tu * x / in.bIn, in.fyPlateKsi, lrfd) : 0.0;
+  const double t_tension = cb.Tu > 0.0 ? thickness_for(cb.Tu * x / in.bIn, in.fyPlateKsi, lrfd) : 0.0;
   const double t_req = std::max(t_bearing, t_tension);
   v.num("Y", cb.Y)
       .num("q", cb.q)
@@ -60,7 +81,7 @@ SteelResult check_base_plate_combined_pm(const BasePlateInput& in, const Aisc360
       .num("Tu", cb.Tu)
       .num("m", m)
       .num("n", n)
-      .num("x", x)
+      .opt("x", cb.Tu > 0.0 ? std::optional<double>(x) : std::nullopt)
       .num("tBearing", t_bearing)
       .num("tTension", t_tension)
       .num("tRequired", t_req);

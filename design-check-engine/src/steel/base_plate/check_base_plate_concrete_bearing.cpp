@@ -4,6 +4,7 @@
 #include "common/export.hpp"
 #include "steel/checks.hpp"
 #include "steel/base_plate/base_plate.hpp"
+#include "steel/ranges.hpp"
 
 namespace pv::calc::steel {
 
@@ -14,6 +15,8 @@ SteelResult check_base_plate_concrete_bearing(const BasePlateBearingInput& in, c
                              {"a2In2", in.a2In2}};
   for (const Input& i : override_inputs(in.overrides)) nums.push_back(i);
   if (auto bad = unsound(nums)) return not_made(channel, "kip", in.puKip, in.comboName, ref, *bad);
+  if (auto bad = out_of_range({{"fcKsi", in.fcKsi}})) return not_made(channel, "kip", in.puKip, in.comboName, ref, *bad);
+  if (auto bad = bad_overrides(in.overrides, ed)) return not_made(channel, "kip", in.puKip, in.comboName, ref, *bad);
   std::vector<std::string> missing;
   for (auto [k, v] : {std::pair{"fcKsi", in.fcKsi}, {"bIn", in.bIn}, {"nIn", in.nIn}})
     if (!(v > 0.0)) missing.emplace_back(k);

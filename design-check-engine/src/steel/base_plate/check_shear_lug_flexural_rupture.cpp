@@ -1,5 +1,6 @@
-// Flexural rupture of the shear lug at its root: Mn = Fu Znet (φ 0.75, Ω 2.00), Znet = W t²/4 of
-// the full width (the lug carries no holes).
+// Flexural rupture of the shear lug at its root: Mn = Fu Znet, Znet = W t²/4 of the full width
+// (the lug carries no holes), with the rupture factors of J4.1(b) (φ 0.75, Ω 2.00), as the Manual
+// takes flexural rupture of connecting elements. F13.1 (holes in tension flanges) is not used.
 #include <cmath>
 
 #include "common/export.hpp"
@@ -10,7 +11,7 @@ namespace pv::calc::steel {
 
 SteelResult check_shear_lug_flexural_rupture(const BasePlateInput& in, const Aisc360Edition& ed) {
   const char* channel = "moment";
-  const std::string ref = ed.ref("§F13.1");
+  const std::string ref = ed.ref("§J4.1(b)");
   if (auto why = lug_problem(in, "shear lug rupture", false, true)) return not_made(channel, "kip-ft", 0.0, in.comboName, ref, *why);
   const ShearLug& l = *in.lug;
   const LugMoment m = lug_moment(in);

@@ -4,6 +4,7 @@
 
 #include "common/export.hpp"
 #include "steel/checks.hpp"
+#include "steel/ranges.hpp"
 #include "steel/common.hpp"
 
 namespace pv::calc::steel {
@@ -16,6 +17,8 @@ SteelResult check_panel_zone_shear(const PanelZoneInput& in, const Aisc360Editio
                              {"dbIn", in.dbIn}, {"doublerThicknessIn", in.doublerThicknessIn}};
   for (const Input& i : section_inputs(c, "column")) nums.push_back(i);
   if (auto bad = unsound(nums)) return not_made(channel, "kip", in.ruKip, in.comboName, ref, *bad);
+  if (auto bad = unknown_shape("column.shape", c.shape)) return not_made(channel, "kip", in.ruKip, in.comboName, ref, *bad);
+  if (auto bad = out_of_range({{"fyKsi", in.fyKsi}})) return not_made(channel, "kip", in.ruKip, in.comboName, ref, *bad);
   if (c.shape != "I") {
     return not_made(channel, "kip", in.ruKip, in.comboName, ref,
                     "Panel-zone shear is checked for I-shaped columns only, not \"" + c.shape + "\".");

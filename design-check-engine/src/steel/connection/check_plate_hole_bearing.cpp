@@ -5,6 +5,7 @@
 
 #include "common/export.hpp"
 #include "steel/checks.hpp"
+#include "steel/ranges.hpp"
 #include "steel/common.hpp"
 
 namespace pv::calc::steel {
@@ -19,6 +20,7 @@ SteelResult check_plate_hole_bearing(const PlateHoleBearingInput& in, const Aisc
                           {"lcIn", in.lcIn}})) {
     return not_made(channel, "kip", in.rKip, in.comboName, ref, *bad);
   }
+  if (auto bad = out_of_range({{"fuKsi", in.fuKsi}})) return not_made(channel, "kip", in.rKip, in.comboName, ref, *bad);
   std::vector<std::string> missing;
   for (auto [k, v] : {std::pair{"boltDiaIn", in.boltDiaIn}, {"tIn", in.tIn}, {"fuKsi", in.fuKsi}, {"lcIn", in.lcIn}})
     if (!(v > 0.0)) missing.emplace_back(k);

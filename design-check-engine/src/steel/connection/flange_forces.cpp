@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "steel/ranges.hpp"
+
 namespace pv::calc::steel {
 
 std::optional<std::string> flange_force_problem(const FlangeForceInput& in, bool plates) {
@@ -18,6 +20,8 @@ std::optional<std::string> flange_force_problem(const FlangeForceInput& in, bool
                              {"plateFyKsi", in.plateFyKsi}};
   for (const Input& i : section_inputs(c, "column")) nums.push_back(i);
   if (auto bad = unsound(nums)) return bad;
+  if (auto bad = unknown_shape("column.shape", c.shape)) return bad;
+  if (auto bad = out_of_range({{"fyKsi", in.fyKsi}, {"plateFyKsi", in.plateFyKsi}})) return bad;
   if (c.shape != "I") return "Concentrated flange forces are checked for I-shaped columns only, not \"" + c.shape + "\".";
   std::vector<std::string> section, other;
   for (auto [k, v] : {std::pair{"d", c.d}, {"tw", c.tw}, {"tf", c.tf}}) {

@@ -7,7 +7,9 @@
 
 #include "common/export.hpp"
 #include "steel/checks.hpp"
+#include "common/number_text.hpp"
 #include "steel/common.hpp"
+#include "steel/ranges.hpp"
 
 namespace pv::calc::steel {
 
@@ -86,29 +88,37 @@ double flexural_torsional(double Fsym, double Fez, double H) {
 SteelResult check_compression(const SteelCompressionInput& in, const Aisc360Edition& ed) {
   const SteelSection& s = in.section;
   const char* channel = "compression";
-  std::vector<Input> nums = {{"puKip", in.puKip, true}, {"fyKsi", in.fyKsi}, {"eKsi", in.eKsi},
-                             {"gKsi", in.gKsi},         {"lcxFt", in.lcxFt}, {"lcyFt", in.lcyFt}};
+  std::vector<Input> nums = {{"puKip", in.puKip, true}, {"fyKsi", in.fyKsi}, {"eKsi", in.eKsi}, {"gKsi", in.gKsi}};
+  if (in.lcxFt) nums.push_back({"lcxFt", *in.lcxFt});
+  if (in.lcyFt) nums.push_back({"lcyFt", *in.lcyFt});
   if (in.lczFt) nums.push_back({"lczFt", *in.lczFt});
   for (const Input& i : section_inputs(s, "section")) nums.push_back(i);
   for (const Input& i : override_inputs(in.overrides)) nums.push_back(i);
   const std::string general = ed.ref("§E3");
   if (auto bad = unsound(nums)) return not_made(channel, "kip", in.puKip, in.comboName, general, *bad);
+  if (auto bad = unknown_shape("section.shape", s.shape))
+    return not_made(channel, "kip", in.puKip, in.comboName, general, *bad);
+  if (auto bad = out_of_range({{"fyKsi", in.fyKsi}, {"eKsi", in.eKsi}, {"gKsi", in.gKsi}}))
+    return not_made(channel, "kip", in.puKip, in.comboName, general, *bad);
+  if (auto bad = bad_overrides(in.overrides, ed)) return not_made(channel, "kip", in.puKip, in.comboName, general, *bad);
+  // A length left out is not a braced axis: it takes the other axis's length (an explicit 0 is
+  // braced); with neither there is no length to buckle over.
+  const bool no_length = !in.lcxFt && !in.lcyFt;
+  const double lcx_ft = in.lcxFt ? *in.lcxFt : in.lcyFt.value_or(0.0);
+  const double lcy_ft = in.lcyFt ? *in.lcyFt : in.lcxFt.value_or(0.0);
+  std::string length_note;
+  if (!in.lcxFt) length_note = "`lcxFt` is left out: taken as `lcyFt` = " + shortest_decimal(lcy_ft) + " ft.";
+  if (!in.lcyFt) length_note = "`lcyFt` is left out: taken as `lcxFt` = " + shortest_decimal(lcx_ft) + " ft.";
 
   const std::string& shape = s.shape;
   if (shape == "Angle") {
     return not_made(channel, "kip", in.puKip, in.comboName, ed.ref("§E5"),
                     "Single-angle compression members (§E5) are not covered by this compression check.");
   }
-  const bool known = shape == "I" || shape == "C" || shape == "Tee" || shape == "DoubleAngle" || shape == "RectHSS" ||
-                     shape == "RoundHSS" || shape == "RectBar" || shape == "RoundBar";
-  if (!known) {
-    return not_made(channel, "kip", in.puKip, in.comboName, general,
-                    "Shape \"" + shape + "\" is not taken by the compression check.");
-  }
 
   const double Fy = in.fyKsi, E = modulus_or_default(in.eKsi), G = shear_modulus_or_default(in.gKsi);
-  const double Lcx = in.lcxFt * 12.0, Lcy = in.lcyFt * 12.0;
-  const double Lcz = in.lczFt.value_or(in.lcyFt) * 12.0;
+  const double Lcx = lcx_ft * 12.0, Lcy = lcy_ft * 12.0;
+  const double Lcz = in.lczFt.value_or(lcy_ft) * 12.0;
   const bool symmetric_about_x = shape == "C";
   const bool symmetric_about_y = shape == "Tee" || shape == "DoubleAngle";
   const bool torsion_of_i = shape == "I" && Lcz > Lcy;
@@ -270,6 +280,11 @@ SteelResult check_compression(const SteelCompressionInput& in, const Aisc360Edit
     Pn = Fcr * A;
   }
 
+  if (no_length) {
+    return not_made(channel, "kip", in.puKip, in.comboName, general,
+                    std::string(kNotMade) +
+                        "`lcxFt` and `lcyFt` are left out; give the effective lengths (0 where the axis is braced).");
+  }
   const Resistance res = resistance(in.methodology, 0.90, 1.67, in.overrides);
   Intermediates v;
   v.opt("phi", res.phi_used())
@@ -286,7 +301,8 @@ SteelResult check_compression(const SteelCompressionInput& in, const Aisc360Edit
     v.opt("Q", Q).opt("Qs", Qs).opt("Qa", Qa);
   }
   v.opt("Fez", Fez);
-  return rated(channel, "kip", std::fabs(in.puKip), res.available(Pn), in.comboName, ed.ref(provision), std::move(v));
+  return rated(channel, "kip", std::fabs(in.puKip), res.available(Pn), in.comboName, ed.ref(provision), std::move(v),
+               length_note);
 }
 
 }  // namespace pv::calc::steel

@@ -5,6 +5,7 @@
 #include "common/export.hpp"
 #include "steel/checks.hpp"
 #include "steel/common.hpp"
+#include "steel/ranges.hpp"
 
 namespace pv::calc::steel {
 
@@ -19,6 +20,8 @@ SteelResult check_deflection(const SteelDeflectionInput& in, const Aisc360Editio
                           {"totalRatio", in.totalRatio}})) {
     return not_made(channel, "in", worst, in.comboName, ref, *bad);
   }
+  if (auto bad = span_ratio_refused({{"liveRatio", in.liveRatio}, {"totalRatio", in.totalRatio}}))
+    return not_made(channel, "in", worst, in.comboName, ref, *bad);
   if (!(in.lengthFeet > 0.0)) {
     return not_made(channel, "in", worst, in.comboName, ref, missing_note("deflection", {}, {"lengthFeet"}));
   }

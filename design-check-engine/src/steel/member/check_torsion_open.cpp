@@ -6,6 +6,7 @@
 #include "common/export.hpp"
 #include "steel/checks.hpp"
 #include "steel/common.hpp"
+#include "steel/ranges.hpp"
 
 namespace pv::calc::steel {
 
@@ -14,6 +15,9 @@ SteelResult check_torsion_open(const TorsionOpenInput& in, const Aisc360Edition&
   const std::string ref = ed.ref("§H3.3");
   if (auto bad = unsound({{"fnKsi", in.fnKsi, true}, {"fvKsi", in.fvKsi, true}, {"fcrKsi", in.fcrKsi}, {"fyKsi", in.fyKsi}})) {
     return not_made(channel, "ksi", std::max(magnitude(in.fnKsi), magnitude(in.fvKsi)), in.comboName, ref, *bad);
+  }
+  if (auto bad = out_of_range({{"fyKsi", in.fyKsi}})) {
+    return not_made(channel, "ksi", std::max(std::fabs(in.fnKsi), std::fabs(in.fvKsi)), in.comboName, ref, *bad);
   }
   if (!(in.fyKsi > 0.0)) {
     return not_made(channel, "ksi", std::max(std::fabs(in.fnKsi), std::fabs(in.fvKsi)), in.comboName, ref,

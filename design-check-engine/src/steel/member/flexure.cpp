@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "steel/ranges.hpp"
+
 namespace pv::calc::steel {
 
 namespace {
@@ -502,6 +504,13 @@ const char* general_provision(const std::string& shape, FlexAxis axis) {
   return "§F1";
 }
 
+// Shapes and axes whose strength depends on the unbraced length.
+bool has_ltb(const std::string& shape, FlexAxis axis, const Aisc360Edition& ed) {
+  if (axis != FlexAxis::major) return false;
+  if (shape == "RectHSS") return ed.since_2016();
+  return shape == "I" || shape == "C" || shape == "Tee" || shape == "DoubleAngle" || shape == "RectBar";
+}
+
 std::optional<double> per_ft(const std::optional<double>& x) {
   return x ? std::optional<double>(*x / 12.0) : std::nullopt;
 }
@@ -512,20 +521,25 @@ SteelResult check_flexure(const SteelBendingInput& in, const Aisc360Edition& ed,
                           const char* channel) {
   const SteelSection& s = in.section;
   const std::string fallback_ref = ed.ref(general_provision(s.shape, axis));
-  std::vector<Input> nums = {{"muKipFt", in.muKipFt, true},
-                             {"fyKsi", in.fyKsi},
-                             {"eKsi", in.eKsi},
-                             {"unbracedLengthFt", in.unbracedLengthFt}};
+  std::vector<Input> nums = {{"muKipFt", in.muKipFt, true}, {"fyKsi", in.fyKsi}, {"eKsi", in.eKsi}};
+  if (in.unbracedLengthFt) nums.push_back({"unbracedLengthFt", *in.unbracedLengthFt});
   if (in.cb) nums.push_back({"cb", *in.cb});
   for (const Input& i : section_inputs(s, "section")) nums.push_back(i);
   for (const Input& i : override_inputs(in.overrides)) nums.push_back(i);
-  if (auto bad = unsound(nums)) return not_made(channel, "kip-ft", in.muKipFt, in.comboName, fallback_ref, *bad);
+  auto refused = [&](const std::string& note) {
+    return not_made(channel, "kip-ft", in.muKipFt, in.comboName, fallback_ref, note);
+  };
+  if (auto bad = unsound(nums)) return refused(*bad);
+  if (auto bad = unknown_shape("section.shape", s.shape)) return refused(*bad);
+  if (auto bad = out_of_range({{"fyKsi", in.fyKsi}, {"eKsi", in.eKsi}})) return refused(*bad);
+  if (auto bad = bad_overrides(in.overrides, ed)) return refused(*bad);
+  const double Lb_ft = in.unbracedLengthFt.value_or(0.0);
 
   double Cb = in.cb.value_or(1.0);
   if (in.overrides && in.overrides->cb) Cb = *in.overrides->cb;
   const double E = modulus_or_default(in.eKsi);
   const Resistance res = resistance(in.methodology, 0.90, 1.67, in.overrides);
-  const FlexContext cx{s, ed, in.fyKsi, E, in.unbracedLengthFt * 12.0, Cb, in.stemInCompression};
+  const FlexContext cx{s, ed, in.fyKsi, E, Lb_ft * 12.0, Cb, in.stemInCompression};
 
   FlexOutcome o;
   if (in.fyKsi > 0.0) o = nominal_flexure(cx, axis);
@@ -535,6 +549,12 @@ SteelResult check_flexure(const SteelBendingInput& in, const Aisc360Edition& ed,
     std::vector<std::string> other;
     if (!(in.fyKsi > 0.0)) other.emplace_back("fyKsi");
     return not_made(channel, "kip-ft", in.muKipFt, in.comboName, fallback_ref, missing_note("bending", o.missing, other));
+  }
+  // A left-out unbraced length is not a braced flange; only an explicit 0 is.
+  if (!in.unbracedLengthFt && has_ltb(s.shape, axis, ed)) {
+    return refused(std::string(kNotMade) +
+                   "`unbracedLengthFt` is left out and sets lateral-torsional buckling; give 0 where the compression "
+                   "flange is braced throughout.");
   }
 
   const double demand = std::fabs(in.muKipFt);
@@ -546,7 +566,7 @@ SteelResult check_flexure(const SteelBendingInput& in, const Aisc360Edition& ed,
       .num("Mn", o.Mn / 12.0)
       .opt("Lp", per_ft(o.Lp))
       .opt("Lr", per_ft(o.Lr))
-      .num("Lb", in.unbracedLengthFt)
+      .num("Lb", Lb_ft)
       .num("Cb", Cb)
       .opt("rts", o.rts)
       .opt("c", o.c)

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "steel/ranges.hpp"
+
 namespace pv::calc::steel {
 
 double cv_three_range(double h_tw, double kv, double E, double Fy) {
@@ -45,6 +47,11 @@ SteelResult shear_check(const SteelShearInput& in, const Aisc360Edition& ed, con
   for (const Input& i : section_inputs(s, "section")) nums.push_back(i);
   for (const Input& i : override_inputs(in.overrides)) nums.push_back(i);
   if (auto bad = unsound(nums)) return not_made(channel, "kip", in.vuKip, in.comboName, general, *bad);
+  if (auto bad = unknown_shape("section.shape", s.shape))
+    return not_made(channel, "kip", in.vuKip, in.comboName, general, *bad);
+  if (auto bad = out_of_range({{"fyKsi", in.fyKsi}, {"eKsi", in.eKsi}}))
+    return not_made(channel, "kip", in.vuKip, in.comboName, general, *bad);
+  if (auto bad = bad_overrides(in.overrides, ed)) return not_made(channel, "kip", in.vuKip, in.comboName, general, *bad);
   if (!in.axis.empty() && in.axis != "x" && in.axis != "y") {
     return not_made(channel, "kip", in.vuKip, in.comboName, general,
                     "The shear axis must be \"x\" or \"y\", not \"" + in.axis + "\".");

@@ -13,6 +13,7 @@
 #include "lateral/steps/calc_step.hpp"
 #include "steel/checks.hpp"
 #include "steel/common.hpp"
+#include "steel/ranges.hpp"
 
 namespace pv::calc::lateral::capacity {
 namespace {
@@ -52,6 +53,8 @@ SteelFrameCapacityResult braced_frame(const BracedFrameInput& in, const Aisc341E
                                  {"braceLcFt", in.braceLcFt},
                                  {"puBraceKip", in.puBraceKip, true},
                                  {"tuBraceKip", in.tuBraceKip, true}}))
+    return unusable(r, *bad);
+  if (auto bad = steel::out_of_range({{"fyKsi", in.fyKsi}, {"fuKsi", in.fuKsi}, {"eKsi", in.eKsi}}))
     return unusable(r, *bad);
   if (auto bad = steel::unsound(steel::section_inputs(s, "section"))) return unusable(r, under_brace(*bad));
   for (auto [key, x] : {std::pair{"fyKsi", in.fyKsi}, std::pair{"Ry", in.Ry}, std::pair{"braceLcFt", in.braceLcFt},

@@ -57,6 +57,7 @@ SteelFrameCapacityResult moment_frame(const MomentFrameInput& in, const Aisc341E
                                  {"pucBelowKip", in.pucBelowKip, true}}))
     return unusable(r, *bad);
   if (!(in.fycKsi > 0.0)) return unusable(r, "The check is not made: fycKsi must be greater than 0.");
+  if (auto bad = steel::out_of_range({{"fycKsi", in.fycKsi}})) return unusable(r, *bad);
   if (std::string f = column_fault(in.columnBelow, "columnBelow"); !f.empty()) return unusable(r, f);
   if (in.columnAbove) {
     if (std::string f = column_fault(*in.columnAbove, "columnAbove"); !f.empty()) return unusable(r, f);

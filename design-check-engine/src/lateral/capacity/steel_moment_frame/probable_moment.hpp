@@ -8,6 +8,7 @@
 
 #include "lateral/capacity/steel_moment_frame/records.hpp"
 #include "lateral/steps/calc_step.hpp"
+#include "steel/ranges.hpp"
 
 namespace pv::calc::lateral::capacity {
 
@@ -26,6 +27,12 @@ inline ProbableMoment probable_moment(const MomentFrameBeam& b, const std::strin
   };
   if (!std::isfinite(b.fyKsi) || b.fyKsi <= 0.0) return bad("fyKsi", " above 0");
   if (!std::isfinite(b.fuKsi) || b.fuKsi < b.fyKsi) return bad("fuKsi", " not below fyKsi");
+  for (auto [key, x] : {std::pair{".fyKsi", b.fyKsi}, std::pair{".fuKsi", b.fuKsi}}) {
+    if (auto far = steel::outside(at + key, x)) {
+      p.fault = *far;
+      return p;
+    }
+  }
   if (!std::isfinite(b.Ry) || b.Ry <= 0.0) return bad("Ry", " above 0");
   if (!std::isfinite(b.lhFt) || b.lhFt <= 0.0) return bad("lhFt", " above 0");
   if (!std::isfinite(b.shIn) || b.shIn < 0.0) return bad("shIn", " not below 0");
