@@ -110,6 +110,13 @@ inline constexpr double kSeismicTensionFactor = 0.75;
 // 1..3 -> empty.
 std::optional<unsigned> category_of(AnchorType t, const std::optional<value::Index>& given, Notes& notes);
 
+// The strengths against their ranges and λa against (0, 1] (given only where the record has
+// them), after `screen`: the sentence of the first that fails.
+struct Materials {
+  std::optional<double> fc, futa, fya, lambda_a;
+};
+std::optional<std::string> screen_materials(const Materials& m, const AnchorEdition& ed);
+
 // λa: the given value, else 1.0 (normalweight concrete, λ = 1.0, for every anchor type).
 double lambda_a_of(const std::optional<double>& given);
 
