@@ -68,7 +68,7 @@ Object apply_moment_magnification(const MomentMagInput& in) {
     }
   }
   // A modulus in the wrong unit or a factor beyond its definition gives a multiplier of no meaning.
-  Guard g("Moment magnification not made: ");
+  pv::calc::Guard g("Moment magnification not made: ");
   const std::string cm_ref = std::string(std_.name) + (std_.aisc ? " App. 8 §8.2.1" : " §6.6.4.5.3");
   const std::string beta_ref = std_.aisc ? std::string() : std::string(std_.name) + " §6.6.4.4.4";
   g.factor("cmOverride", in.cmOverride, kUnitInterval, cm_ref)

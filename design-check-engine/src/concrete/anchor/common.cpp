@@ -73,7 +73,7 @@ std::optional<unsigned> category_of(AnchorType t, const std::optional<value::Ind
 }
 
 std::optional<std::string> screen_materials(const Materials& m, const AnchorEdition& ed) {
-  Guard g("The check is not made: ");
+  pv::calc::Guard g("The check is not made: ");
   g.in_range("fcPsi", m.fc, anchor_range("fcPsi"))
       .in_range("futaPsi", m.futa, anchor_range("futaPsi"))
       .in_range("fyaPsi", m.fya, anchor_range("fyaPsi"))

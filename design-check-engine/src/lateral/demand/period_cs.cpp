@@ -150,6 +150,10 @@ PeriodCsValues compute_period_cs(const PeriodCsInput& in, const Asce7Edition& ed
     }
     log.text("site class", "site class not given", "the edition's default", site_note, ed.ref(ed.id == Asce7::v10 ? "§11.4.2" : "§11.4.3"));
   }
+  if (in.S1 == 0.0) {
+    site_note = std::string("`S1` was not given: Eq. 12.8-6 (S1 ≥ 0.6)") +
+                (v16 && !in.siteSpecific ? " and the 1.5 factor of §11.4.8 (S1 ≥ 0.2) are" : " is") + " not applied.";
+  }
   // ASCE 7-16 §11.4.8 exceptions, unless SDS and SD1 come from a site-specific analysis.
   const bool site_d = site == SiteClass::D || site == SiteClass::Default;
   const bool site_e = site == SiteClass::E;
