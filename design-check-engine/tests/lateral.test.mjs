@@ -14,7 +14,7 @@ before(async () => {
 
 const elf = {
   SDS: 1.0, SD1: 0.6, S1: 0.6, TL: 8, R: 8, structureType: 'steelMomentFrame', hnFt: 50,
-  levels: [{ label: '2', heightFt: 14, weightKip: 1000 }, { label: 'R', heightFt: 28, weightKip: 800 }],
+  levels: [{ label: '2', heightFt: 14, weightKip: 1000 }, { label: 'R', heightFt: 50, weightKip: 800 }],
 };
 
 test('every lateral operation answers through the module', () => {

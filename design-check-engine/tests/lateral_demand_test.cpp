@@ -79,7 +79,7 @@ TEST(LateralAnswers, KeysInTheOrderTheCallersRead) {
 
 TEST(LateralAnswers, EveryStepIsACalcStepAndCitesItsEdition) {
   const Value r = ok("lateral_elf_asce7_22",
-                     R"({"SDS":1,"SD1":0.6,"R":8,"hnFt":40,"levels":[{"heightFt":10,"weightKip":5},{"heightFt":20,"weightKip":5}]})");
+                     R"({"SDS":1,"SD1":0.6,"R":8,"hnFt":20,"levels":[{"heightFt":10,"weightKip":5},{"heightFt":20,"weightKip":5}]})");
   const auto& steps = at(r, "steps").elements();
   ASSERT_GT(steps.size(), 10u);
   for (const Value& s : steps) {

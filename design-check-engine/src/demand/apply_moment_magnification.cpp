@@ -8,6 +8,8 @@
 #include "common/export.hpp"
 #include "common/object.hpp"
 #include "common/status.hpp"
+#include "common/guard.hpp"
+#include "demand/ranges.hpp"
 #include "demand/records.hpp"
 
 namespace pv::calc::demand {
@@ -64,6 +66,17 @@ Object apply_moment_magnification(const MomentMagInput& in) {
       a.note = "Moment magnification not made: every input must be a finite number.";
       return a.encode();
     }
+  }
+  // A modulus in the wrong unit or a factor beyond its definition gives a multiplier of no meaning.
+  pv::calc::Guard g("Moment magnification not made: ");
+  const std::string cm_ref = std::string(std_.name) + (std_.aisc ? " App. 8 §8.2.1" : " §6.6.4.5.3");
+  const std::string beta_ref = std_.aisc ? std::string() : std::string(std_.name) + " §6.6.4.4.4";
+  g.factor("cmOverride", in.cmOverride, kUnitInterval, cm_ref)
+      .factor("betaDns", in.betaDns, Bounds{0.0, false, 1.0, false}, beta_ref);
+  if (!std_.aisc && !(in.eiLbIn2 > 0.0) && in.ecPsi != 0.0) g.in_range("ecPsi", in.ecPsi, demand_range("ecPsi"));
+  if (!g.ok()) {
+    a.note = g.why();
+    return a.encode();
   }
   // The larger end moment is M2, whichever key it came in.
   double m1 = in.m1LbFt, m2 = in.m2LbFt;

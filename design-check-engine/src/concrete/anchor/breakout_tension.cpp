@@ -39,9 +39,24 @@ TensionBreakout tension_breakout(const BreakoutRecord<Tag>& in, const AnchorEdit
       return b;
     }
   }
+  if (auto bad = screen_materials({.fc = in.fcPsi, .lambda_a = in.lambdaA}, ed)) {
+    b.refusal = *bad;
+    return b;
+  }
   if (!(in.hefIn > 0.0)) {
     b.refusal = "The check is not made: the embedment depth `hefIn` must be greater than 0.";
     return b;
+  }
+  // An edge distance is measured from the anchor's axis: 0 puts the anchor on the edge, with no
+  // concrete on that side to break out (the projected area and psi_ed,N are formed on it).
+  for (const auto& [key, v] : {std::pair{"edgeXNegIn", &in.edgeXNegIn}, std::pair{"edgeXPosIn", &in.edgeXPosIn},
+                               std::pair{"edgeYNegIn", &in.edgeYNegIn}, std::pair{"edgeYPosIn", &in.edgeYPosIn}}) {
+    if (*v && !(**v > 0.0)) {
+      b.refusal = std::string("The check is not made: `") + key +
+                  "` = 0 puts the anchor on the edge; give the distance from the anchor's axis to the edge, or "
+                  "leave the key out where no edge is near.";
+      return b;
+    }
   }
   const bool cast_in = is_cast_in(in.anchorType);
   const auto category = category_of(in.anchorType, in.category, b.notes);

@@ -16,6 +16,7 @@ ConcreteResult check_anchor_pullout(const AnchorPulloutInput& in, const AnchorEd
                          {"daIn", in.daIn}})) {
     return not_made(channel, in.nuaKip, in.comboName, ref, *bad);
   }
+  if (auto bad = screen_materials({.fc = in.fcPsi}, ed)) return not_made(channel, in.nuaKip, in.comboName, ref, *bad);
   if (in.anchorType == AnchorType::PostInstalled) {
     return not_made(channel, in.nuaKip, in.comboName, ref,
                     "Pullout of a post-installed anchor has no rule here: its strength comes from the product's tests.");

@@ -16,6 +16,9 @@ ConcreteResult check_anchor_steel_shear(const AnchorSteelShearInput& in, const A
     return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
   }
   if (auto bad = screen_optional("fyaPsi", in.fyaPsi)) return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
+  if (auto bad = screen_materials({.futa = in.futaPsi, .fya = in.fyaPsi && *in.fyaPsi > 0.0 ? in.fyaPsi : std::nullopt}, ed)) {
+    return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
+  }
   Notes notes;
   const double n = static_cast<double>(std::max<std::size_t>(in.nAnchors, 1));
   const double futa = limited_futa(in.futaPsi, in.fyaPsi, notes);

@@ -15,6 +15,9 @@ ConcreteResult check_anchor_steel_tension(const AnchorSteelTensionInput& in, con
     return not_made(channel, in.nuaKip, in.comboName, ref, *bad);
   }
   if (auto bad = screen_optional("fyaPsi", in.fyaPsi)) return not_made(channel, in.nuaKip, in.comboName, ref, *bad);
+  if (auto bad = screen_materials({.futa = in.futaPsi, .fya = in.fyaPsi && *in.fyaPsi > 0.0 ? in.fyaPsi : std::nullopt}, ed)) {
+    return not_made(channel, in.nuaKip, in.comboName, ref, *bad);
+  }
   Notes notes;
   const double n = static_cast<double>(std::max<std::size_t>(in.nAnchors, 1));
   const double futa = limited_futa(in.futaPsi, in.fyaPsi, notes);

@@ -21,6 +21,9 @@ ConcreteResult check_concrete_breakout_shear_direction(const BreakoutShearInput&
                                std::pair{"haIn", &in.haIn}, std::pair{"lambdaA", &in.lambdaA}}) {
     if (auto bad = screen_optional(key, *v)) return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
   }
+  if (auto bad = screen_materials({.fc = in.fcPsi, .lambda_a = in.lambdaA}, ed)) {
+    return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
+  }
   if (!(in.daIn > 0.0) || !(in.ca1In > 0.0)) {
     return not_made(channel, in.vuaKip, in.comboName, ref,
                     "The check is not made: the anchor diameter `daIn` and the edge distance `ca1In` must be greater than 0.");

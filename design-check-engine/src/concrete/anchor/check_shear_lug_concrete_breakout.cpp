@@ -6,6 +6,7 @@
 
 #include "common/export.hpp"
 #include "concrete/anchor/checks.hpp"
+#include "common/number_text.hpp"
 #include "concrete/anchor/common.hpp"
 
 namespace pv::calc::concrete::anchor {
@@ -16,6 +17,12 @@ ConcreteResult check_shear_lug_concrete_breakout(const ShearLugInput& in, const 
   if (auto bad = screen({{"vuaKip", in.vuaKip}, {"fcPsi", in.fcPsi}, {"lugWidthIn", in.lugWidthIn},
                          {"lugEmbedIn", in.lugEmbedIn}})) {
     return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
+  }
+  if (auto bad = screen_materials({.fc = in.fcPsi}, ed)) return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
+  if (!(in.lugWidthIn > 0.0) || !(in.lugEmbedIn > 0.0)) {
+    return not_made(channel, in.vuaKip, in.comboName, ref,
+                    "The check is not made: the lug's width `lugWidthIn` and embedment `lugEmbedIn` must be greater "
+                    "than 0 (the lug bears and breaks out over them).");
   }
   for (const auto& [key, v] : {std::pair{"ca1In", &in.ca1In}, std::pair{"ca2In", &in.ca2In}, std::pair{"haIn", &in.haIn}}) {
     if (auto bad = screen_optional(key, *v)) return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
@@ -38,7 +45,10 @@ ConcreteResult check_shear_lug_concrete_breakout(const ShearLugInput& in, const 
   const double AVc = width * height - in.lugWidthIn * std::min(in.lugEmbedIn, height);
   const double AVco = 4.5 * ca1 * ca1;
   const double lambda_a = 1.0;
-  const double Vb = 9.0 * lambda_a * std::sqrt(in.fcPsi) * std::pow(ca1, 1.5) / 1000.0;
+  const double fc = std::min(in.fcPsi, fc_limit(true));
+  std::string note = "AVc leaves out the lug's own projected area; Vb by 9 λa √f'c ca1^1.5; Condition B.";
+  if (fc < in.fcPsi) note += " f'c is limited to " + shortest_decimal(fc) + " psi (" + ed.ref(ed.fc_limit) + ").";
+  const double Vb = 9.0 * lambda_a * std::sqrt(fc) * std::pow(ca1, 1.5) / 1000.0;
   const double psi_ed_V = ca2 >= reach ? 1.0 : 0.7 + 0.3 * ca2 / reach;
   double psi_c_V = 1.0;
   if (in.uncracked) {
@@ -52,9 +62,9 @@ ConcreteResult check_shear_lug_concrete_breakout(const ShearLugInput& in, const 
   const double Vcb = AVc / AVco * psi_ed_V * psi_c_V * psi_h_V * Vb;
   const double phi = kPhiBreakoutShearB;
   Intermediates v;
-  v.num("Vb", Vb).num("lambda_a", lambda_a).num("fc", in.fcPsi).num("ca1", ca1).num("AVc", AVc).num("AVco", AVco)
+  v.num("Vb", Vb).num("lambda_a", lambda_a).num("fc", fc).num("ca1", ca1).num("AVc", AVc).num("AVco", AVco)
       .num("psi_ed_V", psi_ed_V).num("psi_c_V", psi_c_V).num("psi_h_V", psi_h_V).num("Vcb", Vcb).num("phi", phi)
-      .str("note", "AVc leaves out the lug's own projected area; Vb by 9 λa √f'c ca1^1.5; Condition B.");
+      .str("note", note);
   return rated(channel, in.vuaKip, phi * Vcb, in.comboName, ref, std::move(v));
 }
 

@@ -17,11 +17,19 @@ ConcreteResult check_shear_lug_front_face_bearing(const ShearLugInput& in, const
                          {"nsaKip", in.nsaKip}, {"basePlateAreaIn2", in.basePlateAreaIn2}})) {
     return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
   }
+  if (auto bad = screen_materials({.fc = in.fcPsi}, ed)) return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
+  if (!(in.lugWidthIn > 0.0) || !(in.lugEmbedIn > 0.0)) {
+    return not_made(channel, in.vuaKip, in.comboName, ref,
+                    "The check is not made: the lug's width `lugWidthIn` and embedment `lugEmbedIn` must be greater "
+                    "than 0 (the lug bears and breaks out over them).");
+  }
   if (!(in.lugThicknessIn > 0.0)) {
     return not_made(channel, in.vuaKip, in.comboName, ref,
                     "The check is not made: the lug thickness `lugThicknessIn` is needed for its effective bearing area.");
   }
   Notes notes;
+  const double fc = std::min(in.fcPsi, fc_limit(true));
+  if (fc < in.fcPsi) notes.add("f'c is limited to " + shortest_decimal(fc) + " psi (" + ed.ref(ed.fc_limit) + ").");
   // A plate lug without stiffeners bears within 2 tsl of the concrete surface (or of the base
   // plate set flush with it); below that the thin plate bends away from the concrete.
   const double depth = std::min(in.lugEmbedIn, 2.0 * in.lugThicknessIn);
@@ -29,7 +37,7 @@ ConcreteResult check_shear_lug_front_face_bearing(const ShearLugInput& in, const
   double psi = 1.0;
   if (in.puKip > 0.0) {
     if (in.basePlateAreaIn2 > 0.0) {
-      psi = std::min(1.0 + 4.0 * in.puKip * 1000.0 / (in.basePlateAreaIn2 * in.fcPsi), 2.0);
+      psi = std::min(1.0 + 4.0 * in.puKip * 1000.0 / (in.basePlateAreaIn2 * fc), 2.0);
     } else {
       notes.add("No base plate area was given: the gain from axial compression is not taken (psi_brg,sl = 1.0).");
     }
@@ -42,10 +50,10 @@ ConcreteResult check_shear_lug_front_face_bearing(const ShearLugInput& in, const
     }
     psi = std::clamp(1.0 + in.puKip / (n * in.nsaKip), 0.0, 1.0);
   }
-  const double V = 1.7 * in.fcPsi * Aef * psi / 1000.0;
+  const double V = 1.7 * fc * Aef * psi / 1000.0;
   const double phi = 0.65;
   Intermediates v;
-  v.num("Aef_sl", Aef).num("bearingDepth", depth).num("psi_brg_sl", psi).num("fc", in.fcPsi).num("Vbrg_sl", V)
+  v.num("Aef_sl", Aef).num("bearingDepth", depth).num("psi_brg_sl", psi).num("fc", fc).num("Vbrg_sl", V)
       .num("phi", phi).str("note", notes.text());
   return rated(channel, in.vuaKip, phi * V, in.comboName, ref, std::move(v));
 }

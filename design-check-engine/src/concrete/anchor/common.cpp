@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "common/guard.hpp"
+#include "concrete/anchor/ranges.hpp"
+
 namespace pv::calc::concrete::anchor {
 
 std::optional<std::string> screen(std::initializer_list<Input> inputs) {
@@ -67,6 +70,16 @@ std::optional<unsigned> category_of(AnchorType t, const std::optional<value::Ind
   }
   if (given->value < 1 || given->value > 3) return std::nullopt;
   return static_cast<unsigned>(given->value);
+}
+
+std::optional<std::string> screen_materials(const Materials& m, const AnchorEdition& ed) {
+  pv::calc::Guard g("The check is not made: ");
+  g.in_range("fcPsi", m.fc, anchor_range("fcPsi"))
+      .in_range("futaPsi", m.futa, anchor_range("futaPsi"))
+      .in_range("fyaPsi", m.fya, anchor_range("fyaPsi"))
+      .factor("lambdaA", m.lambda_a, kUnitInterval, ed.ref(ed.lambda_a));
+  if (g.ok()) return std::nullopt;
+  return g.why();
 }
 
 double lambda_a_of(const std::optional<double>& given) { return given ? *given : 1.0; }

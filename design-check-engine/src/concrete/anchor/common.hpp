@@ -48,12 +48,12 @@ inline constexpr AnchorEdition aci318_14{
     "§17.4.2.3",  "§17.4.2.4", "§17.4.3",   "§17.4.4",   "§17.5.1",     "§17.5.1.3", "§17.5.2",
     "§17.5.2.4",  "§17.5.2.1(c)", "§17.5.3", "§17.6",   "",            "",          "§17.7.6"};
 inline constexpr AnchorEdition aci318_19{
-    "ACI 318-19", "Table 17.5.3", "§17.2.4",   "§17.3.1",  "§17.10.5.4", "§17.6.1", "§17.6.2",
+    "ACI 318-19", "Table 17.5.3", "§17.2.4.1", "§17.3.1",  "§17.10.5.4", "§17.6.1", "§17.6.2",
     "§17.6.2.1.1", "§17.6.2.3",   "§17.6.3",   "§17.6.4",  "§17.7.1",    "§17.7.1.2.1", "§17.7.2",
     "§17.7.2.1.2", "§17.7.2.1(c)", "§17.7.3",  "§17.8",    "§17.11.2",   "§17.11.3",  "§17.9.5"};
 // 318-25 keeps the Chapter 17 numbering of 318-19 for these provisions.
 inline constexpr AnchorEdition aci318_25{
-    "ACI 318-25", "Table 17.5.3", "§17.2.4",   "§17.3.1",  "§17.10.5.4", "§17.6.1", "§17.6.2",
+    "ACI 318-25", "Table 17.5.3", "§17.2.4.1", "§17.3.1",  "§17.10.5.4", "§17.6.1", "§17.6.2",
     "§17.6.2.1.1", "§17.6.2.3",   "§17.6.3",   "§17.6.4",  "§17.7.1",    "§17.7.1.2.1", "§17.7.2",
     "§17.7.2.1.2", "§17.7.2.1(c)", "§17.7.3",  "§17.8",    "§17.11.2",   "§17.11.3",  "§17.9.5"};
 
@@ -109,6 +109,13 @@ inline constexpr double kSeismicTensionFactor = 0.75;
 // The post-installed category to use: absent -> 3 (the lowest factors, with a note); outside
 // 1..3 -> empty.
 std::optional<unsigned> category_of(AnchorType t, const std::optional<value::Index>& given, Notes& notes);
+
+// The strengths against their ranges and λa against (0, 1] (given only where the record has
+// them), after `screen`: the sentence of the first that fails.
+struct Materials {
+  std::optional<double> fc, futa, fya, lambda_a;
+};
+std::optional<std::string> screen_materials(const Materials& m, const AnchorEdition& ed);
 
 // λa: the given value, else 1.0 (normalweight concrete, λ = 1.0, for every anchor type).
 double lambda_a_of(const std::optional<double>& given);

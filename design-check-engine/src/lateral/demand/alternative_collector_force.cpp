@@ -39,7 +39,7 @@ AlternativeCollectorForceResult alternative_collector_force(const AlternativeCol
   }
   StepLog log(r.codeRef);
   Guard g;
-  g.non_negative("FpxKip", in.FpxKip).non_negative("collectorFraction", in.collectorFraction);
+  g.non_negative("FpxKip", in.FpxKip).fraction("collectorFraction", in.collectorFraction, "the diaphragm force the collector takes");
   g.non_negative("transferForceKip", in.transferForceKip);
   if (!g.ok()) {
     r.note = g.note();

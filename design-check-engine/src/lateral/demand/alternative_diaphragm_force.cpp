@@ -89,6 +89,7 @@ AlternativeDiaphragmForceResult alternative_diaphragm_force(const AlternativeDia
   Guard g;
   g.non_negative("SDS", in.SDS).non_negative("SD1", in.SD1).positive("Ie", in.Ie).positive("Omega0", in.Omega0);
   g.non_negative("Cs", in.Cs).positive("storiesAboveGrade", in.storiesAboveGrade).positive("hnFt", in.hnFt);
+  g.property("SDS", in.SDS).property("SD1", in.SD1).property("Ie", in.Ie).property("Omega0", in.Omega0);
   g.non_negative("Rs", in.Rs);
   for (std::size_t i = 0; i < in.levels.size() && g.ok(); ++i) {
     const std::string at = "levels[" + std::to_string(i) + "].";

@@ -42,8 +42,9 @@ CollectorForceResult collector_force(const CollectorForceInput& in, const Asce7E
   StepLog log(r.codeRef);
   Guard g;
   g.non_negative("SDS", in.SDS).positive("Ie", in.Ie).non_negative("Omega0", in.Omega0).non_negative("FxKip", in.FxKip);
-  g.non_negative("FpxKip", in.FpxKip).non_negative("wpxKip", in.wpxKip).non_negative("collectorFraction", in.collectorFraction);
+  g.non_negative("FpxKip", in.FpxKip).non_negative("wpxKip", in.wpxKip).fraction("collectorFraction", in.collectorFraction, "the diaphragm force the collector takes");
   g.non_negative("transferForceKip", in.transferForceKip);
+  g.property("SDS", in.SDS).property("Ie", in.Ie).property("Omega0", in.Omega0, true);
   if (!g.ok()) {
     r.note = g.note();
     return r;

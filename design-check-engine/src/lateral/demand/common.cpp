@@ -1,4 +1,7 @@
 #include "lateral/demand/common.hpp"
+#include "lateral/demand/ranges.hpp"
+
+#include <utility>
 
 namespace pv::calc::lateral::demand {
 
@@ -51,6 +54,32 @@ Guard& Guard::non_negative(std::string_view key, double x) {
 Guard& Guard::positive(std::string_view key, double x) {
   finite(key, x);
   if (ok() && !(x > 0.0)) note_ = "`" + std::string(key) + "` must be greater than 0 (got " + fmt(x) + ").";
+  return *this;
+}
+
+Guard& Guard::in_range(std::string_view key, double x, const Range& r) {
+  if (ok()) {
+    if (auto bad = outside_range(key, x, r)) note_ = std::move(*bad);
+  }
+  return *this;
+}
+
+Guard& Guard::property(std::string_view key, double x, bool given_if_positive) {
+  if (given_if_positive && x == 0.0) return *this;
+  return in_range(key, x, demand_range(key));
+}
+
+Guard& Guard::fraction(std::string_view key, double x, std::string_view of_what) {
+  non_negative(key, x);
+  if (ok() && x > 1.0) {
+    note_ = "`" + std::string(key) + "` = " + fmt(x) + " must be in [0, 1]: it is the share of " + std::string(of_what) +
+            (x <= 100.0 ? "; is it a percentage?" : ".");
+  }
+  return *this;
+}
+
+Guard& Guard::require(bool condition, std::string_view why) {
+  if (ok() && !condition) note_ = std::string(why);
   return *this;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/guard.hpp"
 #include "lateral/demand/diaphragm_force_traits.hpp"
 #include "lateral/demand/records.hpp"
 #include "lateral/steps/calc_step.hpp"
@@ -32,6 +33,15 @@ class Guard {
   Guard& non_negative(std::string_view key, double x);
   // A finite number above 0.
   Guard& positive(std::string_view key, double x);
+  // A property inside its physical range (lateral/demand/ranges.hpp), with the likely slip of unit.
+  Guard& in_range(std::string_view key, double x, const Range& r);
+  // The same with the key's range from the demand table; `given_if_positive` skips a 0 that means
+  // "not given" (a defaulted S1, TL or Ω0).
+  Guard& property(std::string_view key, double x, bool given_if_positive = false);
+  // A share of a force: in [0, 1].
+  Guard& fraction(std::string_view key, double x, std::string_view of_what);
+  // Any other condition, with the note to give when it fails.
+  Guard& require(bool condition, std::string_view why);
   [[nodiscard]] bool ok() const { return note_.empty(); }
   [[nodiscard]] const std::string& note() const { return note_; }
 

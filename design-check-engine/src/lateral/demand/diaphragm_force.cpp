@@ -52,6 +52,7 @@ DiaphragmForceResult diaphragm_force(const DiaphragmForceInput& in, const Asce7E
   StepLog log(r.codeRef);
   Guard g;
   g.non_negative("SDS", in.SDS).positive("Ie", in.Ie).positive("rho", in.rho).non_negative("Omega0", in.Omega0);
+  g.property("SDS", in.SDS).property("Ie", in.Ie).property("rho", in.rho).property("Omega0", in.Omega0, true);
   bool any_transfer = false;
   for (std::size_t i = 0; i < in.levels.size() && g.ok(); ++i) {
     const DiaphragmLevel& l = in.levels[i];

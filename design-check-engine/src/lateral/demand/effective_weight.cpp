@@ -70,6 +70,18 @@ EffectiveWeightResult effective_weight(const EffectiveWeightInput& in, const Asc
   const bool v22 = ed.id == Asce7::v22;
   const double snow_threshold = v22 ? 45.0 : 30.0;
   const double snow_share = v22 ? 0.15 : 0.20;
+  // The partition minimum and the roof snow are loads per floor area: without it they would vanish.
+  for (std::size_t i = 0; i < in.levels.size(); ++i) {
+    const EffectiveWeightLevel& l = in.levels[i];
+    const bool snow = l.flatRoofSnowPsf > snow_threshold;
+    if ((l.partitionsRequired || snow) && !(l.areaFt2 > 0.0)) {
+      r.note = "`levels[" + std::to_string(i) + "].areaFt2` must be greater than 0: " +
+               (l.partitionsRequired ? std::string("the partition weight (at least 10 psf of floor area) is")
+                                     : std::string("the roof snow (") + fmt(snow_share * 100.0) + " % of pf) is") +
+               " formed on the level's area (" + ed.ref("§12.7.2") + ").";
+      return r;
+    }
+  }
   double W = 0.0;
   for (std::size_t i = 0; i < in.levels.size(); ++i) {
     const EffectiveWeightLevel& l = in.levels[i];

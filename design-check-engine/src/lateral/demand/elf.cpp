@@ -89,6 +89,16 @@ ElfResult elf(const ElfInput& in, const Asce7Edition& ed) {
     r.steps = log.take();
     return r;
   }
+  // hn is the height of the highest level: one above the top level is most often a slip of unit.
+  if (const double top = in.levels.back().heightFt; top > 0.0 && in.hnFt > top * (1.0 + 1e-9)) {
+    std::string f = "`hnFt` = " + fmt(in.hnFt) + " is above the top level (`levels[" +
+                    std::to_string(in.levels.size() - 1) + "].heightFt` = " + fmt(top) +
+                    " ft): hn is the height of the highest level above the base (" + ed.ref("§11.2") + ")";
+    f += in.hnFt / 12.0 <= top * (1.0 + 1e-9) ? "; is it in inches?" : ".";
+    r.note = f;
+    r.steps = log.take();
+    return r;
+  }
   const double T = *v.T;
   const double Cs = *v.Cs;
   double W = 0.0;
@@ -144,6 +154,7 @@ ElfResult elf(const ElfInput& in, const Asce7Edition& ed) {
     log.num("Mx" + at, "overturning moment at the level", "Σ Fi (hi − hx), i = x…n", "", r.levels[i].MxKipFt,
             "kip·ft", ed.ref("§12.8.5"));
   }
+  r.note = v.note;
   r.available = true;
   r.steps = log.take();
   return r;

@@ -74,6 +74,7 @@ LoadEffectsResult load_effects(const LoadEffectsInput& in, const Asce7Edition& e
   Guard g;
   g.finite("D", in.D).finite("L", in.L).finite("S", in.S).finite("QE", in.QE).positive("rho", in.rho);
   g.non_negative("SDS", in.SDS).non_negative("Omega0", in.Omega0).non_negative("Ecl", in.Ecl);
+  g.property("rho", in.rho).property("SDS", in.SDS).property("Omega0", in.Omega0, true);
   g.non_negative("liveLoadFactor", in.liveLoadFactor);
   if (!g.ok()) {
     r.note = g.note();

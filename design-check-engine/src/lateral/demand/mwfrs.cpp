@@ -106,6 +106,7 @@ MwfrsResult mwfrs(const MwfrsInput& in, const Asce7Edition& ed) {
   g.positive("windSpeedMph", in.windSpeedMph).positive("meanRoofHeightFt", in.meanRoofHeightFt);
   g.positive("lengthFt", in.lengthFt).positive("widthFt", in.widthFt).positive("Kzt", in.Kzt).positive("Kd", in.Kd);
   g.positive("G", in.G).finite("groundElevationFt", in.groundElevationFt).non_negative("roofSlopeDeg", in.roofSlopeDeg);
+  g.property("windSpeedMph", in.windSpeedMph).property("Kzt", in.Kzt).property("Kd", in.Kd).property("G", in.G);
   for (std::size_t i = 0; i < in.heightsFt.size(); ++i) g.non_negative("heightsFt[" + std::to_string(i) + "]", in.heightsFt[i]);
   if (in.overrides) {
     if (in.overrides->Kz) g.positive("overrides.Kz", *in.overrides->Kz);

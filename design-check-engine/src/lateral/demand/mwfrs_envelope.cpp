@@ -76,6 +76,7 @@ MwfrsEnvelopeResult mwfrs_envelope(const MwfrsEnvelopeInput& in, const Asce7Edit
   Guard g;
   g.positive("windSpeedMph", in.windSpeedMph).positive("meanRoofHeightFt", in.meanRoofHeightFt).positive("Kzt", in.Kzt);
   g.positive("Kd", in.Kd).finite("groundElevationFt", in.groundElevationFt).non_negative("roofSlopeDeg", in.roofSlopeDeg);
+  g.property("windSpeedMph", in.windSpeedMph).property("Kzt", in.Kzt).property("Kd", in.Kd);
   g.non_negative("leastDimensionFt", in.leastDimensionFt);
   if (in.overrides) {
     if (in.overrides->Kh) g.positive("overrides.Kh", *in.overrides->Kh);

@@ -65,6 +65,8 @@ PeriodCsValues compute_period_cs(const PeriodCsInput& in, const Asce7Edition& ed
   Guard g;
   g.non_negative("SDS", in.SDS).non_negative("SD1", in.SD1).non_negative("S1", in.S1).non_negative("TL", in.TL);
   g.positive("R", in.R).positive("Ie", in.Ie).positive("hnFt", in.hnFt).non_negative("computedPeriodS", in.computedPeriodS);
+  g.property("SDS", in.SDS).property("SD1", in.SD1).property("S1", in.S1, true).property("TL", in.TL, true);
+  g.property("R", in.R).property("Ie", in.Ie);
   if (in.periodMethod == PeriodMethod::storyCount) g.positive("storyCount", in.storyCount);
   if (in.periodMethod == PeriodMethod::shearWallCw) g.positive("Cw", in.Cw);
   if (in.overrides) {
@@ -133,10 +135,28 @@ PeriodCsValues compute_period_cs(const PeriodCsInput& in, const Asce7Edition& ed
                                  fmt(in.SDS) + " / (" + fmt(in.R) + " / " + fmt(in.Ie) + ")", in.SDS / RIe, "", p11);
   v.CsShort = CsShort;
 
-  // ASCE 7-16 §11.4.8 exceptions, unless SDS and SD1 come from a site-specific analysis.
+  // A site class not given is the edition's default: Site Class D (7-10 §11.4.2, 7-16 §11.4.3), so
+  // that the 7-16 §11.4.8 exceptions still apply; 7-22 has its default site conditions (§11.4.3).
   const bool v16 = ed.id == Asce7::v16;
-  const bool site_d = in.siteClass && (*in.siteClass == SiteClass::D || *in.siteClass == SiteClass::Default);
-  const bool site_e = in.siteClass && *in.siteClass == SiteClass::E;
+  const SiteClass site = in.siteClass.value_or(SiteClass::Default);
+  std::string site_note;
+  if (!in.siteClass && in.S1 >= 0.2 && !in.siteSpecific) {
+    if (ed.id == Asce7::v22) {
+      site_note = "No `siteClass` was given: the default site conditions of " + ed.ref("§11.4.3") +
+                  " are taken; SDS and SD1 are used as given.";
+    } else {
+      site_note = "No `siteClass` was given: Site Class D, the default of " +
+                  ed.ref(ed.id == Asce7::v10 ? "§11.4.2" : "§11.4.3") + ", is taken.";
+    }
+    log.text("site class", "site class not given", "the edition's default", site_note, ed.ref(ed.id == Asce7::v10 ? "§11.4.2" : "§11.4.3"));
+  }
+  if (in.S1 == 0.0) {
+    site_note = std::string("`S1` was not given: Eq. 12.8-6 (S1 ≥ 0.6)") +
+                (v16 && !in.siteSpecific ? " and the 1.5 factor of §11.4.8 (S1 ≥ 0.2) are" : " is") + " not applied.";
+  }
+  // ASCE 7-16 §11.4.8 exceptions, unless SDS and SD1 come from a site-specific analysis.
+  const bool site_d = site == SiteClass::D || site == SiteClass::Default;
+  const bool site_e = site == SiteClass::E;
   const bool d_factor = v16 && site_d && in.S1 >= 0.2 && !in.siteSpecific;
   if (v16 && site_e && in.S1 >= 0.2 && !in.siteSpecific) {
     const double Ts = in.SDS > 0.0 ? in.SD1 / in.SDS : std::numeric_limits<double>::infinity();
@@ -175,6 +195,9 @@ PeriodCsValues compute_period_cs(const PeriodCsInput& in, const Asce7Edition& ed
       base_eq = "12.8-3";
     }
     if (d_factor) {
+      if (!site_note.empty()) {
+        site_note += " With S1 ≥ 0.2, Eq. 12.8-3 / 12.8-4 are taken 1.5 times (" + ed.ref("§11.4.8") + ", exception 2).";
+      }
       log.text("§11.4.8", "Site Class D with S1 ≥ 0.2 without a site-specific analysis", "exception 2",
                "Eq. 12.8-3 / 12.8-4 taken 1.5 times (Eq. 12.8-2 governs up to T = 1.5 Ts)", ed.ref("§11.4.8"));
     }
@@ -207,6 +230,7 @@ PeriodCsValues compute_period_cs(const PeriodCsInput& in, const Asce7Edition& ed
   }
   v.Cs = log.num("Cs", "seismic response coefficient used", "governed by Eq. " + governing, "", Cs, "", p11);
   v.governing = governing;
+  v.note = site_note;
   v.available = true;
   return v;
 }

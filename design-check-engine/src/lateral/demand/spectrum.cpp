@@ -189,6 +189,7 @@ SpectrumResult spectrum(const SpectrumInput& in, const Asce7Edition& ed) {
   StepLog log(r.codeRef);
   Guard g;
   g.non_negative("SS", in.SS).non_negative("S1", in.S1).non_negative("TL", in.TL);
+  g.property("SS", in.SS).property("S1", in.S1).property("TL", in.TL, true);
   if (in.overrides) {
     if (in.overrides->Fa) g.positive("overrides.Fa", *in.overrides->Fa);
     if (in.overrides->Fv) g.positive("overrides.Fv", *in.overrides->Fv);
@@ -300,6 +301,9 @@ SpectrumResult multi_period_spectrum(const MultiPeriodSpectrumInput& in, const A
   g.non_negative("SMS", in.SMS).non_negative("SM1", in.SM1).non_negative("TL", in.TL);
   if (in.SS) g.non_negative("SS", *in.SS);
   if (in.S1) g.non_negative("S1", *in.S1);
+  g.property("SMS", in.SMS).property("SM1", in.SM1).property("TL", in.TL, true);
+  if (in.SS) g.property("SS", *in.SS, true);
+  if (in.S1) g.property("S1", *in.S1, true);
   if (!g.ok()) {
     r.note = g.note();
     return r;

@@ -44,6 +44,7 @@ StoryDriftResult story_drift(const StoryDriftInput& in, const Asce7Edition& ed) 
   StepLog log(ed.ref("§12.8.6"));
   Guard g;
   g.positive("Cd", in.Cd).positive("Ie", in.Ie).positive("rho", in.rho);
+  g.property("Cd", in.Cd).property("Ie", in.Ie).property("rho", in.rho);
   if (!g.ok()) {
     r.note = g.note();
     return r;

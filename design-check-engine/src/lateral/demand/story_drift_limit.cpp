@@ -50,7 +50,7 @@ StoryDriftLimitResult story_drift_limit(const StoryDriftLimitInput& in, const As
   r.reducedByRho = d.reducedByRho;
   StepLog log(r.codeRef);
   Guard g;
-  g.positive("heightFt", in.heightFt).positive("rho", in.rho);
+  g.positive("heightFt", in.heightFt).positive("rho", in.rho).property("rho", in.rho);
   if (!g.ok()) {
     r.note = g.note();
     return r;

@@ -41,6 +41,14 @@ void distribute_rigid(const DiaphragmDistributeInput& in, DiaphragmDistribution&
                              along_x ? fmt(in.centerOfMassYFt) + " − " + fmt(yr) : fmt(in.centerOfMassXFt) + " − " + fmt(xr),
                              e, "ft");
   const double dim = along_x ? in.dimensionYFt : in.dimensionXFt;
+  // Without the plan dimension across the force the accidental torsion would silently vanish.
+  if (!in.omitAccidental && in.accidentalEccentricityRatio > 0.0 && !(dim > 0.0)) {
+    r.note = std::string("`") + (along_x ? "dimensionYFt" : "dimensionXFt") +
+             "` must be greater than 0: the accidental eccentricity is " + fmt(in.accidentalEccentricityRatio) +
+             " times the plan dimension perpendicular to the force (" + log.code_ref() +
+             ".2); give it, or set `omitAccidental` where the accidental torsion is not required.";
+    return;
+  }
   const double ea = in.omitAccidental ? 0.0 : in.accidentalEccentricityRatio * dim * in.Ax;
   r.accidentalEccentricityFt = log.num("eacc", "accidental eccentricity", "ratio × plan dimension ⊥ force × Ax",
                                        in.omitAccidental ? "omitted"

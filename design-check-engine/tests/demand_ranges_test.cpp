@@ -1,0 +1,47 @@
+// Demand routines that answer a check: the material properties of their range table swept, and
+// the factors bounded by their definitions.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "demand/ranges.hpp"
+#include "support.hpp"
+
+namespace pv::calc {
+namespace {
+
+constexpr const char* kAciColumn =
+    R"({"standard":"ACI318_19","puLb":300000,"m1LbFt":40000,"m2LbFt":80000,"ecPsi":3604996.5,"igIn4":5461.33,"betaDns":0.6,"lengthFt":16,"hIn":16})";
+
+TEST(DemandRanges, TheConcreteModulusOfMomentMagnificationIsSwept) {
+  std::set<std::string> swept;
+  test::sweep_range({"Ec", "demand_apply_moment_magnification", kAciColumn, "ecPsi", demand::demand_range("ecPsi")});
+  swept.insert("ecPsi");
+  for (const KeyRange& kr : demand::kDemandRanges) EXPECT_TRUE(swept.count(std::string(kr.key))) << kr.key;
+}
+
+TEST(DemandRanges, CmAndBetaDnsBeyondTheirDefinitionAreNotAssessed) {
+  const struct {
+    const char* key;
+    double x;
+    const char* note;
+  } cases[] = {
+      {"cmOverride", 6.0, "Moment magnification not made: `cmOverride` = 6 must be in (0, 1] (ACI 318-19 §6.6.4.5.3)."},
+      {"betaDns", 60.0, "Moment magnification not made: `betaDns` = 60 must be in [0, 1] (ACI 318-19 §6.6.4.4.4)."},
+      {"betaDns", -0.1, "Moment magnification not made: `betaDns` = -0.1 must be in [0, 1] (ACI 318-19 §6.6.4.4.4)."},
+  };
+  for (const auto& c : cases) {
+    nlohmann::json j = nlohmann::json::parse(kAciColumn);
+    j[c.key] = c.x;
+    const Value r = test::ok("demand_apply_moment_magnification", j.dump());
+    EXPECT_EQ(test::str(r, "status"), "N/A") << c.key;
+    EXPECT_EQ(test::str(r, "note"), c.note);
+    EXPECT_TRUE(test::at(r, "mcLbFt").is_null());
+  }
+}
+
+}  // namespace
+}  // namespace pv::calc
