@@ -2,12 +2,16 @@
 // What the ACI 318 member checks share: input guards, λ, √f'c limits, the answer's frame.
 
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/check_result.hpp"
+#include "common/guard.hpp"
+#include "common/number_text.hpp"
 #include "concrete/edition.hpp"
+#include "concrete/ranges.hpp"
 #include "concrete/section/section.hpp"
 #include "pv/value/record.hpp"
 
@@ -21,47 +25,95 @@ using value::optional;
 inline constexpr double kLbPerKip = 1000.0;
 inline constexpr double kLbInPerKipFt = 12000.0;
 
-// Collects the first input that cannot take part in a calculation. A check with a reason answers
-// "N/A" and says why instead of a number that looks like a result.
+// The shared input guard with the concrete family's ranges (`ranges.hpp`): a strength or modulus
+// key is checked against its range wherever it is checked at all, f'c also against the least
+// strength of Table 19.2.1.1. A check with a reason answers "N/A" and says why.
 class Guard {
  public:
   // A strength, a dimension or an area that must be there.
   Guard& positive(std::string_view key, double x) {
-    if (why_.empty() && !(std::isfinite(x) && x > 0.0))
-      why_ = "Not checked: `" + std::string(key) + "` must be a finite number greater than 0.";
+    if (ranged(key)) return strength(key, x);
+    g_.positive(key, x);
     return *this;
   }
-  // A quantity that may be zero (an area of steel, a length left out).
+  // A quantity that may be zero (an area of steel, a length left out, a strength of no steel).
   Guard& non_negative(std::string_view key, double x) {
-    if (why_.empty() && !(std::isfinite(x) && x >= 0.0))
-      why_ = "Not checked: `" + std::string(key) + "` must be a finite number of 0 or more.";
+    if (ranged(key) && x != 0.0) return strength(key, x);
+    g_.non_negative(key, x);
     return *this;
   }
   // A demand or an axial load: any sign, but a number.
   Guard& finite(std::string_view key, double x) {
-    if (why_.empty() && !std::isfinite(x)) why_ = "Not checked: `" + std::string(key) + "` must be a finite number.";
+    g_.finite(key, x);
     return *this;
   }
   Guard& optional_positive(std::string_view key, const std::optional<double>& x) {
     return x ? positive(key, *x) : *this;
   }
-  Guard& require(bool condition, std::string_view why) {
-    if (why_.empty() && !condition) why_ = std::string(why);
+  // A strength or modulus in its unit; `fcPsi` also at least `least_fc`.
+  Guard& strength(std::string_view key, double x, double least_fc = kFcLeastPsi) {
+    if (key == "fcPsi") {
+      g_.in_range(key, x, ranges::kConcreteStrengthPsi);
+      if (g_.ok() && x < least_fc)
+        g_.require(false, "`fcPsi` = " + shortest_decimal(x) + " is below " + thousands(least_fc) +
+                              " psi, the least f'c of " +
+                              (least_fc > kFcLeastPsi ? "special moment frames and special structural walls"
+                                                      : "structural concrete") +
+                              " (Table 19.2.1.1).");
+      return *this;
+    }
+    g_.in_range(key, x, range_of(kRanges, key));
     return *this;
   }
-  [[nodiscard]] bool ok() const { return why_.empty(); }
-  [[nodiscard]] const std::string& why() const { return why_; }
+  // A factor the standard bounds.
+  Guard& factor(std::string_view key, double x, const Bounds& b, std::string_view provision) {
+    g_.factor(key, x, b, provision);
+    return *this;
+  }
+  // A text that must be one of `known`.
+  Guard& choice(std::string_view key, std::string_view text, std::initializer_list<std::string_view> known) {
+    g_.choice(key, text, known);
+    return *this;
+  }
+  // Any other condition, with the note to give when it fails ("Not checked: " is added).
+  Guard& require(bool condition, std::string_view why) {
+    g_.require(condition, why);
+    return *this;
+  }
+  [[nodiscard]] bool ok() const { return g_.ok(); }
+  [[nodiscard]] const std::string& why() const { return g_.why(); }
+
+  // "2,500" for a whole number of psi.
+  static std::string thousands(double x) {
+    std::string digits = shortest_decimal(x);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+    return digits;
+  }
 
  private:
-  std::string why_;
+  static bool ranged(std::string_view key) {
+    for (const KeyRange& kr : kRanges)
+      if (kr.key == key) return true;
+    return false;
+  }
+  ::pv::calc::Guard g_{"Not checked: "};
 };
 
-// λ: 1.0 when left out or 0; a value outside (0, 1] is refused by the guard.
+// λ: 1.0 when left out or 0; a value outside (0, 1] is refused (§19.2.4).
 inline double lambda_of(double given) { return given == 0.0 ? 1.0 : given; }
 inline Guard& check_lambda(Guard& g, double given) {
-  const double l = lambda_of(given);
-  return g.require(std::isfinite(l) && l > 0.0 && l <= 1.0,
-                   "Not checked: `lambda` must be a number greater than 0 and at most 1.");
+  return g.factor("lambda", lambda_of(given), kUnitInterval, "§19.2.4");
+}
+
+// fy in flexure and axial design: at most 80,000 psi (318-14) or 100,000 psi (318-19 on) by
+// Table 20.2.2.4(a); above it the limit is taken, with a note.
+inline double design_fy(double fy, const Aci318Edition& ed, std::string& note) {
+  const double limit = ed.year >= 2019 ? 100000.0 : 80000.0;
+  if (!(fy > limit)) return fy;
+  if (!note.empty()) note += " ";
+  note += ed.year >= 2019 ? "fy above 100,000 psi is taken as 100,000 psi (Table 20.2.2.4(a))."
+                          : "fy above 80,000 psi is taken as 80,000 psi (Table 20.2.2.4(a)).";
+  return limit;
 }
 
 // √f'c used for shear and development length is limited to 100 psi (§22.5.3.1, §25.4.1.4).
@@ -122,9 +174,7 @@ inline double phi_or(const std::optional<PhiOverride>& o, double code_phi) {
   return (o && o->phi) ? *o->phi : code_phi;
 }
 inline Guard& check_phi_override(Guard& g, const std::optional<double>& phi) {
-  if (!phi) return g;
-  return g.require(std::isfinite(*phi) && *phi > 0.0 && *phi <= 1.0,
-                   "Not checked: the `phi` override must be a number greater than 0 and at most 1.");
+  return phi ? g.factor("phi", *phi, kUnitInterval, "§21.2") : g;
 }
 
 template <>

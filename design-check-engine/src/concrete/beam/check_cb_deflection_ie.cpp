@@ -21,9 +21,10 @@ ConcreteResult check_cb_deflection_ie(const CbDeflectionInput& in, const Aci318E
       .positive("spanFt", in.spanFt).optional_positive("deflectionCoefficient", in.deflectionCoefficient)
       .positive("limitRatio", in.limitRatio);
   check_lambda(g, in.lambda);
-  g.require(in.dIn < in.hIn, "Not checked: `dIn` is not less than `hIn`.")
+  g.require(in.dIn < in.hIn, "`dIn` is not less than `hIn`.")
+      .require(in.asIn2 < in.bIn * in.dIn, "`asIn2` is not less than b d: more steel than the section has area.")
       .require(as_prime == 0.0 || (d_prime > 0.0 && d_prime < in.dIn),
-               "Not checked: compression steel needs `dPrimeIn` greater than 0 and less than `dIn`.");
+               "compression steel needs `dPrimeIn` greater than 0 and less than `dIn`.");
   if (!g.ok()) return not_made(r, 0.0, g.why());
 
   const double lambda = lambda_of(in.lambda);

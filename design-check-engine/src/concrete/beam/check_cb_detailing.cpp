@@ -16,7 +16,7 @@ ConcreteResult check_cb_detailing(const CbDetailingInput& in, const Aci318Editio
       .non_negative("stirrupDiameterIn", in.stirrupDiameterIn).positive("barDiameterIn", in.barDiameterIn)
       .optional_positive("aggregateIn", in.aggregateIn).positive("fyPsi", in.fyPsi)
       .optional_positive("skinSpacingIn", in.skinSpacingIn)
-      .require(in.barCount.value >= 1, "Not checked: `barCount` must be at least 1.");
+      .require(in.barCount.value >= 1, "`barCount` must be at least 1.");
   if (!g.ok()) return not_made(r, 0.0, g.why());
   std::vector<Requirement> list;
   std::string note;

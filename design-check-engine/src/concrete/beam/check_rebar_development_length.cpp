@@ -38,7 +38,7 @@ ConcreteResult check_rebar_development_length(const DevLengthInput& in, const Ac
       .optional_positive("providedIn", in.providedIn).optional_positive("cbIn", in.cbIn).non_negative("ktr", in.ktr)
       .optional_positive("spacingIn", in.spacingIn);
   check_lambda(g, in.lambda);
-  g.require(!general || in.cbIn.has_value(), "Not checked: the general equation needs `cbIn`.");
+  g.require(!general || in.cbIn.has_value(), "the general equation needs `cbIn`.");
   if (!g.ok()) return not_made(r, 0.0, g.why());
 
   const double lambda = lambda_of(in.lambda);

@@ -44,24 +44,25 @@ CheckResult flexure(const CbFlexureInput& in, const Aci318Edition& ed, FlexureMe
   check_lambda(g, in.lambda);
   if (ov) {
     check_phi_override(g, ov->phi);
-    if (ov->beta1)
-      g.require(std::isfinite(*ov->beta1) && *ov->beta1 > 0.0 && *ov->beta1 <= 1.0,
-                "Not checked: the `beta1` override must be a number greater than 0 and at most 1.");
+    if (ov->beta1) g.factor("beta1", *ov->beta1, kUnitInterval, "§22.2.2.4.3");
   }
-  g.require(!in.hIn || in.dIn <= *in.hIn, "Not checked: `dIn` is greater than `hIn`.")
+  const double width = std::max(in.bwIn, bf);
+  g.require(!in.hIn || in.dIn < *in.hIn, "`dIn` is not less than `hIn`: the steel lies outside the section.")
+      .require(in.asIn2 < width * in.dIn, "`asIn2` is not less than b d: more steel than the section has area.")
       .require(as_prime == 0.0 || (d_prime > 0.0 && d_prime < in.dIn),
-               "Not checked: compression steel needs `dPrimeIn` greater than 0 and less than `dIn`.")
+               "compression steel needs `dPrimeIn` greater than 0 and less than `dIn`.")
       .require(bf == 0.0 || (bf >= in.bwIn && hf > 0.0),
-               "Not checked: a flange needs `bfIn` of at least `bwIn` and `hfIn` greater than 0.")
-      .require(bf == 0.0 || !in.hIn || hf <= *in.hIn, "Not checked: `hfIn` is greater than `hIn`.")
+               "a flange needs `bfIn` of at least `bwIn` and `hfIn` greater than 0.")
+      .require(bf == 0.0 || !in.hIn || hf <= *in.hIn, "`hfIn` is greater than `hIn`.")
       .require(in.puKip == 0.0 || in.hIn.has_value(),
-               "Not checked: an axial load needs the overall depth `hIn` (moments are taken about mid-depth).")
+               "an axial load needs the overall depth `hIn` (moments are taken about mid-depth).")
       .require(!slab || in.hIn.has_value(),
-               "Not checked: `hIn` is needed for the minimum reinforcement of a slab or footing.");
+               "`hIn` is needed for the minimum reinforcement of a slab or footing.");
   if (!g.ok()) return not_made(r, demand, g.why());
 
   constexpr double kInf = std::numeric_limits<double>::infinity();
   const double h = in.hIn.value_or(kInf);
+  std::string note;
   section::Section s;
   if (bf > in.bwIn) {
     s.concrete = {section::Strip{0.0, hf, bf}, section::Strip{hf, h, in.bwIn}};
@@ -71,21 +72,20 @@ CheckResult flexure(const CbFlexureInput& in, const Aci318Edition& ed, FlexureMe
   s.bars = {section::Bar{in.asIn2, in.dIn}};
   if (as_prime > 0.0) s.bars.push_back(section::Bar{as_prime, d_prime});
   s.fc = in.fcPsi;
-  s.fy = in.fyPsi;
+  s.fy = design_fy(in.fyPsi, ed, note);
   s.es = in.esPsi.value_or(section::kEsDefault);
   s.beta1 = (ov && ov->beta1) ? *ov->beta1 : section::beta1_for(in.fcPsi);
   // Without an axial load the moment is a couple; with one it is taken about mid-depth.
   s.ref_depth = in.hIn ? 0.5 * *in.hIn : in.dIn;
 
-  const double eps_ty = in.fyPsi / s.es;
-  const double as_min = slab ? slab_min_steel(in.fyPsi, in.bwIn * h + (bf > in.bwIn ? (bf - in.bwIn) * hf : 0.0), ed)
-                             : beam_min_steel(in.fcPsi, in.fyPsi, in.bwIn, in.dIn);
-  std::string note;
+  const double eps_ty = s.fy / s.es;
+  const double as_min = slab ? slab_min_steel(s.fy, in.bwIn * h + (bf > in.bwIn ? (bf - in.bwIn) * hf : 0.0), ed)
+                             : beam_min_steel(in.fcPsi, s.fy, in.bwIn, in.dIn);
 
   const auto c = section::depth_for_axial(s, in.puKip * kLbPerKip);
   if (!c) {
     r.rate(demand, 0.0);
-    note = "The axial load lies outside the section's axial strength, so it has no flexural strength under it.";
+    add_note(note, "The axial load lies outside the section's axial strength, so it has no flexural strength under it.");
     r.intermediates.num("beta1", s.beta1).nul("a").nul("c").nul("epsilon_t").num("epsilon_ty", eps_ty).nul("phi")
         .nul("Mn").num("AsMin", as_min).nul("fsPrime").str("note", note);
     return r;

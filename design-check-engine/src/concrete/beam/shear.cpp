@@ -44,14 +44,16 @@ ShearInputs shear_inputs(const CbStirrupInput& in) { return inputs_of(in); }
 
 std::string shear_guard(const ShearInputs& in) {
   Guard g;
-  g.positive("bwIn", in.bw).positive("dIn", in.d).positive("fcPsi", in.fc).optional_positive("fytPsi", in.fyt)
-      .non_negative("avIn2", in.av.value_or(0.0)).optional_positive("sIn", in.s)
+  g.positive("bwIn", in.bw).positive("dIn", in.d).positive("fcPsi", in.fc).non_negative("fytPsi", in.fyt.value_or(0.0))
+      .non_negative("avIn2", in.av.value_or(0.0)).non_negative("sIn", in.s.value_or(0.0))
       .non_negative("asIn2", in.as.value_or(0.0)).optional_positive("agIn2", in.ag).finite("nuKip", in.nu_lb);
-  g.require(std::isfinite(in.lambda) && in.lambda > 0.0 && in.lambda <= 1.0,
-            "Not checked: `lambda` must be a number greater than 0 and at most 1.");
+  check_lambda(g, in.lambda);
   const bool stirrups = in.av.value_or(0.0) > 0.0;
-  g.require(!stirrups || (in.s && in.fyt), "Not checked: shear reinforcement needs `sIn` and `fytPsi`.")
-      .require(in.nu_lb == 0.0 || in.ag.has_value(), "Not checked: an axial load needs the gross area `agIn2`.");
+  // No stirrups (avIn2 absent or 0) need neither a spacing nor a yield strength.
+  g.require(!stirrups || (in.s.value_or(0.0) > 0.0 && in.fyt.value_or(0.0) > 0.0),
+            "shear reinforcement needs `sIn` and `fytPsi`.")
+      .require(!in.as || *in.as < in.bw * in.d, "`asIn2` is not less than bw d: more steel than the section has area.")
+      .require(in.nu_lb == 0.0 || in.ag.has_value(), "an axial load needs the gross area `agIn2`.");
   return g.why();
 }
 
@@ -61,9 +63,9 @@ ShearStrength shear_strength(const ShearInputs& in, double vu_lb, double phi, co
   const double rt = sqrt_fc_limited(in.fc);
   const double bwd = in.bw * in.d;
   if (in.as && *in.as > 0.0) r.rho_w = *in.as / bwd;
-  if (in.fyt) {
+  if (in.fyt && *in.fyt > 0.0) {
     r.AvMinOverS = av_min_over_s(in.fc, in.bw, *in.fyt);
-    if (in.s) r.AvMin = *r.AvMinOverS * *in.s;
+    if (in.s && *in.s > 0.0) r.AvMin = *r.AvMinOverS * *in.s;
   }
   const double av = in.av.value_or(0.0);
   r.av_min_met = av > 0.0 && r.AvMin && av >= *r.AvMin;

@@ -1,4 +1,5 @@
-// Special moment frame columns (§18.7.5): confinement Ash of Table 18.7.5.4 (318-19 on adds
+// Special moment frame columns (§18.7.5): the spacing hx of the supported bars (§18.7.5.2(e), and
+// (f) from 318-19 on), confinement Ash of Table 18.7.5.4 (318-19 on adds
 // 0.2 kf kn Pu/(fyt Ach) above Pu = 0.3 Ag f'c or f'c = 10,000 psi), hoop spacing so of §18.7.5.3
 // and the length lo of §18.7.5.1.
 #include <algorithm>
@@ -13,14 +14,20 @@ namespace pv::calc::concrete {
 ConcreteResult check_cc_seismic_detailing(const CcSeismicInput& in, const Aci318Edition& ed) {
   CheckResult r = answer("seismicDetailing", "ratio", in.comboName,
                          ed.ref("§18.7.5, Table 18.7.5.4"));
+  // Longitudinal bars of special moment frames: Grade 60 (318-14), up to Grade 80 (318-19 on).
+  const double fy_most = ed.year >= 2019 ? 80000.0 : 60000.0;
   Guard g;
-  g.finite("puKip", in.puKip).positive("bIn", in.bIn).positive("hIn", in.hIn).positive("fcPsi", in.fcPsi)
-      .positive("fyPsi", in.fyPsi).positive("fytPsi", in.fytPsi).non_negative("coverIn", in.coverIn)
+  g.finite("puKip", in.puKip).positive("bIn", in.bIn).positive("hIn", in.hIn)
+      .strength("fcPsi", in.fcPsi, kFcLeastSpecialPsi).positive("fyPsi", in.fyPsi).positive("fytPsi", in.fytPsi).non_negative("coverIn", in.coverIn)
       .positive("barDiameterIn", in.barDiameterIn).positive("ashIn2", in.ashIn2).positive("hoopSpacingIn", in.hoopSpacingIn)
       .positive("clearHeightIn", in.clearHeightIn).optional_positive("loProvidedIn", in.loProvidedIn)
       .require(in.barsAlongB.value >= 2 && in.barsAlongH.value >= 2,
-               "Not checked: `barsAlongB` and `barsAlongH` count the bars on a face, corners included (at least 2).")
-      .require(2.0 * in.coverIn < std::min(in.bIn, in.hIn), "Not checked: the cover leaves no core.");
+               "`barsAlongB` and `barsAlongH` count the bars on a face, corners included (at least 2).")
+      .require(2.0 * in.coverIn < std::min(in.bIn, in.hIn), "the cover leaves no core.")
+      .require(!(in.fyPsi > fy_most), "`fyPsi` = " + shortest_decimal(in.fyPsi) + " is above " +
+                                         Guard::thousands(fy_most) +
+                                         " psi, the most §20.2.2.5 permits for the longitudinal bars of special "
+                                         "moment frames.");
   if (!g.ok()) return not_made(r, 0.0, g.why());
 
   const double ag = in.bIn * in.hIn;
@@ -48,7 +55,11 @@ ConcreteResult check_cc_seismic_detailing(const CcSeismicInput& in, const Aci318
   const double s_max = std::min({std::min(in.bIn, in.hIn) / 4.0, db_limit, so});
   const double lo = std::max({std::max(in.bIn, in.hIn), in.clearHeightIn / 6.0, 18.0});
   std::vector<Requirement> list{{"Ash", ash_required, in.ashIn2, "Table 18.7.5.4"},
-                                {"hoopSpacing", in.hoopSpacingIn, s_max, "§18.7.5.3"}};
+                                {"hoopSpacing", in.hoopSpacingIn, s_max, "§18.7.5.3"},
+                                {"hx", hx, 14.0, "§18.7.5.2(e)"}};
+  // 318-19 on: under high axial load or with f'c above 10,000 psi every bar is supported (as
+  // taken here) and hx is at most 8 in.
+  if (ed.year >= 2019 && high_axial) list.push_back({"hxHighAxial", hx, 8.0, "§18.7.5.2(f)"});
   if (in.loProvidedIn) list.push_back({"lo", lo, *in.loProvidedIn, "§18.7.5.1"});
   r.intermediates.num("Ag", ag).num("Ach", ach).num("bc", bc).num("AshOverSbc", ratio).num("AshRequired", ash_required)
       .opt("kf", kf).opt("kn", kn).num("hx", hx).num("so", so).num("sMax", s_max).num("lo", lo);

@@ -19,7 +19,7 @@ ConcreteResult check_cc_slenderness(const CcSlendernessInput& in, const Aci318Ed
   g.finite("puKip", in.puKip).finite("m1KipFt", in.m1KipFt).finite("m2KipFt", in.m2KipFt).positive("bIn", in.bIn)
       .positive("hIn", in.hIn).positive("fcPsi", in.fcPsi).optional_positive("ecPsi", in.ecPsi).positive("k", in.k)
       .positive("luIn", in.luIn).optional_positive("rIn", in.rIn).non_negative("betaDns", in.betaDns);
-  g.require(std::fabs(in.m1KipFt) <= std::fabs(in.m2KipFt), "Not checked: |M1| must not exceed |M2|.");
+  g.require(std::fabs(in.m1KipFt) <= std::fabs(in.m2KipFt), "|M1| must not exceed |M2|.");
   const double pu = std::max(in.puKip, 0.0);
   if (!g.ok()) return not_made(r, pu, g.why());
 

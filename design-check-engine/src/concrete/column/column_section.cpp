@@ -13,10 +13,12 @@ std::string column_guard(const CcSectionInput& in) {
       .positive("barAreaIn2", in.barAreaIn2);
   if (in.muNegKipFt) g.finite("muNegKipFt", *in.muNegKipFt);
   g.require(in.barsAlongB.value >= 2 && in.barsAlongH.value >= 2,
-            "Not checked: `barsAlongB` and `barsAlongH` count the bars on a face, corners included (at least 2).");
+            "`barsAlongB` and `barsAlongH` count the bars on a face, corners included (at least 2).");
   if (!g.ok()) return g.why();
   const double edge = in.coverIn + in.tieDiameterIn + in.barDiameterIn / 2.0;
-  g.require(2.0 * edge < in.bIn && 2.0 * edge < in.hIn, "Not checked: the cover, ties and bars do not fit in the section.");
+  g.require(2.0 * edge < in.bIn && 2.0 * edge < in.hIn, "the cover, ties and bars do not fit in the section.");
+  const double bars = 2.0 * static_cast<double>(in.barsAlongB.value + in.barsAlongH.value) - 4.0;
+  g.require(bars * in.barAreaIn2 < in.bIn * in.hIn, "the bars' area is not less than b h: more steel than the section has area.");
   if (!g.ok()) return g.why();
   if (in.bars) return pm_guard(in.bIn, in.hIn, in.fcPsi, in.fyPsi, in.esPsi, *in.bars);
   return {};

@@ -139,10 +139,11 @@ value::Result<PmSurface> generate_3d_interaction_surface(const PmSurfaceInput& i
   double total = 0.0;
   for (const SurfaceBar& bar : in.bars) {
     g.non_negative("areaIn2", bar.areaIn2).non_negative("depthIn", bar.depthIn).non_negative("xIn", bar.xIn)
-        .require(!(bar.depthIn > in.hIn) && !(bar.xIn > in.bIn), "Not checked: a bar lies outside the section.");
+        .require(!(bar.depthIn > in.hIn) && !(bar.xIn > in.bIn), "a bar lies outside the section.");
     if (std::isfinite(bar.areaIn2)) total += bar.areaIn2;
   }
-  g.require(total > 0.0, "Not checked: the section has no reinforcement (`bars`).");
+  g.require(total > 0.0, "the section has no reinforcement (`bars`).")
+      .require(!g.ok() || total < in.bIn * in.hIn, "the bars' area is not less than b h: more steel than the section has area.");
   if (!g.ok()) {
     std::string why = g.why().substr(g.why().find(':') + 2);
     if (!why.empty() && why[0] >= 'a' && why[0] <= 'z') why[0] = static_cast<char>(why[0] - 'a' + 'A');

@@ -11,10 +11,11 @@ std::string pm_guard(double b, double h, double fc, double fy, const std::option
   double total = 0.0;
   for (const BarLayer& bar : bars) {
     g.non_negative("areaIn2", bar.areaIn2).non_negative("depthIn", bar.depthIn);
-    g.require(!(bar.depthIn > h), "Not checked: a bar layer lies below the section (`depthIn` greater than `hIn`).");
+    g.require(!(bar.depthIn > h), "a bar layer lies below the section (`depthIn` greater than `hIn`).");
     if (std::isfinite(bar.areaIn2)) total += bar.areaIn2;
   }
-  g.require(total > 0.0, "Not checked: the section has no reinforcement (`bars`).");
+  g.require(total > 0.0, "the section has no reinforcement (`bars`).")
+      .require(!g.ok() || total < b * h, "the bars' area is not less than b h: more steel than the section has area.");
   return g.why();
 }
 

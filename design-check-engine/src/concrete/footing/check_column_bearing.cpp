@@ -12,7 +12,7 @@ ConcreteResult check_column_bearing(const ConcreteBearingInput& in, const Aci318
   Guard g;
   g.finite("puKip", in.puKip).positive("fcPsi", in.fcPsi).positive("a1In2", in.a1In2).optional_positive("a2In2", in.a2In2);
   if (in.overrides) check_phi_override(g, in.overrides->phi);
-  g.require(!in.a2In2 || !(*in.a2In2 < in.a1In2), "Not checked: `a2In2` is less than the loaded area `a1In2`.");
+  g.require(!in.a2In2 || !(*in.a2In2 < in.a1In2), "`a2In2` is less than the loaded area `a1In2`.");
   const double demand = std::max(in.puKip, 0.0);
   if (!g.ok()) return not_made(r, demand, g.why());
   const double a2 = in.a2In2.value_or(in.a1In2);

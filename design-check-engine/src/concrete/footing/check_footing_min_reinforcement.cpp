@@ -14,22 +14,27 @@ ConcreteResult check_footing_min_reinforcement(const FootingMinSteelInput& in, c
                          ed.ref(in.twoWay ? "§13.3.3, §8.6.1.1, §8.7.2.2" : "§13.3.2, §7.6.1.1, §7.7.2.3"));
   Guard g;
   g.positive("bIn", in.bIn).positive("hIn", in.hIn).non_negative("asIn2", in.asIn2).positive("fyPsi", in.fyPsi)
-      .optional_positive("spacingIn", in.spacingIn);
+      .optional_positive("spacingIn", in.spacingIn)
+      .require(in.asIn2 < in.bIn * in.hIn, "`asIn2` is not less than b h: more steel than the section has area.");
   if (!g.ok()) return not_made(r, 0.0, g.why());
   const double as_min = slab_min_steel(in.fyPsi, in.bIn * in.hIn, ed);
   const double s_max = std::min(in.twoWay ? 2.0 * in.hIn : 3.0 * in.hIn, 18.0);
   r.rate(as_min, in.asIn2);
   std::string note;
+  // The headline unity is the governing one of the steel and the bar spacing.
   double spacing_unity = 0.0;
+  std::string governing = "As";
   if (in.spacingIn) {
     spacing_unity = *in.spacingIn / s_max;
-    if (*in.spacingIn > s_max) {
-      r.status = Status::Fail;
-      note = "The bar spacing exceeds the maximum.";
+    if (*in.spacingIn > s_max) add_note(note, "The bar spacing exceeds the maximum.");
+    if (spacing_unity > r.unity) {
+      r.unity = spacing_unity;
+      r.status = status_from_unity(spacing_unity);
+      governing = "spacing";
     }
   }
   r.intermediates.num("AsMin", as_min).num("sMax", s_max).opt("s", in.spacingIn).num("spacingUnity", spacing_unity)
-      .str("note", note);
+      .str("governing", governing).str("note", note);
   return r;
 }
 

@@ -48,7 +48,7 @@ ConcreteResult check_punching_shear(const PunchingInput& in, const Aci318Edition
   check_lambda(g, in.lambda);
   if (in.gammaV)
     g.require(std::isfinite(*in.gammaV) && *in.gammaV >= 0.0 && *in.gammaV <= 1.0,
-              "Not checked: `gammaV` must be a number from 0 to 1.");
+              "`gammaV` must be a number from 0 to 1.");
   if (in.overrides) check_phi_override(g, in.overrides->phi);
   if (!g.ok()) return not_made(r, 0.0, g.why());
 

@@ -17,8 +17,9 @@ ConcreteResult check_slender_wall_out_of_plane(const SlenderWallInput& in, const
       .positive("lcIn", in.lcIn).positive("hIn", in.hIn).positive("lwIn", in.lwIn).positive("dIn", in.dIn)
       .positive("asIn2", in.asIn2).positive("fcPsi", in.fcPsi).positive("fyPsi", in.fyPsi)
       .optional_positive("esPsi", in.esPsi).optional_positive("ecPsi", in.ecPsi)
-      .require(in.dIn < in.hIn, "Not checked: `dIn` is not less than `hIn`.")
-      .require(in.puKip >= 0.0 && in.psKip >= 0.0, "Not checked: the method is for walls in axial compression.");
+      .require(in.dIn < in.hIn, "`dIn` is not less than `hIn`.")
+      .require(in.asIn2 < in.lwIn * in.dIn, "`asIn2` is not less than lw d: more steel than the section has area.")
+      .require(in.puKip >= 0.0 && in.psKip >= 0.0, "the method is for walls in axial compression.");
   check_lambda(g, in.lambda);
   const double demand0 = std::fabs(in.muaKipFt);
   if (!g.ok()) return not_made(r, demand0, g.why());

@@ -18,11 +18,12 @@ ConcreteResult check_wall_flexure(const WallFlexureInput& in, const Aci318Editio
   g.finite("puKip", in.puKip).finite("muKipFt", in.muKipFt).positive("hIn", in.hIn).positive("lwIn", in.lwIn)
       .positive("fcPsi", in.fcPsi).positive("fyPsi", in.fyPsi).optional_positive("esPsi", in.esPsi)
       .positive("rhoL", in.rhoL).optional_positive("dIn", in.dIn)
-      .require(in.curtains.value == 1 || in.curtains.value == 2, "Not checked: `curtains` must be 1 or 2.");
+      .require(in.curtains.value == 1 || in.curtains.value == 2, "`curtains` must be 1 or 2.")
+      .require(!(in.rhoL >= 1.0), "`rhoL` is not less than 1: more steel than the section has area.");
   if (!in_plane) {
-    g.require(!in.dIn || *in.dIn <= in.hIn, "Not checked: `dIn` is greater than `hIn`.")
+    g.require(!in.dIn || *in.dIn < in.hIn, "`dIn` is not less than `hIn`: the steel lies outside the section.")
         .require(in.curtains.value == 1 || (in.dIn && *in.dIn > in.hIn / 2.0),
-                 "Not checked: two curtains need `dIn`, the depth of the far curtain, beyond mid-thickness.");
+                 "two curtains need `dIn`, the depth of the far curtain, beyond mid-thickness.");
   }
   if (!g.ok()) return not_made(r, std::fabs(in.muKipFt), g.why());
   const double as_total = in.rhoL * in.hIn * in.lwIn;

@@ -14,7 +14,8 @@ ConcreteResult check_wall_shear(const WallShearInput& in, const Aci318Edition& e
   Guard g;
   g.finite("vuKip", in.vuKip).positive("hIn", in.hIn).positive("lwIn", in.lwIn).optional_positive("hwIn", in.hwIn)
       .positive("fcPsi", in.fcPsi).non_negative("fytPsi", in.fytPsi).non_negative("rhoT", in.rhoT)
-      .finite("nuKip", in.nuKip).finite("muKipFt", in.muKipFt);
+      .finite("nuKip", in.nuKip).finite("muKipFt", in.muKipFt)
+      .require(!(in.rhoT >= 1.0), "`rhoT` is not less than 1: more steel than the section has area.");
   check_lambda(g, in.lambda);
   if (in.overrides) check_phi_override(g, in.overrides->phi);
   const double demand = std::fabs(in.vuKip);

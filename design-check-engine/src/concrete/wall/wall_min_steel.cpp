@@ -15,6 +15,8 @@ CheckResult wall_min_steel(const WallMinSteelInput& in, const Aci318Edition& ed,
       .positive("fcPsi", in.fcPsi).positive("fyPsi", in.fyPsi).positive("dbIn", in.dbIn).non_negative("rho", in.rho)
       .optional_positive("spacingIn", in.spacingIn);
   if (in.rhoT) g.non_negative("rhoT", *in.rhoT);
+  g.require(!(in.rho >= 1.0) && !(in.rhoT.value_or(0.0) >= 1.0),
+            "a steel ratio is not less than 1: more steel than the section has area.");
   check_lambda(g, in.lambda);
   if (!g.ok()) return not_made(r, 0.0, g.why());
 
@@ -49,16 +51,21 @@ CheckResult wall_min_steel(const WallMinSteelInput& in, const Aci318Edition& ed,
   double s_max = std::min(3.0 * in.hIn, 18.0);
   if (high_shear) s_max = std::min(s_max, vertical ? in.lwIn / 3.0 : in.lwIn / 5.0);
   r.rate(rho_min, in.rho);
+  // The headline unity is the governing one of the steel and the bar spacing.
   double spacing_unity = 0.0;
+  std::string governing = "rho";
   if (in.spacingIn) {
     spacing_unity = *in.spacingIn / s_max;
-    if (*in.spacingIn > s_max) {
-      r.status = Status::Fail;
-      add_note(note, "The bar spacing exceeds the maximum.");
+    if (*in.spacingIn > s_max) add_note(note, "The bar spacing exceeds the maximum.");
+    if (spacing_unity > r.unity) {
+      r.unity = spacing_unity;
+      r.status = status_from_unity(spacing_unity);
+      governing = "spacing";
     }
   }
   r.intermediates.num("rhoMin", rho_min).flag("highShear", high_shear).num("VuThreshold", threshold / kLbPerKip)
-      .num("sMax", s_max).num("spacingUnity", spacing_unity).str("note", note);
+      .num("sMax", s_max).num("spacingUnity", spacing_unity)
+      .str("governing", governing).str("note", note);
   return r;
 }
 

@@ -10,7 +10,9 @@
 #include <string_view>
 
 #include "common/object.hpp"
+#include "common/number_text.hpp"
 #include "concrete/edition.hpp"
+#include "concrete/ranges.hpp"
 #include "pv/value/value.hpp"
 
 namespace pv::calc::lateral::capacity::csw {
@@ -63,13 +65,18 @@ inline CswValue make(std::string unit, std::string code_ref) {
   return v;
 }
 
-// The first input that cannot take part in the calculation.
+// The first input that cannot take part in the calculation. Strengths and moduli are checked
+// against the concrete family's ranges (`concrete/ranges.hpp`), f'c also against the least
+// strength of special structural walls (Table 19.2.1.1).
 class Guard {
  public:
   Guard& positive(std::string_view key, double x) {
+    if (ranged(key)) return strength(key, x);
     return need(std::isfinite(x) && x > 0.0, key, "a finite number greater than 0");
   }
+  // 0 is "not given" for the strengths among these keys.
   Guard& non_negative(std::string_view key, double x) {
+    if (ranged(key) && x != 0.0) return strength(key, x);
     return need(std::isfinite(x) && x >= 0.0, key, "a finite number of 0 or more");
   }
   Guard& finite(std::string_view key, double x) { return need(std::isfinite(x), key, "a finite number"); }
@@ -85,6 +92,22 @@ class Guard {
   [[nodiscard]] const std::string& why() const { return why_; }
 
  private:
+  static bool ranged(std::string_view key) {
+    for (const KeyRange& kr : concrete::kRanges)
+      if (kr.key == key) return true;
+    return false;
+  }
+  Guard& strength(std::string_view key, double x) {
+    if (!why_.empty()) return *this;
+    const bool fc = key == "fcPsi";
+    if (auto bad = outside_range(key, x, fc ? ranges::kConcreteStrengthPsi : range_of(concrete::kRanges, key))) {
+      why_ = "Not computed: " + *bad;
+    } else if (fc && x < concrete::kFcLeastSpecialPsi) {
+      why_ = "Not computed: `fcPsi` = " + shortest_decimal(x) +
+             " is below 3,000 psi, the least f'c of special structural walls (Table 19.2.1.1).";
+    }
+    return *this;
+  }
   Guard& need(bool ok, std::string_view key, std::string_view what) {
     if (why_.empty() && !ok) why_ = "Not computed: `" + std::string(key) + "` must be " + std::string(what) + ".";
     return *this;

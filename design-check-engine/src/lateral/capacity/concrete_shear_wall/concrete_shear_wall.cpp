@@ -34,6 +34,11 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
   g.positive("fyPsi", in.fyPsi).non_negative("fytPsi", in.fytPsi).lambda(in.lambda).non_negative("rhoL", in.rhoL);
   g.non_negative("rhoT", in.rhoT).finite("puKip", in.puKip).finite("muKipFt", in.muKipFt).finite("vuKip", in.vuKip);
   g.non_negative("mprKipFt", in.mprKipFt).non_negative("deltaUIn", in.deltaUIn).non_negative("boundaryWidthIn", in.boundaryWidthIn);
+  // Longitudinal bars of special structural walls: up to Grade 100 (§20.2.2.5).
+  g.require(!(in.fyPsi > 100000.0), "Not computed: `fyPsi` = " + shortest_decimal(in.fyPsi) +
+                                        " is above 100,000 psi, the most §20.2.2.5 permits for special structural walls.");
+  g.require(!(in.rhoL >= 1.0) && !(in.rhoT >= 1.0),
+            "Not computed: a steel ratio is not less than 1: more steel than the section has area.");
   if (!g.ok()) {
     for (const char* ch : kChannels) out.checks.push_back(concrete::not_made(frame(ch, "", combo, ed.ref("§18.10")), 0.0, g.why()));
     return out;
@@ -187,12 +192,19 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
         rt_min = 0.0025;
       }
     }
+    // A squat wall (hw/lw ≤ 2.0) needs ρl of at least ρt (§18.10.4.3).
+    const bool squat = hw / lw <= 2.0;
+    if (squat) {
+      rl_min = std::max(rl_min, in.rhoT);
+      ref += ", §18.10.4.3";
+    }
     CheckResult r = frame("minimumReinforcement", "", combo, ref);
     const double ul = rho_l > 0.0 ? rl_min / rho_l : 999.0;
     const double ut = in.rhoT > 0.0 ? rt_min / in.rhoT : 999.0;
     if (ul >= ut) r.rate(rl_min, rho_l); else r.rate(rt_min, in.rhoT);
     r.intermediates.num("rho_l", rho_l).num("rho_l_min", rl_min).num("rho_t", in.rhoT).num("rho_t_min", rt_min)
-        .num("lambda_sqrt_fc_Acv", root).num("Vu", vu).str("governs", ul >= ut ? "rho_l" : "rho_t").str("note", "");
+        .num("lambda_sqrt_fc_Acv", root).num("Vu", vu).str("governs", ul >= ut ? "rho_l" : "rho_t")
+        .str("note", squat ? "hw/lw ≤ 2.0: ρl is at least ρt (§18.10.4.3)." : "");
     out.checks.push_back(r);
   }
   // barSpacing: the widest gap between vertical bar layers against 18 in and 3 tw.

@@ -1,4 +1,5 @@
-// Least distributed ratios ρl and ρt: 0.0025 where Vu exceeds λ √f'c Acv (§18.10.2.1), else those of §11.6.
+// Least distributed ratios ρl and ρt: 0.0025 where Vu exceeds λ √f'c Acv (§18.10.2.1), else those of §11.6;
+// in a squat wall ρl at least ρt (§18.10.4.3).
 #include "common/export.hpp"
 #include "lateral/capacity/concrete_shear_wall/records.hpp"
 
@@ -9,6 +10,7 @@ CswValue minimum_wall_reinforcement(const CswMinimumReinforcementInput& in, cons
   Guard g;
   g.non_negative("vuKip", in.vuKip).positive("lwIn", in.lwIn).positive("twIn", in.twIn).positive("fcPsi", in.fcPsi);
   g.non_negative("fyPsi", in.fyPsi).non_negative("barDiameterIn", in.barDiameterIn).lambda(in.lambda);
+  g.non_negative("hwIn", in.hwIn).non_negative("rhoT", in.rhoT);
   if (!g.ok()) return v.null(g.why());
   const double acv = in.lwIn * in.twIn;
   const double root = lambda_of(in.lambda) * std::sqrt(in.fcPsi) * acv / kLbPerKip;  // λ √f'c Acv, kip
@@ -29,6 +31,15 @@ CswValue minimum_wall_reinforcement(const CswMinimumReinforcementInput& in, cons
     v.codeRef = ed.ref("§18.10.2.1, Table 11.6.1");
     if (in.barDiameterIn == 0.0 || in.fyPsi == 0.0)
       v.note = "Without `barDiameterIn` and `fyPsi` the ratios of other deformed bars were taken.";
+  }
+  // A squat wall (hw/lw ≤ 2.0) needs ρl of at least ρt (§18.10.4.3): the ratio provided where
+  // given, else the least ρt.
+  if (in.hwIn > 0.0 && in.hwIn / in.lwIn <= 2.0) {
+    rho_l = std::max({rho_l, rho_t, in.rhoT});
+    v.codeRef += ", §18.10.4.3";
+  } else if (in.hwIn == 0.0) {
+    v.note = v.note.empty() ? "" : v.note + " ";
+    v.note += "Without `hwIn`, ρl ≥ ρt of §18.10.4.3 (walls with hw/lw ≤ 2.0) is not applied.";
   }
   v.intermediates.num("Acv", acv).num("lambda_sqrt_fc_Acv_kip", root).num("half_phi_Vc_kip", half_phi_vc)
       .str("basis", basis).num("rho_l_min", rho_l).num("rho_t_min", rho_t);

@@ -94,12 +94,14 @@ struct CswMinimumThresholdInput { double vuKip = 0, lwIn = 0, twIn = 0, fcPsi = 
 PV_CSW_RECORD(CswMinimumThresholdInput, defaulted<&R::vuKip>("vuKip"), field<&R::lwIn>("lwIn"),
               field<&R::twIn>("twIn"), field<&R::fcPsi>("fcPsi"), defaulted<&R::lambda>("lambda"));
 
+// hwIn and rhoT (0: not given) decide ρl ≥ ρt of a squat wall (§18.10.4.3).
 struct CswMinimumReinforcementInput {
-  double vuKip = 0, lwIn = 0, twIn = 0, fcPsi = 0, fyPsi = 0, barDiameterIn = 0, lambda = 0;
+  double vuKip = 0, lwIn = 0, twIn = 0, fcPsi = 0, fyPsi = 0, barDiameterIn = 0, lambda = 0, hwIn = 0, rhoT = 0;
 };
 PV_CSW_RECORD(CswMinimumReinforcementInput, defaulted<&R::vuKip>("vuKip"), field<&R::lwIn>("lwIn"),
               field<&R::twIn>("twIn"), field<&R::fcPsi>("fcPsi"), defaulted<&R::fyPsi>("fyPsi"),
-              defaulted<&R::barDiameterIn>("barDiameterIn"), defaulted<&R::lambda>("lambda"));
+              defaulted<&R::barDiameterIn>("barDiameterIn"), defaulted<&R::lambda>("lambda"),
+              defaulted<&R::hwIn>("hwIn"), defaulted<&R::rhoT>("rhoT"));
 
 struct CswBarSpacingInput { double lwIn = 0, twIn = 0; };
 PV_CSW_RECORD(CswBarSpacingInput, field<&R::lwIn>("lwIn"), field<&R::twIn>("twIn"));
