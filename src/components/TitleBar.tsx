@@ -12,7 +12,8 @@ function run(operation: WindowOperation): void {
 function onDragRegionMouseDown(event: MouseEvent<HTMLDivElement>): void {
   // Only a primary press on the bar itself drags; buttons keep their clicks.
   if (event.button !== 0 || (event.target as HTMLElement).closest('button') !== null) return;
-  run('startDragging');
+  // The second press of a double-click maximises or restores, as a native title bar does.
+  run(event.detail === 2 ? 'toggleMaximize' : 'startDragging');
 }
 
 export function TitleBar() {

@@ -13,6 +13,40 @@
 
 namespace pv::shell::gtk {
 
+namespace {
+
+// A user reading the log after a blank window needs the cause, not WebKit's enum value.
+std::string termination_text(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED: return "it crashed or was killed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "it ran out of memory";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "the program ended it";
+  }
+  return "for an unknown reason (" + std::to_string(static_cast<int>(reason)) + ")";
+}
+
+// The stock items that navigate the page or open it elsewhere: the program's pages
+// are not browsed, and a reload would throw away the open project.
+bool is_navigation_item(WebKitContextMenuAction action) {
+  switch (action) {
+    case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK:
+    case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD:
+    case WEBKIT_CONTEXT_MENU_ACTION_STOP:
+    case WEBKIT_CONTEXT_MENU_ACTION_RELOAD:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 GtkWebviewImpl::GtkWebviewImpl(App& app, std::string label, WebKitWebView* view,
                                std::string call_key, std::shared_ptr<MainQueue> queue,
                                std::thread::id main_thread)
@@ -42,6 +76,7 @@ void GtkWebviewImpl::connect_signals() {
   connect(view_, "load-changed", &GtkWebviewImpl::on_load_changed, this);
   connect(view_, "decide-policy", &GtkWebviewImpl::on_decide_policy, this);
   connect(view_, "web-process-terminated", &GtkWebviewImpl::on_process_terminated, this);
+  connect(view_, "context-menu", &GtkWebviewImpl::on_context_menu, this);
   // Ahead of WebKit's own handlers: files dragged in from outside are the shell's.
   connect(view_, "drag-motion", &GtkWebviewImpl::on_drag_motion, this);
   connect(view_, "drag-leave", &GtkWebviewImpl::on_drag_leave, this);
@@ -183,8 +218,7 @@ void GtkWebviewImpl::on_process_terminated(WebKitWebView*, WebKitWebProcessTermi
                                            gpointer data) {
   auto* self = static_cast<GtkWebviewImpl*>(data);
   guarded([&] {
-    log_error(kLogTarget, "the web process of webview `" + self->label_ + "` ended (" +
-                              std::to_string(static_cast<int>(reason)) + ")");
+    log_error(kLogTarget, "the web process of webview `" + self->label_ + "` ended: " + termination_text(reason));
     self->end_drag();
     if (!self->reload_budget_.allow(ReloadBudget::Clock::now())) {
       if (!std::exchange(self->reload_stop_logged_, true))
@@ -196,6 +230,24 @@ void GtkWebviewImpl::on_process_terminated(WebKitWebView*, WebKitWebProcessTermi
     self->queue_->post([weak = self->weak_from_this()] {
       if (auto again = weak.lock()) again->load_again();
     });
+  });
+}
+
+gboolean GtkWebviewImpl::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                                         WebKitHitTestResult*, gpointer) {
+  return guarded([&]() -> gboolean {
+    // What stays is the editing and copying a field or a selection offers (and the
+    // inspector when developer extras are on); a menu left with nothing is not shown.
+    bool anything_left = false;
+    for (GList* item = webkit_context_menu_get_items(menu); item != nullptr;) {
+      auto* entry = static_cast<WebKitContextMenuItem*>(item->data);
+      item = item->next;
+      if (is_navigation_item(webkit_context_menu_item_get_stock_action(entry)))
+        webkit_context_menu_remove(menu, entry);
+      else if (!webkit_context_menu_item_is_separator(entry))
+        anything_left = true;
+    }
+    return anything_left ? FALSE : TRUE;
   });
 }
 

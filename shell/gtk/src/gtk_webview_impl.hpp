@@ -76,6 +76,10 @@ class GtkWebviewImpl final : public Webview, public std::enable_shared_from_this
   static void on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                     gpointer data);
 
+  // The browser's navigation items never show; editing items in text fields stay.
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer);
+
   void load_again();
 
   // ---- Files dragged onto the webview ----

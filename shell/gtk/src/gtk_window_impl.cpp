@@ -9,6 +9,7 @@
 #include "pv/shell/page_policy.hpp"
 #include "pv/shell/plugins/dialog.hpp"
 #include "pv/shell/scheme.hpp"
+#include "resize_border.hpp"
 
 namespace pv::shell::gtk {
 
@@ -73,6 +74,20 @@ void GtkWindowImpl::build() {
   connect(window_, "focus-in-event", &GtkWindowImpl::on_focus_in, this);
   connect(window_, "focus-out-event", &GtkWindowImpl::on_focus_out, this);
   connect(window_, "configure-event", &GtkWindowImpl::on_configure, this);
+  resize_border_ = !config_.decorations && config_.resizable;
+  if (resize_border_) {
+    gtk_widget_add_events(window_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_LEAVE_NOTIFY_MASK);
+    connect(window_, "motion-notify-event", &GtkWindowImpl::on_border_motion, this);
+    connect(window_, "leave-notify-event", &GtkWindowImpl::on_border_leave, this);
+    connect(window_, "button-press-event", &GtkWindowImpl::on_border_press, this);
+    connect(window_, "window-state-event", &GtkWindowImpl::on_window_state, this);
+    auto* style = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(style, kResizeBorderStyle, -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(style),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(style);
+    update_resize_border(config_.maximized ? GDK_WINDOW_STATE_MAXIMIZED : static_cast<GdkWindowState>(0));
+  }
   backend_.window_opened();
 
   webkit_web_view_load_uri(view, resolve_app_url(config_.url).c_str());
@@ -194,6 +209,65 @@ gboolean GtkWindowImpl::on_configure(GtkWidget*, GdkEventConfigure* event, gpoin
     if (!self->destroyed_ && ((*before)[0] != now[0] || (*before)[1] != now[1]))
       self->app_.emit_window_event(*self, WindowEvent::Moved);
   });
+  return FALSE;
+}
+
+void GtkWindowImpl::update_resize_border(GdkWindowState state) {
+  const auto fixed = GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED;
+  const bool show = (state & fixed) == 0;
+  if (show == std::exchange(border_shown_, show)) return;
+  auto* view = GTK_WIDGET(webview_->view());
+  const int margin = show ? kResizeBorder : 0;
+  gtk_widget_set_margin_start(view, margin);
+  gtk_widget_set_margin_end(view, margin);
+  gtk_widget_set_margin_top(view, margin);
+  gtk_widget_set_margin_bottom(view, margin);
+  if (!show) {
+    if (auto* surface = gtk_widget_get_window(window_)) gdk_window_set_cursor(surface, nullptr);
+  }
+}
+
+std::optional<GdkWindowEdge> GtkWindowImpl::edge_at(GdkWindow* where, double x, double y) const {
+  // Only the window's own surface: events of the page's surface are the page's.
+  if (!border_shown_ || destroyed_ || where != gtk_widget_get_window(window_)) return std::nullopt;
+  return resize_edge(gtk_widget_get_allocated_width(window_), gtk_widget_get_allocated_height(window_), x, y);
+}
+
+gboolean GtkWindowImpl::on_border_motion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  return guarded([&]() -> gboolean {
+    if (event->window != gtk_widget_get_window(self->window_)) return FALSE;
+    const auto edge = self->edge_at(event->window, event->x, event->y);
+    GdkCursor* cursor =
+        edge ? gdk_cursor_new_from_name(gdk_window_get_display(event->window), resize_cursor_name(*edge)) : nullptr;
+    gdk_window_set_cursor(event->window, cursor);
+    if (cursor != nullptr) g_object_unref(cursor);
+    return edge ? TRUE : FALSE;
+  });
+}
+
+gboolean GtkWindowImpl::on_border_leave(GtkWidget*, GdkEventCrossing* event, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  // Into the page or out of the window: the page's surface would inherit a resize cursor.
+  if (event->window == gtk_widget_get_window(self->window_)) gdk_window_set_cursor(event->window, nullptr);
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::on_border_press(GtkWidget*, GdkEventButton* event, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  return guarded([&]() -> gboolean {
+    if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return FALSE;
+    const auto edge = self->edge_at(event->window, event->x, event->y);
+    if (!edge) return FALSE;
+    gtk_window_begin_resize_drag(GTK_WINDOW(self->window_), *edge, static_cast<gint>(event->button),
+                                 static_cast<gint>(event->x_root), static_cast<gint>(event->y_root), event->time);
+    return TRUE;
+  });
+}
+
+gboolean GtkWindowImpl::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  guarded([&] { self->update_resize_border(event->new_window_state); });
   return FALSE;
 }
 

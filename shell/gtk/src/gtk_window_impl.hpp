@@ -66,6 +66,23 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
 
   static void on_destroyed(GtkWidget*, gpointer data);
 
+  // ---- The resize border of a window without a native frame ----
+  // The page is inset by the border, so the band is the window's own surface and
+  // its cursor and presses never reach the page.
+
+  // The band shows while the window manager lets the window be resized by hand.
+  void update_resize_border(GdkWindowState state);
+
+  std::optional<GdkWindowEdge> edge_at(GdkWindow* where, double x, double y) const;
+
+  static gboolean on_border_motion(GtkWidget*, GdkEventMotion* event, gpointer data);
+
+  static gboolean on_border_leave(GtkWidget*, GdkEventCrossing* event, gpointer data);
+
+  static gboolean on_border_press(GtkWidget*, GdkEventButton* event, gpointer data);
+
+  static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data);
+
   GtkBackend& backend_;
   App& app_;
   WindowConfig config_;
@@ -73,6 +90,8 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   std::shared_ptr<GtkWebviewImpl> webview_;
   std::optional<std::array<int, 4>> geometry_;  // x, y, width, height
   bool destroyed_ = false;
+  bool resize_border_ = false;  // undecorated and resizable
+  bool border_shown_ = false;
 };
 
 }  // namespace pv::shell::gtk

@@ -643,7 +643,7 @@ TEST_F(GtkBackendTest, AnEndedWebProcessLoadsThePageAgain) {
   EXPECT_EQ(reports, 2) << "the page came back and ran again";
   EXPECT_EQ(std::count(loads_.begin(), loads_.end(), std::make_pair(std::string("main"), PageLoadEvent::Started)), 2)
       << "the page-load hook sees the load again";
-  EXPECT_TRUE(log->has("shell::gtk: the web process of webview `main` ended (2)"));
+  EXPECT_TRUE(log->has("shell::gtk: the web process of webview `main` ended: the program ended it"));
 }
 
 TEST_F(GtkBackendTest, DialogsAreOwnedByTheirWindowAndAnsweredWhenItGoes) {
