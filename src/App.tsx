@@ -5,9 +5,14 @@ import { TitleBar } from './components/TitleBar';
 import { lowerBootCurtain } from './lib/curtain';
 // Small buttons only; what they open is loaded on first use.
 import { DiagnosticsButton } from './diagnostics/DiagnosticsButton';
-import { ProjectSaveButton } from './io/ProjectSaveButton';
+import { DropFeedback } from './io/DropFeedback';
+import { ProjectMessage, ProjectSaveButton } from './io/ProjectSaveButton';
+import { useOpenProject } from './io/useOpenProject';
+import { fileName } from './io/openProject';
 
 export function App() {
+  const open = useOpenProject();
+
   // The first committed frame is on screen underneath: the curtain can go.
   useEffect(() => {
     lowerBootCurtain();
@@ -15,13 +20,15 @@ export function App() {
 
   return (
     <div className="pv-app">
-      <TitleBar />
+      <TitleBar projectName={open.project === null ? null : fileName(open.project.path)} />
       <Workspace />
       <footer className="pv-statusbar">
-        <ProjectSaveButton />
+        <ProjectSaveButton busy={open.busy} onSave={() => void open.save()} />
+        <ProjectMessage shown={open.message} />
         <span className="pv-statusbar__spacer" />
         <DiagnosticsButton />
       </footer>
+      <DropFeedback drag={open.drag} />
     </div>
   );
 }

@@ -163,6 +163,10 @@ void App::emit_to_webview(const std::string& webview_label, const std::string& e
   emit_shell_event(*this, webview_label, event, payload);
 }
 
+bool App::webview_listens(const std::string& webview_label, const std::string& event) const {
+  return shell_event_heard(*this, webview_label, event);
+}
+
 void App::emit_window_event(Window& window, WindowEvent event) {
   for (auto& hook : window_event_) hook(window, event);
 }

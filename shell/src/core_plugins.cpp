@@ -249,6 +249,12 @@ class EventCommands final : public Plugin {
     return true;
   }
 
+  bool heard(const std::string& name, const std::string& webview) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [&](const Listener& l) { return l.event == name && l.webview == webview; });
+  }
+
   // Sends the event to every listener of it, or to those of webview `target` only.
   void deliver(const std::string& name, const json& payload, const std::optional<std::string>& target) {
     std::vector<std::pair<std::uint32_t, std::shared_ptr<Channel>>> receivers;
@@ -277,7 +283,7 @@ class EventCommands final : public Plugin {
     std::string webview;
     std::shared_ptr<Channel> channel;
   };
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::vector<Listener> listeners_;
   std::uint32_t next_id_ = 1;
 };
@@ -370,6 +376,11 @@ void emit_shell_event(App& app, const std::string& webview_label, const std::str
                       const nlohmann::json& payload) {
   if (auto* events = dynamic_cast<EventCommands*>(app.plugin("event")))
     events->deliver(event, payload, webview_label);
+}
+
+bool shell_event_heard(const App& app, const std::string& webview_label, const std::string& event) {
+  const auto* events = dynamic_cast<const EventCommands*>(app.plugin("event"));
+  return events != nullptr && events->heard(event, webview_label);
 }
 
 std::vector<std::unique_ptr<Plugin>> make_core_plugins() {

@@ -19,4 +19,7 @@ std::vector<std::unique_ptr<Plugin>> make_core_plugins();
 void emit_shell_event(App& app, const std::string& webview_label, const std::string& event,
                       const nlohmann::json& payload);
 
+// Whether the page of that webview listens for the event.
+bool shell_event_heard(const App& app, const std::string& webview_label, const std::string& event);
+
 }  // namespace pv::shell

@@ -16,10 +16,17 @@ function onDragRegionMouseDown(event: MouseEvent<HTMLDivElement>): void {
   run(event.detail === 2 ? 'toggleMaximize' : 'startDragging');
 }
 
-export function TitleBar() {
+export function TitleBar({ projectName = null }: { projectName?: string | null }) {
   return (
     <header className="pv-titlebar" onMouseDown={onDragRegionMouseDown}>
-      <div className="pv-titlebar__title">Plovencade</div>
+      <div className="pv-titlebar__title">
+        Plovencade
+        {projectName !== null && (
+          <span className="pv-titlebar__project" data-testid="project-name">
+            {projectName}
+          </span>
+        )}
+      </div>
       <div className="pv-titlebar__controls">
         <button type="button" className="pv-titlebar__button" aria-label="Minimise" onClick={() => run('minimize')}>
           <svg viewBox="0 0 10 10" aria-hidden="true">

@@ -2,7 +2,7 @@
 // time the panel opens, and on request two sample checks through the calculation engine.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ReferenceCheck } from '../calc/referenceChecks';
-import { fetchSystemInfo, reportText, summarySections, type SummarySection } from './systemSummary';
+import { fetchLogFolder, fetchSystemInfo, reportText, summarySections, type SummarySection } from './systemSummary';
 
 type Summary = { state: 'loading' } | { state: 'ready'; sections: SummarySection[] } | { state: 'failed'; message: string };
 type Engine = { state: 'idle' } | { state: 'running' } | { state: 'done'; checks: ReferenceCheck[] };
@@ -28,8 +28,8 @@ export default function DiagnosticReport({ onClose }: { onClose: () => void }) {
   const load = useCallback(() => {
     let current = true;
     setSummary({ state: 'loading' });
-    fetchSystemInfo().then(
-      (info) => current && setSummary({ state: 'ready', sections: summarySections(info) }),
+    Promise.all([fetchSystemInfo(), fetchLogFolder()]).then(
+      ([info, logFolder]) => current && setSummary({ state: 'ready', sections: summarySections(info, logFolder) }),
       (e: unknown) => current && setSummary({ state: 'failed', message: message(e) }),
     );
     return () => {

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { fetchSystemInfo, formatBytes, readSystemInfo, reportText, summarySections, type SystemInfo } from './systemSummary';
+import { fetchLogFolder, fetchSystemInfo, formatBytes, readSystemInfo, reportText, summarySections, type SystemInfo } from './systemSummary';
 
 // What the native side answered on a Linux machine without firmware files or adapters.
 const LINUX: SystemInfo = {
@@ -140,6 +140,29 @@ describe('the report', () => {
       for (const [key, value] of Object.entries(c.expected)) expect(got[key], `${c.name}: ${key}`).toBe(value);
       if (c.info.gpus) expect(got['Display adapters/Adapters'], c.name).toBeUndefined();
     }
+  });
+
+  it('ends with the log folder when one is given', () => {
+    const cases: [string | undefined, string | undefined][] = [
+      ['/home/u/.local/share/com.plovencade.desktop/logs', '/home/u/.local/share/com.plovencade.desktop/logs'],
+      ['', 'Not reported'],
+      [undefined, undefined],
+    ];
+    for (const [folder, shown] of cases) {
+      const sections = summarySections(LINUX, folder);
+      expect(sections.at(-1)?.title === 'Program' ? sections.at(-1)?.rows : undefined, String(folder)).toEqual(
+        shown === undefined ? undefined : [{ label: 'Log folder', value: shown }],
+      );
+    }
+  });
+
+  it('asks the shell for the log folder, and shows none when it cannot say', async () => {
+    const invoke = vi.fn(async () => '/logs');
+    vi.stubGlobal('window', { __PLOVENCADE__: { invoke, Channel: class {} } });
+    expect(await fetchLogFolder()).toBe('/logs');
+    expect(invoke).toHaveBeenCalledWith('plugin:path|resolve_directory', { directory: 17 });
+    vi.stubGlobal('window', { __PLOVENCADE__: { invoke: async () => Promise.reject('not allowed'), Channel: class {} } });
+    expect(await fetchLogFolder()).toBe('');
   });
 
   it('reads as plain text, one section after another', () => {

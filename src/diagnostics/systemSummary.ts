@@ -1,6 +1,7 @@
 // The computer's summary for a diagnostic report: fetched fresh from the native side
 // each time the report is opened, then laid out as labelled rows and as plain text.
 import { invoke } from '../lib/native';
+import { appLogDir } from '../lib/plugins';
 
 export interface GpuInfo {
   name: string;
@@ -73,6 +74,15 @@ export async function fetchSystemInfo(): Promise<SystemInfo> {
   return readSystemInfo(await invoke('get_system_info'));
 }
 
+// The folder that holds the program's log file; empty when the shell cannot say.
+export async function fetchLogFolder(): Promise<string> {
+  try {
+    return await appLogDir();
+  } catch {
+    return '';
+  }
+}
+
 // 25274490880 -> "23.5 GiB"; below 1 KiB in bytes.
 export function formatBytes(bytes: number): string {
   if (bytes <= 0) return UNKNOWN;
@@ -99,8 +109,11 @@ function gpuText(gpu: GpuInfo): string {
   return details.length === 0 ? name : `${name} (${details.join(', ')})`;
 }
 
-export function summarySections(info: SystemInfo): SummarySection[] {
+// With `logFolder` given, a last section says where the log file is.
+export function summarySections(info: SystemInfo, logFolder?: string): SummarySection[] {
   const os = info.osCaption !== '' ? info.osCaption : info.osName;
+  const program: SummarySection[] =
+    logFolder === undefined ? [] : [{ title: 'Program', rows: [{ label: 'Log folder', value: orUnknown(logFolder) }] }];
   return [
     {
       title: 'Processor and memory',
@@ -134,6 +147,7 @@ export function summarySections(info: SystemInfo): SummarySection[] {
         { label: 'BIOS', value: orUnknown([info.biosVendor, info.biosVersion].filter((s) => s !== '').join(' ')) },
       ],
     },
+    ...program,
   ];
 }
 

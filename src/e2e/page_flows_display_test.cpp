@@ -32,9 +32,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using pv::shell::plugins::DialogProvider;
 
-constexpr int kSaveSteps = 6;
+constexpr int kSaveSteps = 7;
 
-// Drives the page: the diagnostic report with its sample checks, then six saves
+// Drives the page: the diagnostic report with its sample checks, then seven saves
 // through the status bar's button. One report at the end, or the first failure.
 constexpr const char* kProbe = R"JS(
 (() => {
@@ -226,6 +226,7 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
       std::nullopt,                                           // cancelled
       (home.documents / "Plan.txt").string(),                 // not a project file
       (home.documents / "missing" / "Plan.pvd").string(),     // no such folder
+      walls.string(),                                         // new project: nothing to copy yet
       walls.string(),                                         // saved, but the copies fail
   });
 
@@ -305,12 +306,14 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
                             {"parts",
                              {"The project was not saved.",
                               "save directory is not accessible: No such file or directory (os error 2)"}}}));
-  EXPECT_EQ(shown(5), (json{{"tone", "warning"},
+  EXPECT_EQ(shown(5), (json{{"tone", "success"}, {"parts", {"Saved to " + walls.string() + "."}}}));
+  EXPECT_EQ(shown(6), (json{{"tone", "warning"},
                             {"parts",
                              {"Saved to " + walls.string() + ", but no backup copy was kept.",
                               "the backup copy could not be written"}}}));
 
-  // Every dialog asked for a project file; the second one started at the first pick.
+  // Every dialog asked for a project file; the first one started in the data folder (made
+  // for it), the second at the first pick.
   const auto dialogs_shown = dialogs->shown();
   ASSERT_EQ(dialogs_shown.size(), static_cast<std::size_t>(kSaveSteps));
   for (const auto& d : dialogs_shown) {
@@ -318,13 +321,14 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
     ASSERT_EQ(d.filters.size(), 1u);
     EXPECT_EQ(d.filters[0].extensions, std::vector<std::string>{"pvd"});
   }
-  EXPECT_FALSE(dialogs_shown[0].default_path.has_value());
+  EXPECT_EQ(dialogs_shown[0].default_path.value_or(""), (home.root / ".local" / "share" / "Plovencade").string());
+  EXPECT_TRUE(fs::is_directory(home.root / ".local" / "share" / "Plovencade"));
   EXPECT_EQ(dialogs_shown[1].default_path.value_or(""), plan.string());
 
-  // On disk: the project, its two copies, the untouched folder; nothing half-written.
+  // On disk: the project, its copy of the version the second save replaced (the first
+  // save had nothing to copy), the untouched folder; nothing half-written.
   EXPECT_EQ(names_in(home.documents),
-            (std::vector<std::string>{"Plan (Backup 1).pvd", "Plan (Backup 2).pvd", "Plan.pvd",
-                                      "Walls (Backup 5).pvd", "Walls.pvd"}));
+            (std::vector<std::string>{"Plan (Backup 1).pvd", "Plan.pvd", "Walls (Backup 5).pvd", "Walls.pvd"}));
   EXPECT_EQ(read_file(plan), "{}\n");
   EXPECT_EQ(read_file(home.documents / "Plan (Backup 1).pvd"), "{}\n");
   EXPECT_EQ(read_file(walls), "{}\n");

@@ -170,20 +170,29 @@ async function saveWith(pick) {
 
 const listing = () => fs.readdirSync(documents).sort();
 
-test('a project is saved atomically, then copied, and each refusal is shown in its own words', async () => {
+test('a project is copied, then saved atomically, and each refusal is shown in its own words', async () => {
   const plan = path.join(documents, 'Plan.pvd');
+  const data = path.join(home, '.local', 'share', 'Plovencade');
 
+  // No project open: the dialog starts in the data folder, made for it. A new file has no copy.
   let r = await saveWith(plan);
-  assert.deepEqual(r.calls, ['plugin:dialog|save', 'save_project_atomic', 'backup_project_file']);
+  assert.deepEqual(r.calls, [
+    'plugin:path|resolve_directory',
+    'plugin:fs|mkdir',
+    'plugin:dialog|save',
+    'backup_project_file',
+    'save_project_atomic',
+  ]);
   assert.deepEqual(r.message, { tone: 'success', parts: [`Saved to ${plan}.`] });
-  assert.deepEqual(listing(), ['Plan (Backup 1).pvd', 'Plan.pvd']);
+  assert.deepEqual(listing(), ['Plan.pvd']);
   assert.equal(fs.readFileSync(plan, 'utf8'), '{}\n');
+  assert.ok(fs.statSync(data).isDirectory());
 
   // Outside every save root, and never granted (no real dialog ran): refused before the disk.
   const outside = path.join(home, 'Elsewhere');
   fs.mkdirSync(outside);
   r = await saveWith(path.join(outside, 'Plan.pvd'));
-  assert.deepEqual(r.calls, ['plugin:dialog|save', 'save_project_atomic']);
+  assert.deepEqual(r.calls, ['plugin:dialog|save', 'backup_project_file', 'save_project_atomic']);
   assert.deepEqual(r.message, {
     tone: 'danger',
     parts: ['The project was not saved.', `save path is outside the allowed file-system scope: ${path.join(fs.realpathSync(outside), 'Plan.pvd')}`],
@@ -197,17 +206,19 @@ test('a project is saved atomically, then copied, and each refusal is shown in i
     tone: 'danger',
     parts: ['The project was not saved.', 'atomic rename over target: Is a directory (os error 21)'],
   });
-  assert.deepEqual(listing(), ['Folder.pvd', 'Plan (Backup 1).pvd', 'Plan.pvd']);
+  assert.deepEqual(listing(), ['Folder.pvd', 'Plan.pvd']);
 
-  // Saved again: the copies move up by one.
+  // Saved again: copy 1 is the version the save replaced.
+  fs.writeFileSync(plan, '{"kept":true}\n');
   r = await saveWith(plan);
   assert.deepEqual(r.message, { tone: 'success', parts: [`Saved to ${plan}.`] });
-  assert.deepEqual(listing(), ['Folder.pvd', 'Plan (Backup 1).pvd', 'Plan (Backup 2).pvd', 'Plan.pvd']);
+  assert.deepEqual(listing(), ['Folder.pvd', 'Plan (Backup 1).pvd', 'Plan.pvd']);
+  assert.equal(fs.readFileSync(path.join(documents, 'Plan (Backup 1).pvd'), 'utf8'), '{"kept":true}\n');
 
   // Every dialog asked for a project file, starting at the last saved path once there was one.
   assert.equal(dialogs.length, 4);
   for (const d of dialogs) assert.deepEqual(d.filters, [{ name: 'Plovencade project', extensions: ['pvd'] }]);
-  assert.equal(dialogs[0].defaultPath, undefined);
+  assert.equal(dialogs[0].defaultPath, data);
   assert.equal(dialogs[3].defaultPath, plan);
   assert.deepEqual(violations, []);
 });

@@ -25,8 +25,12 @@ afterEach(() => vi.unstubAllGlobals());
 
 const PATH = '/home/u/Documents/Plan.pvd';
 
+const DATA = '/home/u/.local/share/Plovencade';
+// The data folder, resolved and made, before a dialog that has no project to start at.
+const DATA_FOLDER_ANSWERS = { 'plugin:path|resolve_directory': DATA, 'plugin:fs|mkdir': null };
+
 describe('saving through the dialog', () => {
-  it('asks for a .pvd file, saves the text, then keeps the backup copies', async () => {
+  it('asks for a .pvd file, keeps the backup copies of the old version, then saves the text', async () => {
     const bridge = withBridge({
       'plugin:dialog|save': PATH,
       save_project_atomic: null,
@@ -45,23 +49,46 @@ describe('saving through the dialog', () => {
           },
         },
       ],
-      ['save_project_atomic', { path: PATH, contents: '{"a":1}' }],
       ['backup_project_file', { path: PATH, copies: BACKUP_COPIES }],
+      ['save_project_atomic', { path: PATH, contents: '{"a":1}' }],
     ]);
   });
 
   it('touches nothing when the dialog is cancelled', async () => {
     for (const picked of [null, '']) {
       const bridge = withBridge({ 'plugin:dialog|save': picked });
-      expect(await saveProjectThroughDialog('x'), String(picked)).toEqual({ kind: 'cancelled' });
+      expect(await saveProjectThroughDialog('x', { defaultPath: PATH }), String(picked)).toEqual({ kind: 'cancelled' });
       expect(names(bridge)).toEqual(['plugin:dialog|save']);
-      expect(bridge.invoke.mock.calls[0][1]).toEqual({
-        options: { title: 'Save project', filters: [{ name: 'Plovencade project', extensions: ['pvd'] }] },
-      });
     }
   });
 
-  it('stops at the first refusal and keeps its sentence as it stands', async () => {
+  it('starts in the data folder, made when missing, while no project is open', async () => {
+    const bridge = withBridge({ ...DATA_FOLDER_ANSWERS, 'plugin:dialog|save': null });
+    expect(await saveProjectThroughDialog('x')).toEqual({ kind: 'cancelled' });
+    expect(bridge.invoke.mock.calls).toEqual([
+      ['plugin:path|resolve_directory', { directory: 5, path: 'Plovencade' }],
+      ['plugin:fs|mkdir', { path: DATA, recursive: true }],
+      [
+        'plugin:dialog|save',
+        { options: { title: 'Save project', filters: [{ name: 'Plovencade project', extensions: ['pvd'] }], defaultPath: DATA } },
+      ],
+    ]);
+  });
+
+  it('still opens the dialog when the data folder cannot be made', async () => {
+    const bridge = withBridge({
+      'plugin:path|resolve_directory': DATA,
+      'plugin:fs|mkdir': reject('failed to create folder: Permission denied (os error 13)'),
+      'plugin:dialog|save': null,
+    });
+    expect(await saveProjectThroughDialog('x')).toEqual({ kind: 'cancelled' });
+    expect(bridge.invoke.mock.calls[2]).toEqual([
+      'plugin:dialog|save',
+      { options: { title: 'Save project', filters: [{ name: 'Plovencade project', extensions: ['pvd'] }] } },
+    ]);
+  });
+
+  it('keeps each refusal\'s sentence as it stands', async () => {
     const cases: { name: string; answers: Record<string, Answer>; result: SaveFlowResult; calls: string[] }[] = [
       {
         name: 'dialog refused to this window',
@@ -71,35 +98,40 @@ describe('saving through the dialog', () => {
       },
       {
         name: 'not a project file',
-        answers: { 'plugin:dialog|save': '/home/u/Documents/Plan.txt', save_project_atomic: reject('save target must be a .pvd project file') },
+        answers: {
+          'plugin:dialog|save': '/home/u/Documents/Plan.txt',
+          backup_project_file: reject('save target must be a .pvd project file'),
+          save_project_atomic: reject('save target must be a .pvd project file'),
+        },
         result: { kind: 'notSaved', path: '/home/u/Documents/Plan.txt', message: 'save target must be a .pvd project file' },
-        calls: ['plugin:dialog|save', 'save_project_atomic'],
+        calls: ['plugin:dialog|save', 'backup_project_file', 'save_project_atomic'],
       },
       {
         name: 'outside the allowed folders',
         answers: {
           'plugin:dialog|save': '/srv/Plan.pvd',
+          backup_project_file: reject('save path is outside the allowed file-system scope: /srv/Plan.pvd'),
           save_project_atomic: reject('save path is outside the allowed file-system scope: /srv/Plan.pvd'),
         },
         result: { kind: 'notSaved', path: '/srv/Plan.pvd', message: 'save path is outside the allowed file-system scope: /srv/Plan.pvd' },
-        calls: ['plugin:dialog|save', 'save_project_atomic'],
+        calls: ['plugin:dialog|save', 'backup_project_file', 'save_project_atomic'],
       },
       {
-        name: 'backup refused after a good save',
+        name: 'backup refused, the save goes on',
         answers: { 'plugin:dialog|save': PATH, save_project_atomic: null, backup_project_file: reject('the backup copy could not be written') },
         result: { kind: 'saved', path: PATH, backup: { error: 'the backup copy could not be written' } },
-        calls: ['plugin:dialog|save', 'save_project_atomic', 'backup_project_file'],
+        calls: ['plugin:dialog|save', 'backup_project_file', 'save_project_atomic'],
       },
       {
         name: 'a new project has nothing to copy yet',
         answers: { 'plugin:dialog|save': PATH, save_project_atomic: null, backup_project_file: { created: false } },
         result: { kind: 'saved', path: PATH, backup: { created: false } },
-        calls: ['plugin:dialog|save', 'save_project_atomic', 'backup_project_file'],
+        calls: ['plugin:dialog|save', 'backup_project_file', 'save_project_atomic'],
       },
     ];
     for (const c of cases) {
       const bridge = withBridge(c.answers);
-      expect(await saveProjectThroughDialog('x'), c.name).toEqual(c.result);
+      expect(await saveProjectThroughDialog('x', { defaultPath: PATH }), c.name).toEqual(c.result);
       expect(names(bridge), c.name).toEqual(c.calls);
     }
   });

@@ -1,9 +1,9 @@
 // Saving a project from the page: the user picks the file in the save dialog, the native
-// side replaces it atomically (save_project_atomic), then keeps numbered backup copies of
-// it beside it (backup_project_file). Every failure comes back as the native side's own
-// sentence, unchanged, for the page to show.
+// side first moves the version on disk into the numbered backup copies beside it
+// (backup_project_file), then replaces the file atomically (save_project_atomic). Every
+// failure comes back as the native side's own sentence, unchanged, for the page to show.
 import { invoke } from '../lib/native';
-import { saveDialog, type DialogFilter } from '../lib/plugins';
+import { BaseDirectory, mkdir, resolveDirectory, saveDialog, type DialogFilter } from '../lib/plugins';
 
 export const PROJECT_EXTENSION = 'pvd';
 export const PROJECT_FILTERS: DialogFilter[] = [{ name: 'Plovencade project', extensions: [PROJECT_EXTENSION] }];
@@ -24,6 +24,16 @@ async function outcome<T>(call: () => Promise<T>): Promise<Outcome<T>> {
   } catch (error) {
     return { ok: false, message: commandMessage(error) };
   }
+}
+
+// The program's data folder, where the save dialog starts while no project is open.
+export const DATA_FOLDER_NAME = 'Plovencade';
+
+/** The data folder, made when it is missing. */
+export async function dataFolder(): Promise<string> {
+  const folder = await resolveDirectory(BaseDirectory.LocalData, DATA_FOLDER_NAME);
+  await mkdir(folder, { recursive: true });
+  return folder;
 }
 
 /** The save dialog with the project filter; null when the user cancels. */
@@ -51,20 +61,29 @@ export type SaveFlowResult =
   | { kind: 'notSaved'; path: string; message: string }
   | { kind: 'saved'; path: string; backup: BackupState };
 
-/** Dialog, atomic save, then the backup copies; stops at the first step that fails. */
+/**
+ * Dialog, backup copies, then the atomic save. The dialog starts at `defaultPath`, else in
+ * the data folder. The copies come first so that copy 1 is the version this save replaces;
+ * a failed copy does not stop the save, which the message then says.
+ */
 export async function saveProjectThroughDialog(
   contents: string,
   options: { defaultPath?: string; copies?: number } = {},
 ): Promise<SaveFlowResult> {
-  const picked = await outcome(() => chooseProjectPath(options.defaultPath));
+  let start = options.defaultPath;
+  if (start === undefined) {
+    // Without the folder the dialog still opens, where the toolkit chooses.
+    const folder = await outcome(dataFolder);
+    if (folder.ok) start = folder.value;
+  }
+  const picked = await outcome(() => chooseProjectPath(start));
   if (!picked.ok) return { kind: 'dialogFailed', message: picked.message };
   const path = picked.value;
   if (path === null) return { kind: 'cancelled' };
 
+  const backup = await backupProjectFile(path, options.copies ?? BACKUP_COPIES);
   const saved = await saveProjectAtomic(path, contents);
   if (!saved.ok) return { kind: 'notSaved', path, message: saved.message };
-
-  const backup = await backupProjectFile(path, options.copies ?? BACKUP_COPIES);
   return { kind: 'saved', path, backup: backup.ok ? backup.value : { error: backup.message } };
 }
 

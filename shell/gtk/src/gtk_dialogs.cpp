@@ -80,15 +80,23 @@ Placement place(const DialogOwner& owner) {
 }
 
 // One file chooser. It answers once: with the picks on its response, or with
-// nothing when its window is destroyed first, which also closes it.
+// nothing when its window is destroyed first, which also closes it. A save chooser
+// writes the name `save_target_name` gives and asks before replacing that file; a
+// "no" shows the chooser again, as the toolkit's own question does.
 struct Chooser {
   GtkFileChooserNative* native = nullptr;
   GtkWindow* parent = nullptr;
   gulong parent_gone = 0;
   std::function<void(std::vector<std::string>)> done;
+  std::optional<std::vector<DialogFilter>> save_filters;  // set for a save chooser
+  GtkWidget* question = nullptr;
 
   void finish(std::vector<std::string> picked) {
     if (parent_gone != 0) g_signal_handler_disconnect(parent, parent_gone);
+    if (question != nullptr) {
+      g_signal_handlers_disconnect_by_data(question, this);
+      gtk_widget_destroy(question);
+    }
     auto answer = std::move(done);
     auto* dialog = native;
     delete this;
@@ -96,10 +104,47 @@ struct Chooser {
     g_object_unref(dialog);
   }
 
+  void ask_replace(const std::string& target) {
+    const std::filesystem::path path(target);
+    question = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+                                      "A file named \u201c%s\u201d already exists.  Do you want to replace it?",
+                                      path.filename().c_str());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(question),
+                                             "The file already exists in \u201c%s\u201d.  Replacing it will "
+                                             "overwrite its contents.",
+                                             path.parent_path().filename().c_str());
+    gtk_dialog_add_buttons(GTK_DIALOG(question), "_Cancel", GTK_RESPONSE_CANCEL, "_Replace", GTK_RESPONSE_ACCEPT,
+                           nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_ACCEPT);
+    gtk_window_set_title(GTK_WINDOW(question), "Replace file");
+    gtk_window_set_position(GTK_WINDOW(question), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+    g_object_set_data_full(G_OBJECT(question), "pv-target", g_strdup(target.c_str()), g_free);
+    g_signal_connect(question, "response", G_CALLBACK(&Chooser::on_replace_answer), this);
+    gtk_widget_show(question);
+  }
+
+  static void on_replace_answer(GtkDialog* dialog, gint response, gpointer data) {
+    auto* self = static_cast<Chooser*>(data);
+    std::string target(static_cast<const char*>(g_object_get_data(G_OBJECT(dialog), "pv-target")));
+    g_signal_handlers_disconnect_by_data(dialog, self);
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+    self->question = nullptr;
+    if (response == GTK_RESPONSE_ACCEPT) return self->finish({std::move(target)});
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(self->native));
+  }
+
   static void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     auto* self = static_cast<Chooser*>(data);
     std::vector<std::string> picked;
     if (response == GTK_RESPONSE_ACCEPT) picked = chosen(GTK_FILE_CHOOSER(dialog));
+    if (self->save_filters && !picked.empty()) {
+      std::string target = save_target_name(picked.front(), *self->save_filters);
+      std::error_code ec;
+      if (std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found && !ec)
+        return self->ask_replace(target);
+      picked = {std::move(target)};
+    }
     self->finish(std::move(picked));
   }
 
@@ -112,8 +157,9 @@ struct Chooser {
 };
 
 void show_chooser(GtkFileChooserNative* native, const Placement& where,
-                  std::function<void(std::vector<std::string>)> done) {
-  auto* chooser = new Chooser{native, where.parent, 0, std::move(done)};
+                  std::function<void(std::vector<std::string>)> done,
+                  std::optional<std::vector<DialogFilter>> save_filters = std::nullopt) {
+  auto* chooser = new Chooser{native, where.parent, 0, std::move(done), std::move(save_filters), nullptr};
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
   if (where.parent != nullptr)
     chooser->parent_gone = g_signal_connect(where.parent, "destroy", G_CALLBACK(&Chooser::on_parent_destroyed), chooser);
@@ -168,13 +214,17 @@ class GtkDialogProvider final : public DialogProvider {
         options.title ? options.title->c_str() : "Save", where.parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save",
         "_Cancel");
     auto* chooser = GTK_FILE_CHOOSER(native);
-    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    // The toolkit would ask about the typed name; the chooser asks about the one written.
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
     gtk_file_chooser_set_local_only(chooser, TRUE);
     add_filters(chooser, options.filters);
     set_default_path(chooser, options.default_path, true);
-    show_chooser(native, where, [done = std::move(done)](std::vector<std::string> picked) {
-      done(picked.empty() ? std::nullopt : std::optional<std::string>(picked.front()));
-    });
+    show_chooser(
+        native, where,
+        [done = std::move(done)](std::vector<std::string> picked) {
+          done(picked.empty() ? std::nullopt : std::optional<std::string>(picked.front()));
+        },
+        options.filters);
   }
 
   void message(const MessageDialogOptions& options, std::function<void()> done) override {

@@ -292,11 +292,13 @@ void GtkWebviewImpl::begin_drag(GdkDragContext* context, guint time) {
   ++drag_serial_;
   drag_.leave();
   const GdkAtom uri_list = gdk_atom_intern_static_string("text/uri-list");
-  if (g_list_find(gdk_drag_context_list_targets(context), GDK_ATOM_TO_POINTER(uri_list)) != nullptr) {
+  // A page that takes no drops (a help page, say) is offered none: nothing is granted.
+  if (app_.webview_listens(label_, "drag-drop") &&
+      g_list_find(gdk_drag_context_list_targets(context), GDK_ATOM_TO_POINTER(uri_list)) != nullptr) {
     drag_phase_ = DragPhase::Fetching;
     gtk_drag_get_data(GTK_WIDGET(view_), context, uri_list, time);
   } else {
-    drag_phase_ = DragPhase::Known;  // no file list: refused, and nothing is said
+    drag_phase_ = DragPhase::Known;  // refused, and nothing is said
   }
 }
 

@@ -72,6 +72,18 @@ Result<O> read_options(std::string_view command, const nlohmann::json* options,
 
 }  // namespace
 
+std::string save_target_name(const std::string& picked, const std::vector<DialogFilter>& filters) {
+  if (filters.empty() || filters.front().extensions.empty()) return picked;
+  const std::string& extension = filters.front().extensions.front();
+  if (extension.empty() || extension == "*" || extension.find_first_of("./\\*?") != std::string::npos) return picked;
+  const auto slash = picked.find_last_of('/');
+  const std::string_view name = std::string_view(picked).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (name.empty() || name == "." || name == "..") return picked;
+  // A leading dot starts a hidden file's name, not an extension.
+  if (name.find('.', 1) != std::string_view::npos) return picked;
+  return picked + "." + extension;
+}
+
 void ScriptedDialogProvider::script_open(std::vector<std::string> picked) {
   std::lock_guard lock(mutex_);
   open_.push_back(std::move(picked));
@@ -207,8 +219,9 @@ bool DialogPlugin::handle(std::string_view command, CommandCall& call) {
   }
   SaveDialogOptions o = std::move(read).value();
   o.owner = call.webview;
-  provider_->save(o, [responder, scope](std::optional<std::string> picked) {
+  provider_->save(o, [responder, scope, filters = o.filters](std::optional<std::string> picked) {
     if (!picked) return responder->resolve_json("null");
+    picked = save_target_name(*picked, filters);
     if (scope)
       if (auto granted = scope->allow_file(*picked); !granted) log_warn("dialog", granted.error());
     responder->resolve_json(detail::dump_lossy(nlohmann::json(*picked)));

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "harness.hpp"
 #include "pv/shell/plugins/dialog.hpp"
+#include "pv/shell/plugins/fs.hpp"
 #include "pv/shell/plugins/opener.hpp"
 #include "pv/shell/plugins/process.hpp"
 
@@ -86,6 +88,45 @@ TEST(DialogPlugin, PicksAndTheirAnswers) {
   EXPECT_EQ(owners.front(), "main");
   EXPECT_EQ(owners.back(), "calc-2");
   EXPECT_EQ(owners[owners.size() - 2], "") << "show_message without an owner";
+}
+
+// A name typed without an extension is saved with the filter's; the grant follows the name written.
+TEST(DialogPlugin, SavedNameTakesTheFilterExtension) {
+  const std::vector<DialogFilter> project = {{"Plovencade project", {"pvd"}}, {"All files", {"*"}}};
+  struct Case {
+    std::string picked;
+    std::vector<DialogFilter> filters;
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {"/a/house", project, "/a/house.pvd"},
+      {"/a/house.pvd", project, "/a/house.pvd"},
+      {"/a/house.PVD", project, "/a/house.PVD"},
+      {"/a/house.txt", project, "/a/house.txt"},
+      {"/a/v1.2/house", project, "/a/v1.2/house.pvd"},
+      {"/a/.house", project, "/a/.house.pvd"},
+      {"/a/house.", project, "/a/house."},
+      {"/a/house", {}, "/a/house"},
+      {"/a/house", {{"All files", {"*"}}}, "/a/house"},
+      {"/a/house", {{"Odd", {"tar.gz"}}}, "/a/house"},
+      {"/a/", project, "/a/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(save_target_name(c.picked, c.filters), c.written) << c.picked;
+
+  auto dialogs = std::make_shared<ScriptedDialogProvider>();
+  AppBuilder builder;
+  builder.plugin(std::make_unique<DialogPlugin>(dialogs));
+  builder.plugin(std::make_unique<FsPlugin>());
+  testing::AppHarness h(std::move(builder), grant({"plugin:dialog|save"}));
+  const auto folder = std::filesystem::canonical(std::filesystem::temp_directory_path());
+  dialogs->script_save((folder / "house").string());
+  const nlohmann::json options = {{"filters", {{{"name", "Plovencade project"}, {"extensions", {"pvd"}}}}}};
+  EXPECT_EQ(h.call("plugin:dialog|save", {{"options", options}}).json,
+            nlohmann::json((folder / "house.pvd").string()).dump());
+  auto scope = h.app().state().try_get<FsScope>();
+  ASSERT_TRUE(scope);
+  EXPECT_TRUE(scope->is_allowed(folder / "house.pvd"));
+  EXPECT_FALSE(scope->is_allowed(folder / "house"));
 }
 
 // What a plugin answers a call whose arguments it cannot take: the exact texts, key by key.

@@ -117,6 +117,9 @@ class App {
   // through the event plugin's listeners; any thread.
   void emit_to_webview(const std::string& webview_label, const std::string& event,
                        const nlohmann::json& payload);
+  // Whether the page of that webview listens for the event; a drop is offered only to
+  // a page that takes it.
+  bool webview_listens(const std::string& webview_label, const std::string& event) const;
   void emit_window_event(Window& window, WindowEvent event);
   void window_created(const std::shared_ptr<Window>& window);
   void window_destroyed(const std::string& label);

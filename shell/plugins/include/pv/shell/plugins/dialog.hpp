@@ -43,6 +43,10 @@ struct SaveDialogOptions {
   DialogOwner owner;
 };
 
+// The name a save writes: a picked name without any extension takes the first filter's
+// first extension ("plan" with a "pvd" filter is "plan.pvd"); any other name is kept.
+std::string save_target_name(const std::string& picked, const std::vector<DialogFilter>& filters);
+
 enum class MessageKind { Info, Warning, Error };
 
 struct MessageDialogOptions {
@@ -93,7 +97,8 @@ class ScriptedDialogProvider final : public DialogProvider {
 // Commands: open {options?: {title?, defaultPath?, filters?: [{name, extensions}],
 // multiple?, directory?, recursive?}} -> null | path | [paths];
 // save {options?: {title?, defaultPath?, filters?}} -> null | path.
-// Picked paths join the file plugin's run-time scope. The page's alert() and confirm()
+// A saved name is the one `save_target_name` gives. Picked paths join the file plugin's
+// run-time scope. The page's alert() and confirm()
 // reach `show_message` and `ask_confirm` through the webview's own script dialogs,
 // not through a page-callable command.
 class DialogPlugin final : public Plugin {

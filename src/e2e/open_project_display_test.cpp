@@ -1,0 +1,495 @@
+// The open project in the real program on a display of its own (with its window
+// manager): the program's assembly with the native GTK dialogs, the page driven through
+// the window system with xdotool (clicks, keys, and files dragged in from another
+// program's window). A probe injected at document start only watches the page and
+// reports what it shows; it clicks nothing.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "pv/bundle/context.hpp"
+#include "pv/desktop/run.hpp"
+#include "pv/dispatch/invoke_handler.hpp"
+#include "pv/shell/app.hpp"
+#include "pv/shell/gtk/gtk_dialogs.hpp"
+#include "pv/shell/gtk/testing.hpp"
+#include "pv/shell/plugin.hpp"
+#include "pv/shell/plugins/fs.hpp"
+#include "pv/shell/webview.hpp"
+#include "pv/shell/window.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Reports the page's state whenever it changes: the project named in the title bar,
+// the status line (and every one shown so far), the drop feedback seen, the save
+// button's place, and which drag events the page listens for.
+constexpr const char* kProbe = R"JS(
+(() => {
+  // The main page only: the help window's pages run the probe too.
+  if (window.__pvOpenProbe || !['/', '/index.html'].includes(location.pathname)) return;
+  window.__pvOpenProbe = true;
+  const bridge = window.__PLOVENCADE__;
+  if (!bridge) return;
+  const listening = [];
+  const pageInvoke = bridge.invoke.bind(bridge);
+  bridge.invoke = async (name, args) => {
+    const answer = await pageInvoke(name, args);
+    if (name === 'plugin:event|listen') { listening.push(args.event); send(); }
+    return answer;
+  };
+  const messages = [];
+  const feedback = [];
+  let last = '';
+  function snapshot() {
+    const save = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Save project\u2026');
+    const m = document.querySelector('[data-testid=save-message]');
+    const message = m ? { tone: m.dataset.tone, parts: [...m.children].map((c) => c.textContent) } : null;
+    if (message && JSON.stringify(messages.at(-1)) !== JSON.stringify(message)) messages.push(message);
+    const d = document.querySelector('[data-testid=drop-feedback]');
+    if (d) {
+      const seen = { kind: d.dataset.kind, text: d.textContent };
+      if (JSON.stringify(feedback.at(-1)) !== JSON.stringify(seen)) feedback.push(seen);
+    }
+    const name = document.querySelector('[data-testid=project-name]');
+    const r = save ? save.getBoundingClientRect() : null;
+    return {
+      ready: !!save,
+      busy: save ? save.disabled : false,
+      project: name ? name.textContent : null,
+      message, messages, feedback, listening,
+      save: r ? { x: r.left + r.width / 2, y: r.top + r.height / 2 } : null,
+      viewport: { w: innerWidth, h: innerHeight },
+    };
+  }
+  function send() {
+    const s = snapshot();
+    const text = JSON.stringify(s);
+    if (text === last) return;
+    last = text;
+    pageInvoke('pv_e2e_state', s).catch(() => {});
+  }
+  new MutationObserver(send).observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+})();
+)JS";
+
+class ProbePlugin : public pv::shell::Plugin {
+ public:
+  std::string_view name() const override { return "open-project-probe"; }
+  std::string page_script() const override { return kProbe; }
+};
+
+// The latest state the page reported; the driver waits for the one it needs.
+class PageState {
+ public:
+  void set(json state) {
+    {
+      std::lock_guard lock(mutex_);
+      state_ = std::move(state);
+    }
+    changed_.notify_all();
+  }
+  void end() {
+    {
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+    }
+    changed_.notify_all();
+  }
+  // The first reported state that passes; throws when the program ended first.
+  json wait(const std::string& what, const std::function<bool(const json&)>& test) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return ended_ || (!state_.is_null() && test(state_)); });
+    if (!state_.is_null() && test(state_)) return state_;
+    throw std::runtime_error("the program ended before " + what + "; last state: " + state_.dump());
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  json state_;
+  bool ended_ = false;
+};
+
+// A home of its own: Documents is a save root, nothing else exists.
+struct Home {
+  fs::path root;
+  fs::path documents;
+
+  Home() {
+    std::string pattern = (fs::temp_directory_path() / "pv-open-project-XXXXXX").string();
+    root = fs::canonical(fs::path(mkdtemp(pattern.data())));
+    documents = root / "Documents";
+    fs::create_directories(documents);
+    fs::create_directories(root / ".config");
+    std::ofstream(root / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n";
+    setenv("HOME", root.c_str(), 1);
+    for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) unsetenv(v);
+  }
+  ~Home() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return "<missing>";
+  std::string text(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  return text;
+}
+
+void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// ---- The window system, through xdotool ----
+
+std::string output_of(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
+    ::pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+void xdo(const std::string& arguments) {
+  if (std::system(("xdotool " + arguments + " > /dev/null 2>&1").c_str()) != 0)
+    throw std::runtime_error("xdotool " + arguments + " failed");
+}
+
+// The visible window with exactly this title, once it is shown.
+std::string window_named(const std::string& title) {
+  const std::string ids = output_of("xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null");
+  return ids.substr(0, ids.find('\n'));
+}
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+Rect geometry(const std::string& window) {
+  Rect r;
+  const std::string shell = output_of("xdotool getwindowgeometry --shell " + window);
+  auto value = [&](const std::string& key) {
+    const auto at = shell.find(key + "=");
+    return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + key.size() + 1);
+  };
+  r.x = value("X"), r.y = value("Y"), r.w = value("WIDTH"), r.h = value("HEIGHT");
+  return r;
+}
+
+void click_at(int x, int y) { xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1"); }
+
+// Keys to the dialog with this title once it is shown and active.
+void keys_to(const std::string& title, const std::string& keys) {
+  const std::string window = window_named(title);
+  xdo("windowactivate --sync " + window);
+  xdo("key --clearmodifiers " + keys);
+}
+
+void type_into(const std::string& title, const std::string& text) {
+  const std::string window = window_named(title);
+  xdo("windowactivate --sync " + window);
+  xdo("key --clearmodifiers ctrl+a");
+  xdo("type --clearmodifiers '" + text + "'");
+}
+
+// Drags `file` from another program's window to (x, y) and lets go, as a user would.
+void drag_file(const fs::path& file, int x, int y) {
+  const std::string command = std::string(PV_DRAG_SOURCE) + " 1380 780 file://" + file.string();
+  FILE* source = ::popen(command.c_str(), "r");
+  if (source == nullptr) throw std::runtime_error("the drag source did not start");
+  char line[64] = {};
+  const bool ready = std::fgets(line, sizeof line, source) != nullptr && std::string(line) == "ready\n";
+  if (ready) {
+    const Rect from = geometry(window_named("pv-drag-source"));
+    const int sx = from.x + from.w / 2, sy = from.y + from.h / 2;
+    auto move = [](int mx, int my) { xdo("mousemove --sync " + std::to_string(mx) + " " + std::to_string(my)); };
+    move(sx, sy);
+    xdo("mousedown 1");
+    for (int step = 1; step <= 30; ++step) move(sx + (x - sx) * step / 30 + 1, sy + (y - sy) * step / 30 + 1);
+    move(x, y);
+    xdo("mouseup 1");
+  }
+  ::pclose(source);  // the source ends with its drag
+  if (!ready) throw std::runtime_error("the drag source did not start");
+}
+
+// ---- The program ----
+
+// Each test runs in a process of its own (as CTest runs them): the known folders are read
+// once per process, from the home the test made.
+struct Program {
+  Home& home;
+  std::vector<std::string> argv;
+  PageState page;
+  std::unique_ptr<pv::shell::App> app;
+
+  // Runs `driver` beside the program's loop; the loop ends when the driver returns.
+  void run(const std::function<void(Program&)>& driver) {
+    auto context = pv::desktop::build_context_on_thread(pv::desktop::embedded_assets());
+    auto shell_context = pv::bundle::to_shell_context(*context);
+    ASSERT_TRUE(shell_context.asset_handler) << "this build carries no front end";
+
+    pv::desktop::AssemblyOptions options;
+    options.console = pv::shell::ConsoleStream::Stderr;
+    options.argv = argv;
+    options.dialogs = pv::shell::plugins::gtk_dialog_provider();
+    pv::shell::AppBuilder builder;
+    pv::desktop::assemble(builder, options);
+    builder.plugin(std::make_unique<ProbePlugin>());
+    builder.invoke_handler([this](pv::shell::CommandCall& call) {
+      if (call.name != "pv_e2e_state") return pv::dispatch::invoke_handler(call);
+      page.set(std::get<json>(call.payload));
+      call.responder->resolve_json("null");
+      return true;
+    });
+    auto built = pv::shell::App::build(std::move(builder), std::move(shell_context),
+                                       pv::shell::gtk::test::make_ephemeral_backend());
+    ASSERT_TRUE(built) << built.error();
+    app = std::move(built).value();
+
+    std::string failure;
+    std::thread driving([&] {
+      try {
+        driver(*this);
+      } catch (const std::exception& e) {
+        failure = e.what();
+      }
+      app->exit(failure.empty() ? 0 : 1);
+    });
+    const int code = pv::shell::gtk::test::run_with_watchdog(*app, std::chrono::seconds(900));
+    page.end();
+    driving.join();
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(code, 0) << "the driver did not finish";
+  }
+
+  // Runs `task` on the main loop and returns its answer.
+  template <class T>
+  T on_main(std::function<T()> task) {
+    auto promise = std::make_shared<std::promise<T>>();
+    auto answer = promise->get_future();
+    app->post([promise, task = std::move(task)] { promise->set_value(task()); });
+    return answer.get();
+  }
+
+  Rect main_window() { return geometry(window_named("Plovencade")); }
+
+  json ready() {
+    return page.wait("the page listens for drops", [](const json& s) {
+      const auto& l = s["listening"];
+      return s["ready"].get<bool>() && std::find(l.begin(), l.end(), "drag-drop") != l.end();
+    });
+  }
+
+  // Clicks "Save project…" and returns once the save dialog is shown.
+  void click_save() {
+    const json s = page.wait("the save button", [](const json& st) { return st["ready"] && !st["busy"].get<bool>(); });
+    const Rect w = main_window();
+    click_at(w.x + static_cast<int>(s["save"]["x"].get<double>()), w.y + static_cast<int>(s["save"]["y"].get<double>()));
+    window_named("Save project");
+  }
+
+  json saved_message() {
+    return page.wait("the save to finish", [](const json& s) { return !s["busy"].get<bool>() && s["message"].is_object(); });
+  }
+
+  // The replace question shown now, its main text; empty when none is shown.
+  std::string replace_question() {
+    window_named("Replace file");
+    return on_main<std::string>([] {
+      std::string text;
+      GList* windows = gtk_window_list_toplevels();
+      for (GList* w = windows; w != nullptr; w = w->next) {
+        if (!GTK_IS_MESSAGE_DIALOG(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data))) continue;
+        gchar* value = nullptr;
+        g_object_get(w->data, "text", &value, nullptr);
+        text = value != nullptr ? value : "";
+        g_free(value);
+      }
+      g_list_free(windows);
+      return text;
+    });
+  }
+};
+
+const std::string kHouse = "{\"version\":1,\"beams\":[{\"id\":\"B1\",\"span\":4.2}],\"name\":\"House\"}\n";
+
+bool needs_tools(std::string& why) {
+  if (std::getenv("DISPLAY") == nullptr) why = "needs a display; run under scripts/with-display --wm";
+  else if (std::system("command -v xdotool > /dev/null 2>&1") != 0) why = "xdotool is needed to drive the window";
+  return !why.empty();
+}
+
+TEST(OpenProject, TheCommandLineProjectIsSavedBackUnchangedWithItsBackup) {
+  std::string why;
+  if (needs_tools(why)) GTEST_SKIP() << why;
+  Home home;
+  const fs::path house = home.documents / "house.pvd";
+  write_file(house, kHouse);
+
+  Program program{home, {"plovencade", house.string()}};
+  std::string question;
+  json shown;
+  program.run([&](Program& p) {
+    p.page.wait("the project's name in the title bar", [](const json& s) { return s["project"] == "house.pvd"; });
+    p.click_save();
+    keys_to("Save project", "Return");  // the dialog proposes the open project's path
+    question = p.replace_question();
+    keys_to("Replace file", "alt+r");
+    shown = p.saved_message();
+  });
+  EXPECT_EQ(question, "A file named \xE2\x80\x9Chouse.pvd\xE2\x80\x9D already exists.  Do you want to replace it?");
+  EXPECT_EQ(shown["message"], (json{{"tone", "success"}, {"parts", {"Saved to " + house.string() + "."}}}));
+  EXPECT_EQ(names_in(home.documents), (std::vector<std::string>{"house (Backup 1).pvd", "house.pvd"}));
+  EXPECT_EQ(read_file(house), kHouse) << "the project the page read is what it wrote back";
+  EXPECT_EQ(read_file(home.documents / "house (Backup 1).pvd"), kHouse) << "copy 1 is the version replaced";
+}
+
+TEST(OpenProject, ATypedNameIsSavedWithTheExtensionFromTheDataFolder) {
+  std::string why;
+  if (needs_tools(why)) GTEST_SKIP() << why;
+  Home home;
+  const fs::path data = home.root / ".local" / "share" / "Plovencade";
+  const fs::path plan = data / "plan.pvd";
+
+  Program program{home, {"plovencade"}};
+  std::vector<json> shown;
+  std::vector<std::string> questions;
+  bool folder_made_by_then = false;
+  program.run([&](Program& p) {
+    p.ready();
+    EXPECT_FALSE(fs::exists(data));
+    p.click_save();
+    folder_made_by_then = fs::is_directory(data);
+    type_into("Save project", "plan");  // where the dialog starts, with no extension
+    keys_to("Save project", "Return");
+    shown.push_back(p.saved_message());
+
+    // The same name again: the question names the file written, and "no" goes back to the dialog.
+    p.click_save();
+    type_into("Save project", "plan");
+    keys_to("Save project", "Return");
+    questions.push_back(p.replace_question());
+    keys_to("Replace file", "Escape");
+    keys_to("Save project", "Return");
+    questions.push_back(p.replace_question());
+    keys_to("Replace file", "alt+r");
+    shown.push_back(p.saved_message());
+  });
+  EXPECT_TRUE(folder_made_by_then) << "the data folder is made before the dialog opens";
+  ASSERT_EQ(shown.size(), 2u);
+  const json saved = {{"tone", "success"}, {"parts", {"Saved to " + plan.string() + "."}}};
+  EXPECT_EQ(shown[0]["message"], saved);
+  EXPECT_EQ(shown[1]["message"], saved);
+  const std::string asked = "A file named \xE2\x80\x9Cplan.pvd\xE2\x80\x9D already exists.  Do you want to replace it?";
+  EXPECT_EQ(questions, (std::vector<std::string>{asked, asked}));
+  EXPECT_EQ(names_in(data), (std::vector<std::string>{"plan (Backup 1).pvd", "plan.pvd"}));
+  EXPECT_EQ(read_file(plan), "{}\n");
+}
+
+TEST(OpenProject, ADroppedProjectOpensAndSavesBackAndTheHelpWindowTakesNoDrop) {
+  std::string why;
+  if (needs_tools(why)) GTEST_SKIP() << why;
+  Home home;
+  const fs::path house = home.documents / "house.pvd";
+  const fs::path other = home.documents / "other.pvd";
+  const fs::path notes = home.documents / "notes.txt";
+  write_file(house, kHouse);
+  write_file(other, "{\"name\":\"Other\"}\n");
+  write_file(notes, "not a project\n");
+
+  Program program{home, {"plovencade"}};
+  json after_help, shown;
+  bool other_granted = true;
+  std::string help_url;
+  program.run([&](Program& p) {
+    const json ready = p.ready();
+    const Rect main = p.main_window();
+    // Onto the workspace's middle, clear of the drag source's corner.
+    const int mx = main.x + ready["viewport"]["w"].get<int>() / 3, my = main.y + ready["viewport"]["h"].get<int>() / 2;
+
+    drag_file(notes, mx, my);
+    p.page.wait("the not-a-project message", [](const json& s) {
+      return s["message"] == json{{"tone", "warning"}, {"parts", {"notes.txt is not a Plovencade project."}}};
+    });
+    drag_file(house, mx, my);
+    p.page.wait("the dropped project", [](const json& s) { return s["project"] == "house.pvd"; });
+
+    // F1 on the page opens the help window; a project dropped there changes nothing.
+    click_at(mx, my);
+    xdo("key F1");
+    const std::string help = window_named("Plovencade Help");
+    const Rect h = geometry(help);
+    drag_file(other, h.x + h.w / 2, h.y + h.h / 2);
+    other_granted = p.on_main<bool>([&] { return p.app->state().get<pv::shell::plugins::FsScope>().is_allowed(other); });
+    help_url = p.on_main<std::string>([&] {
+      auto window = p.app->window("help-index");
+      auto view = window ? window->webview() : nullptr;
+      return view ? view->url() : std::string("<gone>");
+    });
+    // The help window out of the way, a last drop on the main window shows the page heard
+    // nothing in between.
+    xdo("windowminimize --sync " + help);
+    drag_file(notes, mx, my);
+    after_help = p.page.wait("the second not-a-project message",
+                             [](const json& s) { return s["messages"].size() >= 3; });
+
+    p.click_save();
+    keys_to("Save project", "Return");
+    p.replace_question();
+    keys_to("Replace file", "alt+r");
+    shown = p.saved_message();
+  });
+  // Feedback while each file was over the window.
+  EXPECT_EQ(after_help["feedback"], (json::array({{{"kind", "notProject"}, {"text", "Not a Plovencade project"}},
+                                                  {{"kind", "project"}, {"text", "Drop to open house.pvd"}},
+                                                  {{"kind", "notProject"}, {"text", "Not a Plovencade project"}}})));
+  EXPECT_EQ(after_help["messages"],
+            (json::array({{{"tone", "warning"}, {"parts", {"notes.txt is not a Plovencade project."}}},
+                          {{"tone", "success"}, {"parts", {"Opened " + house.string() + "."}}},
+                          {{"tone", "warning"}, {"parts", {"notes.txt is not a Plovencade project."}}}})));
+  EXPECT_EQ(after_help["project"], "house.pvd");
+  EXPECT_FALSE(other_granted) << "a drop on the help window grants nothing";
+  EXPECT_EQ(help_url, "plovencade://localhost/help/program_help/index.html");
+  EXPECT_EQ(shown["message"], (json{{"tone", "success"}, {"parts", {"Saved to " + house.string() + "."}}}));
+  EXPECT_EQ(read_file(house), kHouse);
+  EXPECT_EQ(read_file(home.documents / "house (Backup 1).pvd"), kHouse);
+  EXPECT_EQ(read_file(other), "{\"name\":\"Other\"}\n");
+  EXPECT_EQ(names_in(home.documents),
+            (std::vector<std::string>{"house (Backup 1).pvd", "house.pvd", "notes.txt", "other.pvd"}));
+}
+
+}  // namespace
