@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <vector>
 
 #include "pv/files/fault.hpp"
@@ -110,6 +111,10 @@ IoResult<File> finish_regular_open(int fd, std::string_view not_regular_text) {
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return file;
 }
+
+// What a non-blocking open answers for a FIFO nobody reads, a socket or a device that
+// would make the caller wait.
+bool would_wait(int code) { return code == ENXIO || code == EWOULDBLOCK || code == EAGAIN; }
 
 // ---- Resolution below a folder ----
 
@@ -301,14 +306,137 @@ std::string system_error_text(int code) {
   return text + " (os error " + std::to_string(code) + ")";
 }
 
+namespace {
+
+// The components of `text`, in order, without empty ones and ".".
+void push_components(std::string_view text, std::deque<std::string>& out, bool front) {
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto j = text.find('/', i);
+    if (j == std::string_view::npos) j = text.size();
+    if (j > i && text.substr(i, j - i) != ".") parts.emplace_back(text.substr(i, j - i));
+    i = j + 1;
+  }
+  if (front) {
+    out.insert(out.begin(), parts.begin(), parts.end());
+  } else {
+    out.insert(out.end(), parts.begin(), parts.end());
+  }
+}
+
+// The walk behind canonical(): a descriptor of the folder reached so far and its
+// components, a link's target put in front of what is left (at most 40 links, as the
+// kernel allows). Each step asks one folder about one name.
+IoResult<stdfs::path> resolve_components(const stdfs::path& path, bool missing_tail) {
+  const std::string& text = path.native();
+  std::vector<std::string> resolved;
+  std::deque<std::string> pending;
+  int start = AT_FDCWD;
+  if (text.empty() || text.front() != '/') {
+    if (missing_tail) return fail_code(EINVAL);
+    if (text.empty()) return fail_code(ENOENT);
+    std::string cwd(PATH_MAX, '\0');
+    while (::getcwd(cwd.data(), cwd.size()) == nullptr) {
+      if (errno != ERANGE) return fail_errno();
+      cwd.resize(cwd.size() * 2);
+    }
+    cwd.resize(std::strlen(cwd.c_str()));
+    std::deque<std::string> base;
+    push_components(cwd, base, false);
+    resolved.assign(base.begin(), base.end());
+    start = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } else {
+    start = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (start < 0) return fail_errno();
+  File current(start);
+  push_components(text, pending, false);
+  const bool wants_folder = !text.empty() && text.back() == '/';
+
+  int links = 0;
+  bool missing = false;
+  bool is_folder = true;
+  while (!pending.empty()) {
+    std::string part = std::move(pending.front());
+    pending.pop_front();
+    if (missing) {
+      if (part == "..") return fail_code(ENOENT);
+      resolved.push_back(std::move(part));
+      continue;
+    }
+    if (!is_folder) return fail_code(ENOTDIR);
+    if (part == "..") {
+      // What is resolved so far holds no link: the folder above is its lexical parent.
+      if (resolved.empty()) continue;
+      int up = ::openat(current.fd(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (up < 0) return fail_errno();
+      current = File(up);
+      resolved.pop_back();
+      is_folder = true;
+      continue;
+    }
+    struct stat st{};
+    if (::fstatat(current.fd(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT && missing_tail) {
+        missing = true;
+        resolved.push_back(std::move(part));
+        continue;
+      }
+      return fail_errno();
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (++links > 40) return fail_code(ELOOP);
+      // A link that leads nowhere is no path, even where a missing tail is allowed.
+      int target_fd = ::openat(current.fd(), part.c_str(), O_PATH | O_CLOEXEC);
+      if (target_fd < 0) return fail_errno();
+      ::close(target_fd);
+      std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+      ssize_t n = ::readlinkat(current.fd(), part.c_str(), target.data(), target.size());
+      if (n < 0) return fail_errno();
+      if (static_cast<std::size_t>(n) >= target.size()) return fail_code(ENAMETOOLONG);
+      target.resize(static_cast<std::size_t>(n));
+      push_components(target, pending, true);
+      if (!target.empty() && target.front() == '/') {
+        int top = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (top < 0) return fail_errno();
+        current = File(top);
+        resolved.clear();
+      }
+      continue;
+    }
+    int next = ::openat(current.fd(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) return fail_errno();
+    current = File(next);
+    is_folder = S_ISDIR(st.st_mode);
+    resolved.push_back(std::move(part));
+  }
+  if (wants_folder && !missing && !is_folder) return fail_code(ENOTDIR);
+
+  std::string out;
+  std::size_t size = 1;
+  for (const auto& r : resolved) size += r.size() + 1;
+  out.reserve(size);
+  for (const auto& r : resolved) {
+    out += '/';
+    out += r;
+  }
+  if (out.empty()) out = "/";
+  return stdfs::path(std::move(out));
+}
+
+}  // namespace
+
 IoResult<stdfs::path> canonical(const stdfs::path& path) {
   if (has_nul(path)) return fail_code(EINVAL);
   if (int e = injected(Op::Canonical); e >= 0) return fail_code(e);
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (!resolved) return fail_errno();
-  stdfs::path out(resolved);
-  std::free(resolved);
-  return out;
+  return resolve_components(path, false);
+}
+
+IoResult<stdfs::path> canonical_with_missing_tail(const stdfs::path& path) {
+  if (has_nul(path)) return fail_code(EINVAL);
+  if (int e = injected(Op::Canonical); e >= 0) return fail_code(e);
+  return resolve_components(path, true);
 }
 
 IoResult<FileInfo> lstat(const stdfs::path& path) {
@@ -446,9 +574,13 @@ IoResult<Unit> File::close() {
 
 IoResult<File> open_for_appending(const stdfs::path& path, std::uint32_t mode) {
   if (has_nul(path)) return fail_code(EINVAL);
-  int fd = sys_open(Op::Open, path.c_str(), O_WRONLY | O_CREAT | O_APPEND, static_cast<mode_t>(mode));
-  if (fd < 0) return fail_errno();
-  return File(fd);
+  int fd = sys_open(Op::Open, path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY,
+                    static_cast<mode_t>(mode));
+  if (fd < 0) {
+    if (would_wait(errno)) return fail(IoError::with_text(std::string(kNotRegularText)));
+    return fail_errno();
+  }
+  return finish_regular_open(fd, kNotRegularText);
 }
 
 IoResult<File> open_for_writing(const stdfs::path& path) {
@@ -617,6 +749,26 @@ IoResult<FileInfo> Dir::child_info(const std::string& name) const {
   return to_info(st);
 }
 
+IoResult<FileInfo> Dir::info() const {
+  if (int e = injected(Op::Stat); e >= 0) return fail_code(e);
+  struct stat st{};
+  if (::fstat(fd(), &st) != 0) return fail_errno();
+  return to_info(st);
+}
+
+namespace {
+bool same_entry(const FileInfo& a, const FileInfo& b) { return a.device == b.device && a.inode == b.inode; }
+}  // namespace
+
+IoResult<Dir> Dir::open_parent(const FileInfo& expected) const {
+  auto up = from_fd(sys_openat(Op::OpenDir, fd(), "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+  if (!up) return up;
+  auto info = up->info();
+  if (!info) return fail(std::move(info).error());
+  if (!same_entry(*info, expected)) return fail_code(EXDEV);
+  return up;
+}
+
 IoResult<Unit> Dir::remove_child_file(const std::string& name) const {
   if (has_nul(name)) return fail_code(EINVAL);
   if (int e = injected(Op::Unlink); e >= 0) return fail_code(e);
@@ -683,6 +835,15 @@ IoResult<File> Folder::open_regular(const stdfs::path& relative) const {
   return finish_regular_open(file->release(), kNotRegularText);
 }
 
+IoResult<File> Folder::open_regular_file(const stdfs::path& relative, int flags, std::uint32_t mode) const {
+  auto file = open_file(relative, flags | O_NONBLOCK | O_NOCTTY, mode);
+  if (!file) {
+    if (would_wait(file.error().code)) return fail(IoError::with_text(std::string(kNotRegularText)));
+    return file;
+  }
+  return finish_regular_open(file->release(), kNotRegularText);
+}
+
 IoResult<FileInfo> Folder::info_of(const stdfs::path& relative) const {
   if (has_nul(relative)) return fail_code(EINVAL);
   if (int e = injected(Op::Stat); e >= 0) return fail_code(e);
@@ -737,6 +898,18 @@ IoResult<FileInfo> Folder::info() const {
   struct stat st{};
   if (::fstat(fd_, &st) != 0) return fail_errno();
   return to_info(st);
+}
+
+IoResult<Folder> Folder::open_parent(const FileInfo& expected) const {
+  if (int e = injected(Op::OpenDir); e >= 0) return fail_code(e);
+  int fd = open_step(fd_, "..", O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0 && errno == EACCES) fd = open_step(fd_, "..", O_PATH | O_DIRECTORY, 0);
+  if (fd < 0) return fail_errno();
+  Folder up(fd);
+  auto info = up.info();
+  if (!info) return fail(std::move(info).error());
+  if (!same_entry(*info, expected)) return fail_code(EXDEV);
+  return up;
 }
 
 IoResult<Unit> Folder::sync() const {

@@ -10,10 +10,14 @@ namespace {
 
 ReplaceResult failed(ReplaceStep step, IoError error) { return fail(ReplaceFailure{step, std::move(error)}); }
 
-// What an entry that blocks the temporary name is removed as.
+// What an entry that blocks the temporary name is removed as. A folder goes only when it
+// is empty: one that holds something is the user's, and refused as a folder.
 IoResult<Unit> remove_blocking_entry(const Folder& folder, const std::string& name, bool is_folder) {
   auto removed = is_folder ? folder.remove_folder_entry(name) : folder.remove_entry(name);
   if (!removed && removed.error().code == ENOENT) return Unit{};
+  if (!removed && is_folder && (removed.error().code == ENOTEMPTY || removed.error().code == EEXIST)) {
+    return fail(IoError::from_errno(EISDIR));
+  }
   return removed;
 }
 
@@ -22,6 +26,12 @@ IoResult<File> create_fresh(const Folder& folder, const std::string& name, std::
 }
 
 }  // namespace
+
+IoResult<Unit> clear_temp_name(const Folder& folder, const std::string& name) {
+  auto info = folder.entry_info(name);
+  if (!info) return info.error().code == ENOENT ? IoResult<Unit>(Unit{}) : fail(std::move(info).error());
+  return remove_blocking_entry(folder, name, info->is_directory());
+}
 
 IoResult<File> open_reusable_temp(const Folder& folder, const std::string& name, std::uint32_t create_mode,
                                   bool regular_only) {

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "pv/files/fs.hpp"
+
 #ifndef PV_RESOURCE_DIR
 #define PV_RESOURCE_DIR "/usr/share/plovencade"
 #endif
@@ -48,8 +50,10 @@ std::optional<fs::path> user_dir(const EnvLookup& env, const fs::path& home, con
     config = fs::path(*xdg);
   else
     config = home / ".config";
-  std::ifstream in(config / "user-dirs.dirs");
-  if (!in) return std::nullopt;
+  // Read only when it is a regular file: a FIFO planted there would hold up the start.
+  auto text = pv::files::read_regular_file(config / "user-dirs.dirs");
+  if (!text) return std::nullopt;
+  std::istringstream in(*text);
   std::optional<fs::path> found;
   std::string line;
   while (std::getline(in, line)) {
@@ -82,11 +86,10 @@ bool is_home_or_ancestor(const fs::path& folder, const fs::path& home) {
 bool resolves_to_home_or_ancestor(const fs::path& folder, const fs::path& home) {
   if (is_home_or_ancestor(folder, home)) return true;
   // Links on either side are resolved: a Documents that is a link to the home folder is the home folder.
-  std::error_code ec;
-  const fs::path f = fs::canonical(folder, ec);
-  if (ec) return false;
-  const fs::path h = fs::canonical(home, ec);
-  return is_home_or_ancestor(f, ec ? home : h);
+  const auto f = pv::files::canonical(folder);
+  if (!f) return false;
+  const auto h = pv::files::canonical(home);
+  return is_home_or_ancestor(*f, h ? *h : home);
 }
 
 EnvLookup process_environment() {

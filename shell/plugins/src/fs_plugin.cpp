@@ -105,7 +105,8 @@ std::optional<std::string> store(const Place& place, const stdfs::path& target, 
   }
   const std::string leaf = place.leaf();
   if (append) {
-    auto file = parent->open_file(leaf, O_WRONLY | O_APPEND | O_CREAT, 0666);
+    // Never waited on: a FIFO or device at the name is refused, not written to.
+    auto file = parent->open_regular_file(leaf, O_WRONLY | O_APPEND | O_CREAT, 0666);
     if (!file) {
       forbidden = refused(file.error());
       return "failed to open " + target.string() + ": " + system_error(file.error());
@@ -116,6 +117,9 @@ std::optional<std::string> store(const Place& place, const stdfs::path& target, 
   std::uint32_t mode = 0666;
   if (auto existing = parent->entry_info(leaf)) {
     if (existing->is_directory()) return "failed to write " + target.string() + ": " + system_error(EISDIR);
+    if (existing->type == files::FileType::Other) {
+      return "failed to write " + target.string() + ": " + std::string(files::kNotRegularText);
+    }
     if (existing->is_regular()) mode = existing->mode;
   }
   std::random_device rd;
@@ -131,24 +135,69 @@ std::optional<std::string> store(const Place& place, const stdfs::path& target, 
 }
 
 // Removes an entry found in `folder`; a folder with everything below it when `recursive`.
-// Links are removed themselves, never entered.
+// Links are removed themselves, never entered. The tree is taken without recursion: one
+// folder is held open at a time and the walk climbs back through "..", checking that each
+// folder above is still the one it came down from, so any depth is removed with a few
+// descriptors and a small stack.
 files::IoResult<files::Unit> remove_entry(const Folder& folder, const std::string& name, bool recursive) {
   auto info = folder.entry_info(name);
   if (!info) return files::fail(std::move(info).error());
   if (!info->is_directory()) return folder.remove_entry(name);
-  if (recursive) {
-    auto sub = folder.folder(name);
-    if (!sub) return files::fail(std::move(sub).error());
-    auto listing = sub->list();
+  if (!recursive) return folder.remove_folder_entry(name);
+
+  auto first = folder.folder(name);
+  if (!first) return files::fail(std::move(first).error());
+  Folder current = std::move(*first);
+  struct Level {
+    std::string name;
+    files::FileInfo identity;
+  };
+  std::vector<Level> levels;  // the folders from `name` down to `current`
+  {
+    auto identity = current.info();
+    if (!identity) return files::fail(std::move(identity).error());
+    levels.push_back({name, *identity});
+  }
+  for (;;) {
+    auto listing = current.list();
     if (!listing) return files::fail(std::move(listing).error());
+    std::optional<std::string> folder_below;
     for (;;) {
       auto entry = listing->next();
       if (!entry) return files::fail(std::move(entry).error());
       if (!entry->has_value()) break;
-      if (auto r = remove_entry(*sub, **entry, true); !r && r.error().code != ENOENT) return r;
+      auto child = current.entry_info(**entry);
+      if (!child) {
+        if (child.error().code == ENOENT) continue;
+        return files::fail(std::move(child).error());
+      }
+      if (child->is_directory()) {
+        folder_below = std::move(**entry);
+        break;
+      }
+      if (auto r = current.remove_entry(**entry); !r && r.error().code != ENOENT) return r;
     }
+    if (folder_below) {
+      auto sub = current.folder(*folder_below);
+      if (!sub) {
+        if (sub.error().code == ENOENT) continue;
+        return files::fail(std::move(sub).error());
+      }
+      auto identity = sub->info();
+      if (!identity) return files::fail(std::move(identity).error());
+      levels.push_back({std::move(*folder_below), *identity});
+      current = std::move(*sub);
+      continue;
+    }
+    // `current` is empty: climb to the folder above and remove it there.
+    const std::string done = std::move(levels.back().name);
+    levels.pop_back();
+    if (levels.empty()) return folder.remove_folder_entry(done);
+    auto up = current.open_parent(levels.back().identity);
+    if (!up) return files::fail(std::move(up).error());
+    current = std::move(*up);
+    if (auto r = current.remove_folder_entry(done); !r && r.error().code != ENOENT) return r;
   }
-  return folder.remove_folder_entry(name);
 }
 
 // Creates every missing folder of `place` below its root.
@@ -333,7 +382,8 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
     }
     if (open_here >= kMaxOpenFiles) open_files_->handles.erase(oldest);
     auto parent = place.parent();
-    auto file = parent ? parent->open_file(place.leaf(), flags, 0666)
+    // Opened without waiting: a FIFO or device in the scope is refused, never waited on.
+    auto file = parent ? parent->open_regular_file(place.leaf(), flags, 0666)
                        : files::IoResult<files::File>(files::fail(parent.error()));
     if (!file && refused(file.error())) return forbid();
     if (!file) {
@@ -393,14 +443,12 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
       if (!name || !name->has_value()) break;
       auto info = folder->entry_info(**name);
       if (!info) continue;  // gone since the listing
-      const bool link = info->is_symlink();
-      // A link is reported with the kind of what it leads to, as the page expects.
-      struct stat target {};
-      const bool followed = link && ::fstatat(folder->fd(), (*name)->c_str(), &target, 0) == 0;
+      // A link is reported as a link only: what it leads to may lie outside the scope,
+      // and its kind would tell about it.
       entries.push_back({{"name", **name},
-                         {"isDirectory", link ? followed && S_ISDIR(target.st_mode) : info->is_directory()},
-                         {"isFile", link ? followed && S_ISREG(target.st_mode) : info->is_regular()},
-                         {"isSymlink", link}});
+                         {"isDirectory", info->is_directory()},
+                         {"isFile", info->is_regular()},
+                         {"isSymlink", info->is_symlink()}});
     }
     call.responder->resolve_json(detail::dump_lossy(entries));
   } else if (command == "stat") {

@@ -1,41 +1,16 @@
 #include <algorithm>
 
+#include "pv/files/fs.hpp"
 #include "pv/shell/plugins/fs.hpp"
 
 namespace pv::shell::plugins {
 
 std::optional<stdfs::path> canonical_for_scope(const stdfs::path& path) {
   if (!path.is_absolute()) return std::nullopt;
-  stdfs::path resolved = path.root_path();
-  auto it = path.begin();
-  ++it;  // the root
-  for (; it != path.end(); ++it) {
-    const auto& part = *it;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      // `resolved` holds no link, so its parent is the real parent.
-      resolved = resolved.parent_path();
-      continue;
-    }
-    const stdfs::path candidate = resolved / part;
-    std::error_code ec;
-    const auto st = stdfs::symlink_status(candidate, ec);
-    if (!ec && stdfs::exists(st)) {
-      resolved = stdfs::canonical(candidate, ec);
-      if (ec) return std::nullopt;  // a dangling or unreadable link
-      continue;
-    }
-    if (ec && ec != std::errc::no_such_file_or_directory) return std::nullopt;
-    // The rest does not exist: it holds no link, and a '..' after a missing name is refused.
-    resolved = candidate;
-    for (++it; it != path.end(); ++it) {
-      if (it->empty() || *it == ".") continue;
-      if (*it == "..") return std::nullopt;
-      resolved /= *it;
-    }
-    break;
-  }
-  return resolved;
+  // One walk, component by component: the time grows with the path's length however deep.
+  auto resolved = files::canonical_with_missing_tail(path);
+  if (!resolved) return std::nullopt;
+  return std::move(resolved).value();
 }
 
 bool lies_below(const stdfs::path& path, const stdfs::path& folder) {
@@ -82,11 +57,23 @@ namespace {
 pv::value::Error ungrantable(const stdfs::path& path) {
   return pv::value::Error{"cannot grant access to " + path.string() + ": not an absolute, resolvable path"};
 }
+pv::value::Error home_refused(const stdfs::path& path) {
+  return pv::value::Error{"cannot grant access to " + path.string() + ": it is the home folder or a folder above it"};
+}
 }  // namespace
+
+// No grant covers the whole home folder: `/`, the home folder and every folder above it
+// are refused whatever path (or link) led to them.
+bool FsScope::covers_home(const stdfs::path& canonical) const {
+  if (canonical == canonical.root_path()) return true;
+  const auto& home = folders_().home;
+  return home && resolves_to_home_or_ancestor(canonical, *home);
+}
 
 pv::value::Result<void> FsScope::allow_file(const stdfs::path& path) {
   auto canonical = canonical_for_scope(path);
   if (!canonical) return ungrantable(path);
+  if (covers_home(*canonical)) return home_refused(path);
   std::lock_guard lock(mutex_);
   grants_.push_back({*canonical, Kind::File});
   return {};
@@ -95,6 +82,7 @@ pv::value::Result<void> FsScope::allow_file(const stdfs::path& path) {
 pv::value::Result<void> FsScope::allow_directory(const stdfs::path& path, bool recursive) {
   auto canonical = canonical_for_scope(path);
   if (!canonical) return ungrantable(path);
+  if (covers_home(*canonical)) return home_refused(path);
   std::lock_guard lock(mutex_);
   grants_.push_back({*canonical, recursive ? Kind::Tree : Kind::Directory});
   return {};

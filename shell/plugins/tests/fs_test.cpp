@@ -1,5 +1,7 @@
 #include "pv/shell/plugins/fs.hpp"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "deep_tree.hpp"
 #include "harness.hpp"
 
 namespace pv::shell::plugins {
@@ -386,6 +389,37 @@ TEST_F(FsScopes, RunTimeGrantsAreLiteral) {
   EXPECT_FALSE(scope->allow_file("relative/path").ok());
 }
 
+// No run-time grant covers the home folder: `/`, the home folder, a folder above it, or
+// a link to any of them is refused, and the home folder's files stay out of reach.
+TEST_F(FsScopes, RunTimeGrantsOfTheHomeFolderAreRefused) {
+  fs::create_directories(home / ".ssh");
+  write(home / ".ssh/id_rsa", "key");
+  fs::create_directory_symlink(home, outside / "home-link");
+  fs::create_directory_symlink("/", outside / "root-link");
+  const std::vector<fs::path> refused = {home, home / ".", home.parent_path(), "/", outside / "home-link",
+                                         outside / "root-link", docs / ".."};
+  for (const auto& p : refused) {
+    for (bool recursive : {true, false}) {
+      auto granted = scope->allow_directory(p, recursive);
+      ASSERT_FALSE(granted.ok()) << p;
+      EXPECT_EQ(granted.error(),
+                "cannot grant access to " + p.string() + ": it is the home folder or a folder above it");
+    }
+    EXPECT_FALSE(scope->allow_file(p).ok()) << p;
+  }
+  for (const auto& p : {home / ".ssh/id_rsa", home / ".bashrc"}) {
+    EXPECT_FALSE(scope->is_allowed(p)) << p;
+    EXPECT_FALSE(harness->call("plugin:fs|read_text_file", {{"path", p.string()}}).ok) << p;
+  }
+  EXPECT_FALSE(harness->call("plugin:fs|write_text_file", {{"path", (home / ".bashrc").string()}, {"data", "x"}}).ok);
+  std::ifstream in(home / ".bashrc");
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "secret rc");
+  // A folder inside the home folder is granted as before.
+  EXPECT_TRUE(scope->allow_directory(home / ".ssh", true).ok());
+}
+
 TEST_F(FsScopes, RemoveTakesTheLinkNotItsTarget) {
   fs::create_directories(data / "real");
   write(data / "real/keep.txt", "kept");
@@ -401,6 +435,28 @@ TEST_F(FsScopes, RemoveTakesTheLinkNotItsTarget) {
   EXPECT_TRUE(fs::exists(outside / "secret.txt"));
   EXPECT_FALSE(remove(data / "out-link/../..", true).ok);
   EXPECT_FALSE(remove(docs / "link-out", true).ok) << "Documents is outside the remove scope";
+}
+
+// A recursive remove of a tree 20,000 folders deep, on a thread with a 1 MiB stack and
+// 64 descriptors: answered, and the tree is gone; a link inside it is removed, never
+// entered.
+TEST_F(FsScopes, RecursiveRemoveOfATreeDeeperThanAnyStack) {
+  constexpr int kDepth = 20'000;
+  const auto deep = data / "deep";
+  fs::create_directories(deep / "side");
+  write(deep / "side/keep-out.txt", "x");
+  fs::create_directory_symlink(outside, deep / "side/out");
+  ASSERT_TRUE(pv::files::test::make_chain(deep, kDepth, "d", "f.txt"));
+  testing::Reply reply;
+  auto body = [&] {
+    reply = harness->call("plugin:fs|remove", {{"path", deep.string()}, {"recursive", true}}, "main");
+  };
+  ASSERT_TRUE(pv::files::test::run_small(body));
+  EXPECT_TRUE(reply.ok) << reply.json;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(deep)));
+  EXPECT_TRUE(fs::exists(outside / "secret.txt")) << "the link was removed, not what it leads to";
+  EXPECT_TRUE(fs::exists(outside / "lib/sub/b.txt"));
+  EXPECT_TRUE(harness->call("plugin:fs|exists", {{"path", data.string()}}, "calc").ok) << "the next call is answered";
 }
 
 TEST_F(FsScopes, OpenFilesBelongToTheirPage) {
@@ -426,6 +482,7 @@ TEST_F(FsScopes, OpenFilesBelongToTheirPage) {
 
 TEST_F(FsScopes, ReadDirListsEntries) {
   fs::create_directory_symlink(outside, docs / "sub/link-out");
+  fs::create_symlink(outside / "secret.txt", docs / "sub/file-out");
   write(docs / "sub/plan.txt", "x");
   EXPECT_FALSE(harness->call("plugin:fs|read_dir", {{"path", docs.string()}}, "main").ok)
       << "\"$DOCUMENT/**\" is what lies below Documents, not Documents itself";
@@ -434,9 +491,49 @@ TEST_F(FsScopes, ReadDirListsEntries) {
   std::map<std::string, nlohmann::json> by_name;
   for (const auto& e : reply.value()) by_name[e["name"].get<std::string>()] = e;
   EXPECT_TRUE(by_name.at("link-out")["isSymlink"].get<bool>());
-  EXPECT_TRUE(by_name.at("link-out")["isDirectory"].get<bool>());
+  EXPECT_FALSE(by_name.at("link-out")["isDirectory"].get<bool>()) << "nothing told about what the link leads to";
+  EXPECT_FALSE(by_name.at("link-out")["isFile"].get<bool>());
+  EXPECT_TRUE(by_name.at("file-out")["isSymlink"].get<bool>());
+  EXPECT_FALSE(by_name.at("file-out")["isFile"].get<bool>());
   EXPECT_TRUE(by_name.at("plan.txt")["isFile"].get<bool>());
-  EXPECT_EQ(by_name.size(), 2u);
+  EXPECT_FALSE(by_name.at("plan.txt")["isSymlink"].get<bool>());
+  EXPECT_EQ(by_name.size(), 3u);
+}
+
+// A FIFO (or socket) in the scope is refused at once by every command that would open
+// it, and the commands after it are answered as before.
+TEST_F(FsScopes, AFifoInTheScopeIsRefusedWithoutWaiting) {
+  const auto pipe = docs / "sub/pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string p = pipe.string();
+  const std::vector<Case> cases = {
+      {"open to read", "open", {{"path", p}}, "main", false, "failed to open " + p + ": not a regular file"},
+      {"open to write", "open", {{"path", p}, {"options", {{"write", true}}}}, "main", false,
+       "failed to open " + p + ": not a regular file"},
+      {"open to append", "open", {{"path", p}, {"options", {{"append", true}, {"create", true}}}}, "main", false,
+       "failed to open " + p + ": not a regular file"},
+      {"open to read and write", "open", {{"path", p}, {"options", {{"read", true}, {"write", true}}}}, "main",
+       false, "failed to open " + p + ": not a regular file"},
+      {"append text", "write_text_file", {{"path", p}, {"data", "x"}, {"append", true}}, "main", false,
+       "failed to open " + p + ": not a regular file"},
+      {"append bytes", "write_file", {{"path", p}, {"data", {1}}, {"append", true}}, "main", false,
+       "failed to open " + p + ": not a regular file"},
+      {"replace text", "write_text_file", {{"path", p}, {"data", "x"}}, "main", false,
+       "failed to write " + p + ": not a regular file"},
+      {"read text", "read_text_file", {{"path", p}}, "main", false, ""},
+      {"the next command is answered", "exists", {{"path", p}}, "main", true, "true"},
+      {"and a plain read", "read_text_file", {{"path", (docs / "plan.txt").string()}}, "main", true, "inside"},
+  };
+  for (const auto& c : cases) {
+    auto reply = harness->call("plugin:fs|" + c.command, c.args, c.window);
+    EXPECT_EQ(reply.ok, c.ok) << c.name << ": " << reply.json;
+    if (!c.answer.empty()) {
+      EXPECT_EQ(reply.text(), c.answer) << c.name;
+    }
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was left as it was";
 }
 
 // Another thread swaps a folder below Documents between a real folder and a link to an

@@ -69,6 +69,9 @@ std::string detail_io_error_message(DetailFileRole role, DetailFileAction action
            " is not saved as UTF-8 text, so it cannot be compared with your drawing or updated without changing "
            "characters that cannot be read. Save your edits as a separate copy in your library instead.";
   }
+  if (error.io.code == ENAMETOOLONG) {
+    return noun + " could not be " + verb + " because its name is too long. Choose a shorter name and save again.";
+  }
   switch (error.io.error_class()) {
     case files::ErrorClass::DiskFull:
       return "There is not enough free space on the drive to save the detail. Free some space and save again.";

@@ -3,10 +3,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 #include "pv/detail_files/detail_files.hpp"
 #include "pv/files/path_text.hpp"
@@ -16,6 +19,9 @@ namespace pv::detail_files {
 namespace {
 
 constexpr std::size_t kMaxNameBytes = 255;
+constexpr std::string_view kTempTail = ".tmp";
+// The width of a nanosecond time between 2001 and 2286, as a temporary name holds it.
+constexpr std::size_t kTimeDigits = 19;
 
 using files::fail;
 
@@ -157,18 +163,30 @@ std::optional<pid_t> temporary_name_pid(std::string_view name) {
   return static_cast<pid_t>(pid);
 }
 
-void remove_stale_temporaries(const files::Folder& folder) {
+void remove_stale_temporaries(const files::Folder& folder, const std::vector<std::string>& targets) {
   auto listing = folder.list();
   if (!listing) return;
   std::vector<std::string> stale;
   for (;;) {
     auto entry = listing->next();
     if (!entry || !entry->has_value()) break;
-    auto pid = temporary_name_pid(**entry);
+    const std::string& name = **entry;
+    auto pid = temporary_name_pid(name);
+    if (!pid) continue;
+    // Only a name this save would write: one of its targets, and the time as now_ns()
+    // writes it (19 digits, no leading zero). A look-alike of the user's is kept.
+    const std::string_view stem(name.data(), name.size() - kTempTail.size());
+    const std::string_view time = stem.substr(stem.rfind('.') + 1);
+    if (time.size() != kTimeDigits || time.front() == '0') continue;
+    std::int64_t ns = 0;
+    if (std::from_chars(time.data(), time.data() + time.size(), ns).ec != std::errc{}) continue;
+    const bool ours = std::any_of(targets.begin(), targets.end(),
+                                  [&](const std::string& t) { return temporary_name(t, *pid, ns) == name; });
+    if (!ours) continue;
     // Only a process that is gone left it for good; a live one (or one we may not
     // signal) may still be writing it.
-    if (!pid || *pid == ::getpid() || ::kill(*pid, 0) == 0 || errno != ESRCH) continue;
-    stale.push_back(**entry);
+    if (*pid == ::getpid() || ::kill(*pid, 0) == 0 || errno != ESRCH) continue;
+    stale.push_back(name);
   }
   for (const auto& name : stale) {
     auto info = folder.entry_info(name);
@@ -193,6 +211,9 @@ Result<Unit> save_detail_source(const DetailSaveRequest& request, const files::F
   if (!drawing) return fail(std::move(drawing).error());
   auto manifest = resolve_detail_path(*root, kManifestName, true);
   if (!manifest) return fail(std::move(manifest).error());
+  if (drawing->filename().native().size() + kBackupSuffix.size() > kMaxNameBytes) {
+    return fail(std::string(kDrawingNameTooLongError));
+  }
 
   // 4. Access, and the granted folder the library is opened beneath.
   const auto roots = files::allowed_save_roots(context.known_folders ? context.known_folders() : files::KnownFolders{});
@@ -263,8 +284,14 @@ Result<Unit> save_detail_source(const DetailSaveRequest& request, const files::F
 
   // Temporary files of earlier saves that were killed pile up otherwise; the lock
   // keeps every other save out of the folder meanwhile.
-  remove_stale_temporaries(*library);
-  if (!drawing_below->empty()) remove_stale_temporaries(*drawing_folder);
+  const std::string drawing_backup_name = drawing_name + std::string(kBackupSuffix);
+  const std::string manifest_backup_name = manifest_name + std::string(kBackupSuffix);
+  if (drawing_below->empty()) {
+    remove_stale_temporaries(*library, {drawing_name, drawing_backup_name, manifest_name, manifest_backup_name});
+  } else {
+    remove_stale_temporaries(*library, {manifest_name, manifest_backup_name});
+    remove_stale_temporaries(*drawing_folder, {drawing_name, drawing_backup_name});
+  }
 
   // 10. The manifest on disk must be the one the page read.
   auto manifest_now = read_role_file(*library, *folder, *manifest, DetailFileRole::Manifest, max_manifest);

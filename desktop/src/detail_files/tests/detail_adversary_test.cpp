@@ -75,7 +75,9 @@ TEST_F(DetailAdversary, LinksPlantedAtEachTemporaryNameAreNeverWrittenThrough) {
 }
 
 // Temporary files of a process that is gone are removed by the next save into the
-// folder; those of a live process, links and other names are left alone.
+// folder, but only under the exact names the save writes (its drawing, manifest and
+// backups, a time of 19 digits); those of a live process, links, look-alikes of the
+// user's and other names are left alone.
 TEST_F(DetailAdversary, LeftoverTemporaryFilesOfEndedSavesAreRemoved) {
   const pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
@@ -85,10 +87,21 @@ TEST_F(DetailAdversary, LeftoverTemporaryFilesOfEndedSavesAreRemoved) {
   const std::string live = std::to_string(::getpid());
   stdfs::create_directories(lib_ / "sub");
   write_file(lib_ / "sub" / "B.dxf", kOldDxf);
-  const std::vector<std::string> removed = {"." + std::string("A-101.dxf.") + dead + ".1700000000000000001.tmp",
-                                            ".manifest.json." + dead + ".5.tmp"};
-  const std::vector<std::string> kept = {".A-101.dxf." + live + ".7.tmp", ".notes.tmp", ".A-101.dxf.x.7.tmp",
-                                         ".A-101.dxf." + dead + ".7.tmp.keep"};
+  const std::string t = ".1700000000000000001.tmp";
+  const std::vector<std::string> removed = {".A-101.dxf." + dead + t, ".manifest.json." + dead + t,
+                                            ".A-101.dxf.plovencade-backup." + dead + t,
+                                            ".manifest.json.plovencade-backup." + dead + t};
+  const std::vector<std::string> kept = {".A-101.dxf." + live + t,
+                                         ".notes.tmp",
+                                         ".A-101.dxf.x" + t,
+                                         ".A-101.dxf." + dead + t + ".keep",
+                                         ".notes.txt." + dead + ".20240101.tmp",
+                                         ".notes.txt." + dead + t,
+                                         ".manifest.json." + dead + ".5.tmp",
+                                         ".A-101.dxf." + dead + ".0700000000000000001.tmp",
+                                         ".A-101.dxf.0" + dead + t,
+                                         ".A-101.dxf." + dead + ".9999999999999999999.tmp",
+                                         ".C-9.dxf." + dead + t};
   for (const auto& name : removed) write_file(lib_ / name, std::string(1 << 16, 'x'));
   for (const auto& name : kept) write_file(lib_ / name, "x");
   const std::string link_name = ".B.dxf." + dead + ".9.tmp";

@@ -118,6 +118,32 @@ TEST_F(DetailSave, NewDrawingSavedWithTheManifestBackupOnly) {
   EXPECT_EQ(read_file(lib_ / "sub" / "C-2.dxf"), kNewDxf);
 }
 
+// A drawing name that leaves no room for its backup copy's name is refused before the
+// folder is touched, with a sentence that says so; one byte shorter is saved, and saved
+// again with its backup.
+TEST_F(DetailSave, DrawingNameTooLongForItsBackupSaysSo) {
+  const std::size_t longest = 255 - kBackupSuffix.size();  // 237 bytes
+  auto too_long = fresh();
+  too_long.relative_path = std::string(longest + 1 - 4, 'n') + ".dxf";
+  auto refused = save(too_long);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), kDrawingNameTooLongError);
+  expect_untouched("name too long");
+
+  auto fits = fresh();
+  fits.relative_path = std::string(longest - 4, 'n') + ".dxf";
+  auto saved = save(fits);
+  ASSERT_TRUE(saved) << saved.error();
+  fits.expected_dxf = kNewDxf;
+  fits.contents = kOldDxf;
+  fits.expected_manifest = kNewManifest;
+  auto again = save(fits);
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(read_file(lib_ / fits.relative_path), kOldDxf);
+  EXPECT_EQ(read_file(backup_of(lib_ / fits.relative_path)), kNewDxf);
+  EXPECT_TRUE(leftovers().empty());
+}
+
 TEST_F(DetailSave, RefusalsThatTouchNothing) {
   const std::string big(70'000'000, 'x');
   struct Case {

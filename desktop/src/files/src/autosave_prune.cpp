@@ -38,31 +38,47 @@ void remove_empty_folder(const Dir& parent, const std::string& name, AutosavePru
   if (parent.remove_child_folder(name)) report.folders_removed += 1;
 }
 
-AutosavePruneReport prune_folder(Dir& dir, const stdfs::path& path, std::int64_t cutoff_ns) {
-  AutosavePruneReport report;
+// One folder of the walk: its listing, read whole when the walk enters it, so that only
+// the folder being worked on is held open.
+struct Level {
+  std::string name;  // in the folder above
+  FileInfo identity;
+  std::vector<std::string> folders;
+  std::size_t next_folder = 0;
   std::vector<AutosaveFileEntry> files;
+};
+
+// The full path of `name` in the deepest level, written out only for a log line.
+stdfs::path path_in(const stdfs::path& top, const std::vector<Level>& levels, const std::string& name) {
+  stdfs::path out = top;
+  for (std::size_t i = 1; i < levels.size(); ++i) out /= levels[i].name;
+  return out / name;
+}
+
+Level list_level(Dir& dir, std::string name, const FileInfo& identity, AutosavePruneReport& report) {
+  Level level{std::move(name), identity, {}, 0, {}};
   for (;;) {
     auto entry = dir.next();
     if (!entry || !entry->has_value()) break;  // the end, or a listing that failed part-way
-    const std::string& name = **entry;
-    auto info = dir.child_info(name);
+    const std::string& child = **entry;
+    auto info = dir.child_info(child);
     if (!info) {
       if (!gone(info.error())) report.failures += 1;
       continue;
     }
     if (info->is_symlink()) continue;
     if (info->is_directory()) {
-      if (auto sub = dir.open_child(name)) {
-        report += prune_folder(*sub, path / name, cutoff_ns);
-      } else if (!gone(sub.error())) {
-        report.failures += 1;
-      }
-      remove_empty_folder(dir, name, report);
-      continue;
+      level.folders.push_back(child);
+    } else {
+      level.files.push_back({{}, child, info->mtime_ns, info->size});
     }
-    files.push_back({path / name, name, info->mtime_ns, info->size});
   }
+  return level;
+}
 
+void delete_old_files(const Dir& dir, const stdfs::path& top, const std::vector<Level>& levels,
+                      std::int64_t cutoff_ns, AutosavePruneReport& report) {
+  const auto& files = levels.back().files;
   bool recent_work = false;
   for (const auto& f : files) {
     if (!is_underlay_name(f.name) && !is_old(f.mtime_ns, cutoff_ns)) {
@@ -73,9 +89,53 @@ AutosavePruneReport prune_folder(Dir& dir, const stdfs::path& path, std::int64_t
   for (const auto& f : files) {
     if (!is_old(f.mtime_ns, cutoff_ns)) continue;
     if (recent_work && is_underlay_name(f.name)) continue;
-    delete_old_autosave(dir, f.path, f.name, f.size, report);
+    delete_old_autosave(dir, path_in(top, levels, f.name), f.name, f.size, report);
   }
-  return report;
+}
+
+// The folder `dir` (at `path`) and everything below it, without recursion: one level is
+// held open at a time, the walk climbs back through ".." and stops where a folder on
+// its way was moved meanwhile, so any depth the file system allows is walked with a
+// few descriptors and a small stack.
+AutosavePruneReport prune_folder(Dir dir, const stdfs::path& path, std::int64_t cutoff_ns) {
+  AutosavePruneReport report;
+  auto identity = dir.info();
+  if (!identity) {
+    report.failures += 1;
+    return report;
+  }
+  std::vector<Level> levels;
+  levels.push_back(list_level(dir, {}, *identity, report));
+  for (;;) {
+    Level& level = levels.back();
+    if (level.next_folder < level.folders.size()) {
+      const std::string& name = level.folders[level.next_folder++];
+      auto sub = dir.open_child(name);
+      auto sub_identity = sub ? sub->info() : IoResult<FileInfo>(fail(sub.error()));
+      if (!sub_identity) {
+        if (!gone(sub_identity.error())) report.failures += 1;
+        remove_empty_folder(dir, name, report);
+        continue;
+      }
+      Level below = list_level(*sub, name, *sub_identity, report);
+      levels.push_back(std::move(below));
+      dir = std::move(*sub);
+      continue;
+    }
+    delete_old_files(dir, path, levels, cutoff_ns, report);
+    if (levels.size() == 1) return report;
+    const std::string name = std::move(level.name);
+    levels.pop_back();
+    auto up = dir.open_parent(levels.back().identity);
+    if (!up) {
+      // The folder above was moved or removed meanwhile: the rest is no longer where
+      // the walk found it.
+      report.failures += 1;
+      return report;
+    }
+    dir = std::move(*up);
+    remove_empty_folder(dir, name, report);
+  }
 }
 
 }  // namespace
@@ -125,7 +185,7 @@ AutosavePruneReport prune_autosave_folder(const stdfs::path& folder, std::int64_
     failed.failures = 1;
     return failed;
   }
-  return prune_folder(*dir, folder, cutoff_ns);
+  return prune_folder(std::move(*dir), folder, cutoff_ns);
 }
 
 AutosavePruneReport prune_autosave_roots(const std::vector<stdfs::path>& roots, const std::set<std::string>& keep,
@@ -152,7 +212,7 @@ AutosavePruneReport prune_autosave_roots(const std::vector<stdfs::path>& roots, 
       if (child->is_directory()) {
         if (is_valid_utf8(name) && keep.count(name) != 0) continue;
         if (auto sub = dir->open_child(name)) {
-          report += prune_folder(*sub, root / name, cutoff_ns);
+          report += prune_folder(std::move(*sub), root / name, cutoff_ns);
         } else if (!gone(sub.error())) {
           report.failures += 1;
         }

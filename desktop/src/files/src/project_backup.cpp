@@ -87,7 +87,7 @@ IoResult<bool> rotate_project_backups(const Folder& folder, const stdfs::path& t
   if (!first) return fail(std::move(first).error());
   // Whatever is at the temporary name goes as an entry; the copy is created afresh.
   const std::string temp = *first + std::string(kSaveTmpSuffix);
-  if (auto r = remove_if_present(temp); !r) return fail(std::move(r).error());
+  if (auto r = clear_temp_name(folder, temp); !r) return fail(std::move(r).error());
   auto source = folder.open_regular(project);
   if (!source) {
     if (source.error().code == ELOOP || (source.error().code == 0 && source.error().fixed == kNotRegularText)) {
@@ -124,6 +124,9 @@ Result<ProjectBackupResult> backup_project_file(std::string_view path, std::uint
   if (copies < 1 || copies > kMaxBackupCopies) return fail(std::string(kBackupCopiesError));
   auto target = resolve_save_target(path, context);
   if (!target) return fail(std::move(target).error());
+  if (target->path.filename().native().size() > kMaxBackedUpNameBytes) {
+    return fail(std::string(kBackupNameTooLongError));
+  }
   const std::string target_text = display_path(target->path);
 
   auto folder = open_target_folder(*target);

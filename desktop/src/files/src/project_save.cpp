@@ -182,6 +182,7 @@ Result<stdfs::path> resolve_project_target(std::string_view path, const FileComm
 Result<Unit> save_project_atomic(std::string_view path, std::string_view contents, const FileCommandContext& context) {
   auto target = resolve_save_target(path, context);
   if (!target) return fail(std::move(target).error());
+  if (target->path.filename().native().size() > kMaxSavedNameBytes) return fail(std::string(kSaveNameTooLongError));
   // Opened beneath the root that allowed it: a folder swapped for a link since the
   // check is refused as the check refuses a link out.
   auto folder = open_target_folder(*target);
@@ -192,9 +193,10 @@ Result<Unit> save_project_atomic(std::string_view path, std::string_view content
   const std::string name = target->path.filename().native();
 
   ReplaceOptions options;
-  // The fixed name is judged before it is reused: a hard-linked file there is removed
-  // as an entry and created afresh, a link or FIFO is refused, none is written through.
-  options.temp = TempUse::ReuseRegularOnly;
+  // The fixed name is judged before it is reused: a hard-linked file, a link, a FIFO or
+  // an empty folder there is removed as an entry and the file created afresh, so none
+  // is written through and none blocks every later save.
+  options.temp = TempUse::Reuse;
   // The saved file keeps the permissions of the one it replaces, but its owner may
   // always write it: a read-only temporary file that a failed or interrupted save
   // left behind could not be opened again, and every later save would fail.

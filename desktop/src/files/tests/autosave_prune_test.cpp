@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "deep_tree.hpp"
 #include "helpers.hpp"
 
 namespace pv::files {
@@ -242,6 +243,32 @@ TEST(AutosavePrune, FailuresAreCountedAndDoNotStopTheWalk) {
                                        "): Device or resource busy (os error 16)");
     }
   }
+}
+
+}  // namespace
+}  // namespace pv::files
+
+namespace pv::files {
+namespace {
+
+// A tree 20,000 folders deep, an old file at the bottom, pruned on a thread with a
+// 1 MiB stack and 64 descriptors: the file and every folder go, nothing crashes. A
+// second tree, kept by name, is left whole.
+TEST(AutosavePrune, ATreeDeeperThanAnyStackIsWalkedWithoutRecursion) {
+  constexpr int kDepth = 20'000;
+  Home home;
+  const auto root = home.program_data / "autosaves";
+  stdfs::create_directories(root / "deep");
+  stdfs::create_directories(root / "kept");
+  ASSERT_TRUE(test::make_chain(root / "deep", kDepth, "d", "old.pvd", 1'000'000'000));
+  ASSERT_TRUE(test::make_chain(root / "kept", 50, "d", "old.pvd", 1'000'000'000));
+  Result<AutosavePruneReport> report = fail(std::string("not run"));
+  auto body = [&] { report = prune_autosaves(1, {"kept"}, home.context()); };
+  ASSERT_TRUE(test::run_small(body));
+  ASSERT_TRUE(report) << report.error();
+  EXPECT_EQ(*report, (AutosavePruneReport{1, 3, kDepth + 1, 0}));
+  EXPECT_FALSE(exists_nofollow(root / "deep"));
+  EXPECT_EQ(test::chain_depth(root / "kept"), 50);
 }
 
 }  // namespace

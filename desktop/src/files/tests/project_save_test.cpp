@@ -259,26 +259,75 @@ TEST(ProjectSave, TargetThatIsAFolderFailsAtTheRenameAndTheTemporaryFileGoes) {
   EXPECT_TRUE(stdfs::is_directory(home.documents / "Plan.pvd" / "inside"));
 }
 
-TEST(ProjectSave, PlantedLinkAtTheTemporaryNameNeverTruncatesItsTarget) {
-  Home home;
-  write_file(home.outside / "victim", "precious");
-  write_file(home.documents / "Plan.pvd", "old");
-  stdfs::create_symlink(home.outside / "victim", home.documents / "Plan.pvd.savetmp");
-  auto r = save_project_atomic((home.documents / "Plan.pvd").native(), "new", home.context());
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error(), "create temp file: Too many levels of symbolic links (os error 40)");
-  EXPECT_EQ(read_file(home.outside / "victim"), "precious");
-  EXPECT_EQ(read_file(home.documents / "Plan.pvd"), "old");
+// Whatever was planted at the fixed temporary name is removed as an entry, never
+// followed or waited on, and the save goes through; only a folder that holds something
+// is left for the user and refused.
+TEST(ProjectSave, AnythingPlantedAtTheTemporaryNameIsRemovedAsAnEntry) {
+  struct Case {
+    const char* name;
+    void (*plant)(const stdfs::path& temp, const stdfs::path& victim);
+    bool saved;
+  };
+  const std::vector<Case> cases = {
+      {"link to a file outside", [](const stdfs::path& t, const stdfs::path& v) { stdfs::create_symlink(v, t); }, true},
+      {"link to a folder outside",
+       [](const stdfs::path& t, const stdfs::path& v) { stdfs::create_directory_symlink(v.parent_path(), t); }, true},
+      {"dangling link",
+       [](const stdfs::path& t, const stdfs::path& v) { stdfs::create_symlink(v.string() + "-missing", t); }, true},
+      {"FIFO", [](const stdfs::path& t, const stdfs::path&) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }, true},
+      {"empty folder", [](const stdfs::path& t, const stdfs::path&) { stdfs::create_directory(t); }, true},
+      {"folder holding a file",
+       [](const stdfs::path& t, const stdfs::path&) {
+         stdfs::create_directory(t);
+         write_file(t / "mine.txt", "user's");
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    Home home;
+    const auto victim = home.outside / "victim";
+    write_file(victim, "precious");
+    write_file(home.documents / "Plan.pvd", "old");
+    const auto temp = home.documents / "Plan.pvd.savetmp";
+    c.plant(temp, victim);
+    auto r = save_project_atomic((home.documents / "Plan.pvd").native(), "new", home.context());
+    EXPECT_EQ(read_file(victim), "precious") << c.name;
+    EXPECT_TRUE(stdfs::exists(victim.parent_path() / "victim")) << c.name;
+    if (c.saved) {
+      ASSERT_TRUE(r) << c.name << ": " << r.error();
+      EXPECT_EQ(read_file(home.documents / "Plan.pvd"), "new") << c.name;
+      EXPECT_FALSE(exists_nofollow(temp)) << c.name;
+    } else {
+      ASSERT_FALSE(r) << c.name;
+      EXPECT_EQ(r.error(), "create temp file: Is a directory (os error 21)") << c.name;
+      EXPECT_EQ(read_file(home.documents / "Plan.pvd"), "old") << c.name;
+      EXPECT_EQ(read_file(temp / "mine.txt"), "user's") << c.name;
+    }
+  }
 }
 
-TEST(ProjectSave, PlantedFifoAtTheTemporaryNameDoesNotBlock) {
+// A project name that leaves no room for its temporary name, or for its backup copies'
+// names, answers that the name is too long; the longest that fits is saved and backed up.
+TEST(ProjectSave, NamesTooLongForTheTemporaryOrTheBackupsSaySo) {
   Home home;
-  write_file(home.documents / "Plan.pvd", "old");
-  ASSERT_EQ(::mkfifo((home.documents / "Plan.pvd.savetmp").c_str(), 0600), 0);
-  auto r = save_project_atomic((home.documents / "Plan.pvd").native(), "new", home.context());
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().rfind("create temp file: ", 0), 0u) << r.error();
-  EXPECT_EQ(read_file(home.documents / "Plan.pvd"), "old");
+  const auto named = [&](std::size_t bytes) { return home.documents / (std::string(bytes - 4, 'p') + ".pvd"); };
+  auto refused = save_project_atomic(named(248).native(), "x", home.context());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), kSaveNameTooLongError);
+  EXPECT_TRUE(listing(home.documents).empty());
+  ASSERT_TRUE(save_project_atomic(named(247).native(), "x", home.context()));
+
+  write_file(named(237), "p");
+  auto no_backup = backup_project_file(named(237).native(), 3, home.context());
+  ASSERT_FALSE(no_backup);
+  EXPECT_EQ(no_backup.error(), kBackupNameTooLongError);
+  ASSERT_TRUE(save_project_atomic(named(236).native(), "y", home.context()));
+  for (int i = 0; i < 2; ++i) {
+    auto backed_up = backup_project_file(named(236).native(), 20, home.context());
+    ASSERT_TRUE(backed_up) << backed_up.error();
+    EXPECT_TRUE(backed_up->created);
+  }
+  EXPECT_EQ(read_file(home.documents / (std::string(232, 'p') + " (Backup 2).pvd")), "y");
 }
 
 TEST(ProjectSave, SavedFileKeepsTheModeOfTheFileItReplaces) {

@@ -8,6 +8,7 @@
 #include "pv/files/path_text.hpp"
 #include "pv/files/replace.hpp"
 #include "pv/files/warn.hpp"
+#include "pv/shell/folders.hpp"
 
 namespace pv::linked_folders {
 namespace {
@@ -153,13 +154,31 @@ std::vector<bool> detail_folders_kept_linked(const std::vector<std::string>& roo
 void regrant_kept_folders(const files::KnownFolders& folders, const GrantFolder& grant) {
   auto file = linked_folders_file(folders);
   if (!file) return;
+  // An entry that is not granted stays listed: it comes back once the link is gone.
+  const auto not_granted = [](const std::string& entry, std::string_view why) {
+    files::log_warn(kLogTarget, "a kept detail library folder is not granted again (" + entry + "): " + std::string(why));
+  };
   std::vector<stdfs::path> kept;
   for (const auto& entry : load_linked_folders(*file)) {
+    // A kept folder (or one on its way) that has become a link since it was chosen
+    // leads wherever the link now points: a remounted share, or a planted link.
+    if (auto itself = files::lstat(stdfs::path(entry)); itself && itself->is_symlink()) {
+      not_granted(entry, kLinkNowText);
+      continue;
+    }
     auto folder = canonical_of(entry);
     if (!folder) continue;
-    // The canonical path has no link left in it, so a folder here is a real one.
     auto info = files::stat(*folder);
     if (!info || !info->is_directory()) continue;
+    if (folder->native() != entry) {
+      not_granted(entry, kLinkNowText);
+      continue;
+    }
+    if (*folder == stdfs::path("/") ||
+        (folders.home && shell::resolves_to_home_or_ancestor(*folder, *folders.home))) {
+      not_granted(entry, kHomeFolderText);
+      continue;
+    }
     kept.push_back(std::move(folder).value());
   }
   for (const auto& folder : kept) {

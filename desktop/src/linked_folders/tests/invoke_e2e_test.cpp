@@ -1,6 +1,7 @@
 // End to end through the built plovencade-invoke: the real start-up hook, dispatcher,
 // file-system scope and commands, in a home folder of the test's own.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,6 +148,69 @@ TEST_F(Invoke, KeptFoldersAreGrantedAgainAtStart) {
             "Choose the folder again first. Only a folder you chose in this session can be kept linked.");
   EXPECT_EQ(result.answers["keep-docs"].value("ok", json()), json(false));
   EXPECT_EQ(read_file(list_file()), listed) << "a listed folder that is gone stays listed";
+}
+
+// Kept folders that became links (to the home folder, to a folder inside it) or that
+// name the home folder are not granted at start: a save into them is refused and
+// nothing there is read or written; the list keeps them.
+TEST_F(Invoke, KeptFoldersThatBecameLinksOrTheHomeFolderAreNotGranted) {
+  const auto share = home_ / "share";
+  const auto ssh_link = home_ / "keys";
+  stdfs::create_directories(home_ / ".ssh");
+  write_file(home_ / ".ssh" / "manifest.json", "{}");
+  write_file(home_ / "manifest.json", "{}");
+  stdfs::create_directories(app_local_data());
+  const std::string listed = "[\n  \"" + share.string() + "\",\n  \"" + ssh_link.string() + "\",\n  \"" +
+                             home_.string() + "\"\n]";
+  write_file(list_file(), listed);
+  stdfs::create_directory_symlink(home_, share);
+  stdfs::create_directory_symlink(home_ / ".ssh", ssh_link);
+
+  auto result = run({call("share", "save_detail_source", save_args(share)),
+                     call("keys", "save_detail_source", save_args(ssh_link)),
+                     call("home", "save_detail_source", save_args(home_)),
+                     call("read", "plugin:fs|read_text_file", {{"path", (home_ / ".ssh" / "manifest.json").string()}})});
+  ASSERT_EQ(result.answers.size(), 4u) << result.out;
+  for (const char* id : {"share", "keys", "home"}) {
+    EXPECT_EQ(result.answers[id].value("error", json()),
+              "Locate the source folder again to grant access for this session.")
+        << id;
+  }
+  EXPECT_TRUE(result.answers["read"].contains("error")) << result.answers["read"];
+  EXPECT_EQ(read_file(home_ / "manifest.json"), "{}");
+  EXPECT_EQ(read_file(home_ / ".ssh" / "manifest.json"), "{}");
+  EXPECT_FALSE(exists_nofollow(home_ / "A-1.dxf"));
+  EXPECT_FALSE(exists_nofollow(home_ / ".ssh" / "A-1.dxf"));
+  EXPECT_EQ(read_file(list_file()), listed) << "refused folders stay listed";
+}
+
+// A FIFO, a link or an empty folder at a project's temporary names: the save and the
+// backup go through, and the commands after them are answered.
+TEST_F(Invoke, ThingsPlantedAtTheTemporaryNamesNeverBlockASave) {
+  const auto docs = home_ / "Documents";
+  write_file(docs / "Plan.pvd", "old");
+  write_file(home_ / "victim", "precious");
+  ASSERT_EQ(::mkfifo((docs / "Plan.pvd.savetmp").c_str(), 0600), 0);
+  stdfs::create_directory(docs / "Plan (Backup 1).pvd.savetmp");
+  stdfs::create_symlink(home_ / "victim", docs / "Other.pvd.savetmp");
+  ASSERT_EQ(::mkfifo((docs / "pipe.txt").c_str(), 0600), 0);
+  const auto save = [&](const char* name) {
+    return json{{"path", (docs / name).string()}, {"contents", "new"}};
+  };
+  auto result = run({call("save", "save_project_atomic", save("Plan.pvd")),
+                     call("backup", "backup_project_file", {{"path", (docs / "Plan.pvd").string()}, {"copies", 2}}),
+                     call("other", "save_project_atomic", save("Other.pvd")),
+                     call("pipe", "plugin:fs|write_text_file",
+                          {{"path", (docs / "pipe.txt").string()}, {"data", "x"}, {"append", true}}),
+                     call("after", "save_project_atomic", save("Plan.pvd"))});
+  ASSERT_EQ(result.answers.size(), 5u) << result.out;
+  for (const char* id : {"save", "other", "after"}) EXPECT_TRUE(result.answers[id].contains("ok")) << id;
+  EXPECT_EQ(result.answers["backup"].value("ok", json()), json({{"created", true}}));
+  EXPECT_TRUE(result.answers["pipe"].contains("error")) << result.answers["pipe"];
+  EXPECT_EQ(read_file(docs / "Plan.pvd"), "new");
+  EXPECT_EQ(read_file(docs / "Plan (Backup 1).pvd"), "new");
+  EXPECT_EQ(read_file(docs / "Other.pvd"), "new");
+  EXPECT_EQ(read_file(home_ / "victim"), "precious");
 }
 
 TEST_F(Invoke, ForgetAndArgumentErrors) {

@@ -293,14 +293,87 @@ TEST_F(KeptFolders, RegrantAtStart) {
     if (folder == picked_) return pv::value::Error{"scope refused"};
     return {};
   });
-  EXPECT_EQ(granted, (std::vector<stdfs::path>{second, second, picked_}))
-      << "in list order, links by their target, missing folders and files skipped";
+  EXPECT_EQ(granted, (std::vector<stdfs::path>{second, picked_}))
+      << "in list order; missing folders, files and links skipped";
   auto records = warnings.records();
-  ASSERT_EQ(records.size(), 1u);
+  ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].first, "app_lib::linked_folders");
-  EXPECT_EQ(records[0].second, "could not grant a kept detail library folder again (" + picked_.string() +
+  EXPECT_EQ(records[0].second, "a kept detail library folder is not granted again (" +
+                                   (home_.outside / "second-link").string() + "): it is a symbolic link now");
+  EXPECT_EQ(records[1].first, "app_lib::linked_folders");
+  EXPECT_EQ(records[1].second, "could not grant a kept detail library folder again (" + picked_.string() +
                                    "): scope refused");
   EXPECT_EQ(read_file(list_file()), before) << "the list is never written at start";
+}
+
+// A kept folder that has become a link (to the home folder, to `/`, to a folder inside
+// the home folder), or a folder on its way that has, or an entry naming the home folder
+// or one above it: none is granted, each is logged and stays listed for when the link
+// is gone.
+TEST_F(KeptFolders, RegrantRefusesLinksAndTheHomeFolder) {
+  const auto out = stdfs::canonical(home_.outside);
+  const auto home = stdfs::canonical(home_.dir.path()) / "user";
+  const auto share = out / "share";
+  stdfs::create_directories(home / ".ssh");
+  write_file(home / ".ssh/id_rsa", "key");
+  stdfs::create_directories(share / "lib");
+  const auto mount = out / "mnt";
+  stdfs::create_directories(mount / "lib");
+  struct Entry {
+    stdfs::path path;
+    std::string_view why;  // empty: granted
+  };
+  const std::vector<Entry> entries = {
+      {out / "to-home", kLinkNowText},
+      {out / "to-root", kLinkNowText},
+      {out / "to-ssh", kLinkNowText},
+      {out / "remounted" / "lib", kLinkNowText},
+      {home, kHomeFolderText},
+      {home.parent_path(), kHomeFolderText},
+      {"/", kHomeFolderText},
+      {mount / "lib", ""},
+  };
+  KeptFolderList list;
+  for (const auto& e : entries) list.push_back(e.path.string());
+  ASSERT_TRUE(write_linked_folders(list_file(), list));
+  // Each was a real folder when it was kept; now it is a link.
+  stdfs::create_directory_symlink(home, out / "to-home");
+  stdfs::create_directory_symlink("/", out / "to-root");
+  stdfs::create_directory_symlink(home / ".ssh", out / "to-ssh");
+  stdfs::create_directory_symlink(share, out / "remounted");
+  const std::string before = read_file(list_file());
+
+  auto folders = home_.folders();
+  folders.home = home;
+  std::vector<stdfs::path> granted;
+  WarningCapture warnings;
+  regrant_kept_folders(folders, [&](const stdfs::path& folder) -> pv::value::Result<void> {
+    granted.push_back(folder);
+    return {};
+  });
+  EXPECT_EQ(granted, std::vector<stdfs::path>{mount / "lib"});
+  auto records = warnings.records();
+  std::vector<std::string> expected;
+  for (const auto& e : entries) {
+    if (!e.why.empty()) {
+      expected.push_back("a kept detail library folder is not granted again (" + e.path.string() + "): " +
+                         std::string(e.why));
+    }
+  }
+  std::vector<std::string> got;
+  for (const auto& r : records) got.push_back(r.second);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(read_file(list_file()), before) << "refused entries stay listed";
+
+  // Once the link is a folder again, it is granted at the next start.
+  stdfs::remove(out / "remounted");
+  stdfs::create_directories(out / "remounted" / "lib");
+  granted.clear();
+  regrant_kept_folders(folders, [&](const stdfs::path& folder) -> pv::value::Result<void> {
+    granted.push_back(folder);
+    return {};
+  });
+  EXPECT_EQ(granted, (std::vector<stdfs::path>{out / "remounted" / "lib", mount / "lib"}));
 }
 
 TEST_F(KeptFolders, RegrantWithAnEmptyOrMalformedListGrantsNothing) {

@@ -70,8 +70,14 @@ struct FileInfo {
   bool is_symlink() const { return type == FileType::Symlink; }
 };
 
-// Canonical path: absolute, links and "." / ".." resolved (realpath). The path must exist.
+// Canonical path: absolute, links and "." / ".." resolved (as realpath). The path must
+// exist. Resolved one component at a time from a held descriptor, so the work grows
+// with the path's length, not with its square: every step is one lookup in one folder.
 IoResult<stdfs::path> canonical(const stdfs::path& path);
+// The same for an absolute path whose last components may not exist yet: from the first
+// missing one on, the rest is taken as written ("." dropped; a ".." there fails with
+// ENOENT, as a link that leads nowhere does).
+IoResult<stdfs::path> canonical_with_missing_tail(const stdfs::path& path);
 
 // Attributes of the entry itself (a link is reported as a link).
 IoResult<FileInfo> lstat(const stdfs::path& path);
@@ -123,6 +129,7 @@ enum class WhenFull : std::uint8_t { fail, wait };
 IoResult<Unit> write_all_to(int fd, std::span<const char> bytes, WhenFull when_full = WhenFull::fail);
 
 // Opens for appending, creating the file with `mode` (before umask) when it is missing.
+// Only a regular file is accepted: a FIFO or device there fails instead of blocking.
 IoResult<File> open_for_appending(const stdfs::path& path, std::uint32_t mode = 0644);
 
 // Opens for writing, creating the file (mode 0666 before umask) or truncating it.
@@ -177,6 +184,11 @@ class Dir {
   IoResult<std::optional<std::string>> next();
 
   IoResult<FileInfo> child_info(const std::string& name) const;  // never follows a link
+  IoResult<FileInfo> info() const;
+  // The folder above this one, when it is still the folder `expected` describes (its
+  // device and inode); a folder moved elsewhere meanwhile fails with EXDEV. A walk
+  // climbs back with it instead of holding a descriptor for every level.
+  IoResult<Dir> open_parent(const FileInfo& expected) const;
   IoResult<Unit> remove_child_file(const std::string& name) const;
   IoResult<Unit> remove_child_folder(const std::string& name) const;
   IoResult<Unit> sync() const;
@@ -218,6 +230,10 @@ class Folder {
   IoResult<File> open_file(const stdfs::path& relative, int flags, std::uint32_t mode = 0666) const;
   // A regular file below this one for reading (anything else: kNotRegularText).
   IoResult<File> open_regular(const stdfs::path& relative) const;
+  // open_file for a regular file only: opened without waiting (O_NONBLOCK, cleared once
+  // it is open), so a FIFO or device at the name is refused with kNotRegularText instead
+  // of blocking the caller, as is a folder.
+  IoResult<File> open_regular_file(const stdfs::path& relative, int flags, std::uint32_t mode = 0666) const;
   // Attributes of what `relative` names; a link in the last component is reported as one.
   IoResult<FileInfo> info_of(const stdfs::path& relative) const;
 
@@ -229,6 +245,8 @@ class Folder {
   IoResult<Unit> make_folder_entry(const std::string& name, std::uint32_t mode = 0777) const;
 
   IoResult<FileInfo> info() const;
+  // The folder above this one, when it is still `expected` (see Dir::open_parent).
+  IoResult<Folder> open_parent(const FileInfo& expected) const;
   // Flushes the folder's entries (after a rename into it) to disk.
   IoResult<Unit> sync() const;
   // A listing of this folder (its own descriptor).

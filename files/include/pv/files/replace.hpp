@@ -30,8 +30,8 @@ enum class TempUse {
   Fresh,
   // A name that later saves use again: a regular file with a single link left there
   // is truncated and reused; anything else there (a link, a hard-linked file, a
-  // folder, a FIFO) is removed as an entry, never through it, and the file is
-  // created afresh, exclusively.
+  // empty folder, a FIFO) is removed as an entry, never through it, and the file is
+  // created afresh, exclusively; a folder that holds anything fails with EISDIR.
   Reuse,
   // As Reuse for a regular file (a hard-linked one is removed and created afresh), but
   // a link, folder or FIFO at the name fails the creation: never followed, never
@@ -62,6 +62,11 @@ ReplaceResult replace_file(const Folder& folder, const std::string& temp_name, c
                            const Fill& fill, const ReplaceOptions& options = {});
 ReplaceResult replace_file(const Folder& folder, const std::string& temp_name, const std::string& target_name,
                            std::string_view bytes, const ReplaceOptions& options = {});
+
+// Clears the temporary name `name` in `folder` for an exclusive creation: whatever is
+// there (a file, a link, a FIFO, an empty folder) is removed as an entry, never followed;
+// a folder that holds anything fails with EISDIR.
+IoResult<Unit> clear_temp_name(const Folder& folder, const std::string& name);
 
 // Opens the temporary file `name` in `folder` for writing as TempUse::Reuse describes.
 IoResult<File> open_reusable_temp(const Folder& folder, const std::string& name, std::uint32_t create_mode = 0666,

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pv/files/expected.hpp"
 #include "pv/files/fs.hpp"
@@ -58,6 +59,9 @@ inline constexpr std::string_view kNotDxfError = "The drawing filename must end 
 inline constexpr std::string_view kPathLeavesError = "The drawing path leaves the selected folder.";
 inline constexpr std::string_view kLinkLeavesError = "The drawing link leaves the selected folder.";
 inline constexpr std::string_view kNameTakenError = "That DXF filename already exists. Choose another detail ID.";
+// A drawing whose backup copy's name (its own and ".plovencade-backup") would not fit.
+inline constexpr std::string_view kDrawingNameTooLongError =
+    "The DXF filename is too long to keep a backup copy beside it. Choose a shorter detail ID.";
 
 // The drawing (`manifest` false) or the folder's manifest.json (`manifest` true) inside the
 // canonical folder `root`: the canonical parent folder joined with the file name as written.
@@ -122,8 +126,9 @@ Result<Unit> write_file_atomically(const files::Folder& folder, const std::strin
 // Whether `name` is one of the save's temporary names; its process id when it is.
 std::optional<pid_t> temporary_name_pid(std::string_view name);
 // Removes the save's temporary files in `folder` that processes no longer running
-// left behind (regular files only; anything else is left alone).
-void remove_stale_temporaries(const files::Folder& folder);
+// left behind: regular files whose names are exactly what temporary_name writes for
+// one of `targets` (the names the save writes there); anything else is left alone.
+void remove_stale_temporaries(const files::Folder& folder, const std::vector<std::string>& targets);
 
 // One save at a time in the process. A save left by an exception poisons it for good.
 class DetailSaveMutex {

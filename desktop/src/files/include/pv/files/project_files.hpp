@@ -56,6 +56,17 @@ inline constexpr std::string_view kRenamePrefix = "atomic rename over target: ";
 inline constexpr std::uint32_t kMaxBackupCopies = 20;
 inline constexpr std::string_view kBackupCopiesError = "the number of backup copies must be between 1 and 20";
 inline constexpr std::string_view kBackupFailedError = "the backup copy could not be written";
+// The longest name a folder entry may have: a project's temporary name and its backup
+// copies' names are its own name and more, so a long name leaves no room for them.
+inline constexpr std::size_t kMaxEntryNameBytes = 255;
+// The longest project name whose temporary name fits; and the longest whose numbered
+// copies (up to "(Backup 20)") and their temporary name fit.
+inline constexpr std::size_t kMaxSavedNameBytes = kMaxEntryNameBytes - 8;     // ".savetmp"
+inline constexpr std::size_t kMaxBackedUpNameBytes = kMaxEntryNameBytes - 19;  // " (Backup 1)" and ".savetmp"
+inline constexpr std::string_view kSaveNameTooLongError =
+    "the project file name is too long to be saved: use a name of at most 247 bytes";
+inline constexpr std::string_view kBackupNameTooLongError =
+    "the project file name is too long for backup copies: use a name of at most 236 bytes";
 inline constexpr std::string_view kBackupDidNotFinishError = "the backup copy did not finish";
 inline constexpr std::string_view kNotRegularProjectText = "the project path is not a regular file";
 inline constexpr std::string_view kStemNotUnicodeText = "the project file name is not valid Unicode";

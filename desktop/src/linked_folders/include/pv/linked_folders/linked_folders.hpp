@@ -28,6 +28,9 @@ using KeptFolderList = std::vector<std::string>;
 inline constexpr std::size_t kMaxKeptFolders = 64;
 inline constexpr std::string_view kListFileName = "linked-detail-folders.json";
 inline constexpr std::string_view kLogTarget = "app_lib::linked_folders";
+// Why a kept folder is not granted again at start (the log line's reason).
+inline constexpr std::string_view kLinkNowText = "it is a symbolic link now";
+inline constexpr std::string_view kHomeFolderText = "it is the home folder or a folder above it";
 
 inline constexpr std::string_view kChoiceNotSavedError = "The choice could not be saved on this computer. Try again.";
 inline constexpr std::string_view kNotFoundSuffix = " could not be found. It may have been moved, renamed or deleted.";
@@ -58,7 +61,8 @@ std::vector<bool> detail_folders_kept_linked(const std::vector<std::string>& roo
 
 // Grants a folder with everything below it; the scope's error on failure.
 using GrantFolder = std::function<pv::value::Result<void>(const stdfs::path&)>;
-// Grants every listed folder that still exists; never writes the list.
+// Grants every listed folder that still exists, unless it (or a folder on its way) is a
+// link now or it is the home folder, one above it or `/` (logged); never writes the list.
 void regrant_kept_folders(const files::KnownFolders& folders, const GrantFolder& grant);
 // The same against the application's file-system scope and the process's known folders.
 void regrant_kept_folders(shell::App& app);

@@ -46,7 +46,8 @@ class FsScope {
  public:
   explicit FsScope(FolderSource folders = known_folders);
 
-  // Grants exactly this file (its canonical path).
+  // Grants exactly this file (its canonical path). Neither grant is made for `/`, the
+  // home folder or a folder above it, whatever path leads there.
   pv::value::Result<void> allow_file(const stdfs::path& path);
   // Grants a folder and its direct entries, or everything below it when `recursive`.
   pv::value::Result<void> allow_directory(const stdfs::path& path, bool recursive);
@@ -73,6 +74,7 @@ class FsScope {
     Kind kind;
   };
   bool granted(const stdfs::path& canonical) const;
+  bool covers_home(const stdfs::path& canonical) const;
   std::optional<stdfs::path> granted_root(const stdfs::path& canonical) const;
   std::optional<stdfs::path> scope_root(const CommandScope& scope, const stdfs::path& canonical, bool deny) const;
   bool scope_matches(const CommandScope& scope, const stdfs::path& canonical, bool deny) const;
