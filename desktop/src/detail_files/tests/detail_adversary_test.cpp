@@ -46,22 +46,24 @@ class DetailAdversary : public testing::Test {
   stdfs::path lib_;
 };
 
-// A hard link or a symbolic link to an outside file at each of the save's temporary
-// names: the save succeeds and the outside file keeps its contents.
+// A hard link, a symbolic link to an outside file, a FIFO or an empty folder at each of
+// the save's temporary names: the save succeeds and the outside file keeps its contents.
 TEST_F(DetailAdversary, LinksPlantedAtEachTemporaryNameAreNeverWrittenThrough) {
   constexpr std::int64_t kNow = 1'700'000'000'123'456'789LL;
-  for (bool hard : {true, false}) {
+  enum class Plant { HardLink, Link, Fifo, EmptyFolder };
+  for (Plant plant : {Plant::HardLink, Plant::Link, Plant::Fifo, Plant::EmptyFolder}) {
     SetUp();
     FixedClock clock(kNow);
-    const auto victim = home_.outside / (hard ? "hard-victim" : "soft-victim");
+    const auto victim = home_.outside / ("victim-" + std::to_string(static_cast<int>(plant)));
     write_file(victim, "precious");
     for (const char* target : {"A-101.dxf.plovencade-backup", "manifest.json.plovencade-backup", "A-101.dxf",
                                "manifest.json"}) {
       const auto at = lib_ / temporary_name(target, ::getpid(), kNow);
-      if (hard) {
-        stdfs::create_hard_link(victim, at);
-      } else {
-        stdfs::create_symlink(victim, at);
+      switch (plant) {
+        case Plant::HardLink: stdfs::create_hard_link(victim, at); break;
+        case Plant::Link: stdfs::create_symlink(victim, at); break;
+        case Plant::Fifo: ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); break;
+        case Plant::EmptyFolder: stdfs::create_directory(at); break;
       }
     }
     auto saved = save();

@@ -112,6 +112,42 @@ TEST(ListFile, WritingCreatesTheFolderAndReplacesTheFileWhole) {
   EXPECT_EQ(listing(dir / "a" / "b"), std::vector<std::string>{"list.json"});
 }
 
+// A link, a FIFO or an empty folder at the list's temporary name goes as an entry and
+// the list is written; a folder holding something is left and the write refused.
+TEST(ListFile, WhateverSitsAtTheTemporaryNameIsRemovedAsAnEntry) {
+  struct Case {
+    const char* name;
+    void (*plant)(const stdfs::path& temp, const stdfs::path& victim);
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"link", [](const stdfs::path& t, const stdfs::path& v) { stdfs::create_symlink(v, t); }, true},
+      {"FIFO", [](const stdfs::path& t, const stdfs::path&) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }, true},
+      {"empty folder", [](const stdfs::path& t, const stdfs::path&) { stdfs::create_directory(t); }, true},
+      {"folder holding a file",
+       [](const stdfs::path& t, const stdfs::path&) {
+         stdfs::create_directory(t);
+         write_file(t / "mine", "x");
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const auto victim = dir / "victim";
+    write_file(victim, "precious");
+    const auto file = dir / "list.json";
+    c.plant(dir / "list.json.tmp", victim);
+    auto written = write_linked_folders(file, {"/x"});
+    EXPECT_EQ(written.ok(), c.written) << c.name;
+    EXPECT_EQ(read_file(victim), "precious") << c.name;
+    if (c.written) {
+      EXPECT_EQ(read_file(file), "[\n  \"/x\"\n]") << c.name;
+    } else {
+      EXPECT_EQ(written.error(), kChoiceNotSavedError) << c.name;
+    }
+  }
+}
+
 TEST(ListFile, FailedWriteKeepsTheOldListAndAnswersTheChoiceSentence) {
   TempDir dir;
   const auto file = dir / "list.json";
