@@ -128,6 +128,13 @@ void GtkWindowImpl::start_dragging() {
   auto* seat = gdk_display_get_default_seat(gtk_widget_get_display(window_));
   auto* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
   if (pointer == nullptr) return;
+  // The page asks after its press, so a quick click may be over by now; a move begun
+  // then would hold the window to the pointer until the next click, which would also
+  // swallow the second press of a double-click.
+  GdkModifierType buttons{};
+  if (auto* surface = gtk_widget_get_window(window_))
+    gdk_window_get_device_position(surface, pointer, nullptr, nullptr, &buttons);
+  if ((buttons & GDK_BUTTON1_MASK) == 0) return;
   gint x = 0;
   gint y = 0;
   gdk_device_get_position(pointer, nullptr, &x, &y);

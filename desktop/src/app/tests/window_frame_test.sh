@@ -59,14 +59,17 @@ drag() { # x y dx dy more
   local px=$1 py=$2 before="$X $Y $W $H"
   xdotool mousemove --sync "$px" "$py" mousedown 1
   local moved=0
+  # Within the screen: a pointer move off it never completes (--sync).
   for _ in $(seq 1 300); do
     px=$((px + $3)) py=$((py + $4))
+    ((px >= 0 && py >= 0 && px < screen_w && py < screen_h)) || break
     xdotool mousemove --sync "$px" "$py"
     geometry
     [[ "$X $Y $W $H" != "$before" ]] && { moved=1; break; }
   done
   for _ in $(seq 1 "$5"); do
     px=$((px + $3)) py=$((py + $4))
+    ((px >= 0 && py >= 0 && px < screen_w && py < screen_h)) || break
     xdotool mousemove --sync "$px" "$py"
   done
   xdotool mouseup 1
