@@ -1,8 +1,8 @@
 #pragma once
-// What the ACI 318 member checks share: input guards, λ, √f'c limits, the answer's frame.
+// What the ACI 318 member checks share: the input guard, λ, fy for design, √f'c limits, the
+// answer's frame.
 
 #include <cmath>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,11 +68,6 @@ class Guard {
   // A factor the standard bounds.
   Guard& factor(std::string_view key, double x, const Bounds& b, std::string_view provision) {
     g_.factor(key, x, b, provision);
-    return *this;
-  }
-  // A text that must be one of `known`.
-  Guard& choice(std::string_view key, std::string_view text, std::initializer_list<std::string_view> known) {
-    g_.choice(key, text, known);
     return *this;
   }
   // Any other condition, with the note to give when it fails ("Not checked: " is added).

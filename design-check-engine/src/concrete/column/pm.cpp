@@ -39,22 +39,24 @@ PmPoint to_record(const section::Point& p) {
   return r;
 }
 
-CheckResult pm_check(const section::Section& s, Confinement conf, double pu_kip, double mu_kip_ft,
+CheckResult pm_check(const section::Section& given, Confinement conf, double pu_kip, double mu_kip_ft,
                      const std::string& combo, const Aci318Edition& ed) {
   CheckResult r = answer("pmInteraction", "kip-ft", combo, ed.ref("§22.4, Table 21.2.2"));
+  std::string note;
+  section::Section s = given;
+  s.fy = design_fy(given.fy, ed, note);
   const double demand = std::fabs(mu_kip_ft);
   const double po = section::uniform_compression(s).Pn;
   const double phi_pn_max = section::phi_compression(conf) * section::pn_max_factor(conf) * po / kLbPerKip;
   const double phi_pnt = 0.9 * -section::uniform_tension(s).Pn / kLbPerKip;
-  std::string note;
   if (pu_kip > phi_pn_max || pu_kip < -phi_pnt) {
     const bool compression = pu_kip > phi_pn_max;
     r.demand = demand;
     r.capacity = 0.0;
     r.unity = compression ? pu_kip / phi_pn_max : -pu_kip / phi_pnt;
     r.status = Status::Fail;
-    note = compression ? "Pu exceeds φPn,max (§22.4.2.1): the axial load alone exceeds the column's strength."
-                       : "The axial tension exceeds φPnt: the reinforcement cannot carry it.";
+    add_note(note, compression ? "Pu exceeds φPn,max (§22.4.2.1): the axial load alone exceeds the column's strength."
+                               : "The axial tension exceeds φPnt: the reinforcement cannot carry it.");
     r.intermediates.nul("c").nul("Pn").nul("Mn").nul("phi").nul("epsilon_t").num("phiPnMax", phi_pn_max)
         .num("phiPnt", phi_pnt).str("note", note);
     return r;
