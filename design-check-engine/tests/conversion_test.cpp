@@ -53,7 +53,7 @@ TEST(CalcConversion, DefaultedRecordsAcceptAnEmptyObjectAndIgnoreUnknownKeys) {
 
 TEST(CalcConversion, OptionalKeysTakeNullAsAbsent) {
   const Value a = test::ok("nds2018_check_bending",
-                           R"({"fb":900,"sx":21.4,"b":1.5,"d":9.25,"cd":1,"demand":1000,"eminY":null,"overrides":null,"bracing":null})");
+                           R"({"fb":900,"sx":21.4,"b":1.5,"d":9.25,"cd":1,"demand":1000,"memberType":"DIM","eminY":null,"overrides":null,"bracing":null})");
   EXPECT_EQ(test::str(a, "status"), "OK");
 }
 

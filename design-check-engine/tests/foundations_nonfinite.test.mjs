@@ -34,3 +34,24 @@ test('footing checks refuse NaN and Infinity by key, and a footing without a rea
   assert.equal(plan.note, 'Check not made: B and L must be greater than 0.');
   assert.equal(calc.ibc2018_check_eccentric_soil_bearing({ p: 1, b: 5, l: 5, qAllow: NaN }), null);
 });
+
+test('a pole with a number that is not finite is refused by name and never adequate', () => {
+  const base = { p: 500, h: 5, b: 2, s1PerFt: 150, providedDepthFt: 6, axialLoadLb: 2000, verticalBearingPsf: 1500, bearingAreaFt2: 3.14 };
+  const cases = [
+    ['axialLoadLb', NaN, 'vertical'],
+    ['axialLoadLb', Infinity, 'vertical'],
+    ['bearingAreaFt2', Infinity, 'vertical'],
+    ['s1PerFt', Infinity, 'lateral'],
+    ['providedDepthFt', Infinity, 'lateral'],
+  ];
+  for (const edition of ['ibc2018', 'ibc2021', 'ibc2024']) {
+    for (const [key, x, channel] of cases) {
+      const r = calc[`${edition}_check_pole_post_embedment`]({ ...base, [key]: x });
+      assert.equal(r.adequate, false, `${edition} ${key}=${x}`);
+      assert.ok(
+        r.refusals.some((f) => f.code === 'INPUT_NOT_FINITE' && f.channel === channel && f.message === `\`${key}\` must be a finite number.`),
+        `${edition} ${key}=${x}: ${JSON.stringify(r.refusals)}`,
+      );
+    }
+  }
+});

@@ -58,7 +58,8 @@ describe('exports', () => {
 });
 
 describe('wood bending', () => {
-  const beam = (more) => ({ demand: 100, cd: 1, sx: 50, fb: 1000, emin: 500000, bracing: 'Full', methodology: 'ASD', memberType: 'DIM', ...more });
+  // The section modulus is that of the b x d rectangle.
+  const beam = (more) => ({ demand: 100, cd: 1, sx: (more.b * more.d ** 2) / 6, fb: 1000, emin: 500000, bracing: 'Full', methodology: 'ASD', memberType: 'DIM', ...more });
   test('size factor', () => {
     const cases = [
       [{ b: 1.5, d: 9.25 }, 1.1], [{ b: 1.5, d: 13.25 }, 0.9], [{ b: 3.5, d: 11.25 }, 1.1], [{ b: 3.5, d: 13.25 }, 1.0],

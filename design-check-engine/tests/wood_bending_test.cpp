@@ -30,7 +30,9 @@ struct FactorCase {
 
 TEST(WoodBending, SizeFactorTable) {
   auto member = [](const char* type, double b, double d, const std::string& more) {
-    return R"({"demand":100,"cd":1,"sx":50,"fb":1000,"emin":500000,"bracing":"Full","methodology":"ASD","memberType":")" +
+    // The section modulus of the b x d rectangle.
+    return R"({"demand":100,"cd":1,"sx":)" + std::to_string(b * d * d / 6.0) +
+           R"(,"fb":1000,"emin":500000,"bracing":"Full","methodology":"ASD","memberType":")" +
            std::string(type) + R"(","b":)" + std::to_string(b) + R"(,"d":)" + std::to_string(d) +
            (more.empty() ? "" : "," + more) + "}";
   };
@@ -297,17 +299,17 @@ TEST(WoodBending, GlulamVolumeFactor) {
   };
   const double douglas = std::pow(21.0 / 32.0, 0.1) * std::pow(12.0 / 24.0, 0.1);
   const std::vector<Case> cases{
-      {"32 ft 5-1/8 x 24", R"("b":5.125,"d":24,"lengthFeet":32)", douglas},
-      {"southern pine exponent", R"("b":5.125,"d":24,"lengthFeet":32,"species":"SOUTHERN PINE")",
+      {"32 ft 5-1/8 x 24", R"("sx":492,"b":5.125,"d":24,"lengthFeet":32)", douglas},
+      {"southern pine exponent", R"("sx":492,"b":5.125,"d":24,"lengthFeet":32,"species":"SOUTHERN PINE")",
        std::pow(21.0 / 32.0, 0.05) * std::pow(12.0 / 24.0, 0.05)},
-      {"short deep-enough member is capped at 1", R"("b":3.125,"d":9,"lengthFeet":10)", 1.0},
-      {"zero length counts as 1 ft", R"("b":5.125,"d":24,"lengthFeet":0)", std::min(1.0, std::pow(21.0, 0.1) * std::pow(0.5, 0.1))},
-      {"width held at 10.75", R"("b":14.25,"d":48,"lengthFeet":60)",
+      {"short deep-enough member is capped at 1", R"("sx":42.19,"b":3.125,"d":9,"lengthFeet":10)", 1.0},
+      {"zero length counts as 1 ft", R"("sx":492,"b":5.125,"d":24,"lengthFeet":0)", std::min(1.0, std::pow(21.0, 0.1) * std::pow(0.5, 0.1))},
+      {"width held at 10.75", R"("sx":492,"b":14.25,"d":48,"lengthFeet":60)",
        std::pow(21.0 / 60, 0.1) * std::pow(12.0 / 48, 0.1) * std::pow(5.125 / 10.75, 0.1)},
-      {"GLULAM takes the factor too", R"("b":5.125,"d":24,"lengthFeet":32,"memberType":"GLULAM")", douglas},
+      {"GLULAM takes the factor too", R"("sx":492,"b":5.125,"d":24,"lengthFeet":32,"memberType":"GLULAM")", douglas},
   };
   for (const auto& c : cases) {
-    const std::string json = std::string(R"({"demand":10000,"cd":1,"sx":492,"fb":2400,"memberType":"GLB","bracing":"Full",)") + c.keys + "}";
+    const std::string json = std::string(R"({"demand":10000,"cd":1,"fb":2400,"memberType":"GLB","bracing":"Full",)") + c.keys + "}";
     std::string fixed = json;
     if (std::string(c.keys).find("GLULAM") != std::string::npos) fixed.replace(fixed.find(R"("memberType":"GLB",)"), 19, "");
     const Value r = ok("nds2018_check_bending", fixed);

@@ -39,9 +39,9 @@ TEST(WoodShear, AdjustedShearAndItsInputs) {
   EXPECT_EQ(str(asd, "codeRef"), "NDS 2015 §3.4");
   EXPECT_EQ(test::at(asd, "intermediates.KF").kind(), Kind::Null);
 
-  const Value lrfd = ok("nds2024_check_shear", R"({"demand":1200,"cd":1.0,"a":20,"b":1.5,"d":11.25,"fv":180,"methodology":"LRFD"})");
+  const Value lrfd = ok("nds2024_check_shear", R"({"demand":1200,"cd":1.0,"a":15,"b":1.5,"d":11.25,"fv":180,"methodology":"LRFD"})");
   EXPECT_NEAR(num(lrfd, "capacity"), 180 * 2.88 * 0.75 * 0.7, 1e-9);
-  EXPECT_NEAR(num(lrfd, "intermediates.area"), 20, 0);  // a given area wins over b d
+  EXPECT_NEAR(num(lrfd, "intermediates.area"), 15, 0);  // a given (net) area wins over b d
   EXPECT_EQ(str(lrfd, "codeRef"), "NDS 2024 §3.4 + Appendix N");
 
   const Value lower = ok("nds2018_check_shear", R"({"demand":1200,"cd":1.0,"b":1.5,"d":11.25,"fv":180,"methodology":"lrfd"})");

@@ -5,6 +5,7 @@
 #include "common/export.hpp"
 #include "common/number_text.hpp"
 #include "foundations/ibc_checks.hpp"
+#include "foundations/ranges.hpp"
 
 namespace pv::calc::foundations {
 
@@ -15,6 +16,7 @@ FoundationResult check_concentric_soil_bearing(const FoundationConcentricInput& 
   const double area = in.b * in.l;
   std::string why = first_non_finite({{"p", in.p}, {"b", in.b}, {"l", in.l}, {"qAllow", in.qAllow}});
   if (why.empty() && bad_plan(in.b, in.l, in.p)) why = kPlanNote;
+  if (why.empty()) why = out_of_range({{"qAllow", in.qAllow}});
   if (!why.empty()) {
     not_made(r, std::move(why));
     r.capacity = in.qAllow;

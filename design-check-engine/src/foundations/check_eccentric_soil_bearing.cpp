@@ -5,6 +5,7 @@
 #include "common/export.hpp"
 #include "common/number_text.hpp"
 #include "foundations/ibc_checks.hpp"
+#include "foundations/ranges.hpp"
 
 namespace pv::calc::foundations {
 
@@ -25,6 +26,7 @@ std::optional<FoundationResult> check_eccentric_soil_bearing(const EccentricPara
 
   std::string why = first_non_finite({{"p", in.p}, {"ex", in.ex}, {"ey", in.ey}, {"b", in.b}, {"l", in.l}});
   if (why.empty() && bad_plan(in.b, in.l, in.p)) why = kPlanNote;
+  if (why.empty()) why = out_of_range({{"qAllow", in.qAllow}});
 
   if (!why.empty()) {
     not_made(r, std::move(why));

@@ -5,6 +5,7 @@
 #include "common/export.hpp"
 #include "common/number_text.hpp"
 #include "foundations/ibc_checks.hpp"
+#include "foundations/ranges.hpp"
 
 namespace pv::calc::foundations {
 
@@ -15,6 +16,10 @@ FoundationResult check_overturning(const FoundationOverturningInput& in, const I
   std::string why = first_non_finite(
       {{"p", in.p}, {"mx", in.mx}, {"my", in.my}, {"b", in.b}, {"l", in.l}, {"sf", in.sf}});
   if (why.empty() && (in.b < 0.0 || in.l < 0.0)) why = kPlanNote;
+  // A safety factor below 1 lets a footing that tips pass (§1807.2.3 asks 1.5, 1.1 with earthquake).
+  if (why.empty() && in.sf > 0.0) {
+    why = Guard("Check not made: ").factor("sf", in.sf, kStabilitySafetyFactor, ed.ref("§1807.2.3")).why();
+  }
   if (!why.empty()) {
     not_made(r, std::move(why));
     r.codeRef = ed.ref("§1605.1.1 (SF=" + shortest_decimal(in.sf) + ")");

@@ -5,6 +5,7 @@
 
 #include "common/export.hpp"
 #include "foundations/pole_embedment.hpp"
+#include "foundations/ranges.hpp"
 
 #include <string>
 #include <vector>
@@ -83,24 +84,53 @@ std::vector<Object> refusal_list(const std::vector<Refusal>& refusals) {
   return list;
 }
 
+// The first of `keys` that is not finite, or empty.
+std::string first_non_finite_key(std::initializer_list<std::pair<std::string_view, double>> keys) {
+  for (const auto& [key, x] : keys)
+    if (!std::isfinite(x)) return std::string(key);
+  return {};
+}
+
 }  // namespace
 
 Object check_pole_post_embedment(const PoleEmbedmentParams& in, const IbcEdition& ed) {
   std::vector<Refusal> refusals;
-  if (!(in.b > 0.0)) {
+  // A number that is not finite reads as "given" or "left out" in the tests below, and either
+  // way the pole could pass; it is refused by name.
+  auto not_finite = [&](std::string_view key, std::string_view channel) {
+    refusals.push_back({"INPUT_NOT_FINITE", std::string(channel), "`" + std::string(key) + "` must be a finite number."});
+  };
+  if (!std::isfinite(in.b)) {
+    not_finite("b", "lateral");
+  } else if (!(in.b > 0.0)) {
     refusals.push_back({"POLE_WIDTH_MISSING", "lateral", "The pole or footing diameter b must be greater than 0."});
   }
-  if (!(in.s1PerFt > 0.0)) {
+  if (!std::isfinite(in.s1PerFt)) {
+    not_finite("s1PerFt", "lateral");
+  } else if (!(in.s1PerFt > 0.0)) {
     refusals.push_back({"LATERAL_BEARING_MISSING", "lateral",
                         "The allowable lateral soil-bearing pressure per foot of depth must be greater than 0."});
+  } else if (auto why = out_of_range({{"s1PerFt", in.s1PerFt}}); !why.empty()) {
+    refusals.push_back({"INPUT_OUT_OF_RANGE", "lateral", why.substr(why.find('`'))});
   }
-  if (!(in.h >= 0.0) || !(in.p >= 0.0)) {
+  if (!(std::isfinite(in.h) && in.h >= 0.0) || !(std::isfinite(in.p) && in.p >= 0.0)) {
     refusals.push_back({"LOAD_INVALID", "lateral", "The lateral load and its height above grade must not be negative."});
   }
+  if (!std::isfinite(in.providedDepthFt)) not_finite("providedDepthFt", "lateral");
   const bool lateral_refused = !refusals.empty();
-  const bool wants_vertical = in.axialLoadLb > 0.0;
-  const bool vertical_inputs = in.verticalBearingPsf > 0.0 && in.bearingAreaFt2 > 0.0;
-  if (wants_vertical && !vertical_inputs) {
+  const std::string vertical_bad =
+      first_non_finite_key({{"axialLoadLb", in.axialLoadLb}, {"verticalBearingPsf", in.verticalBearingPsf},
+                            {"bearingAreaFt2", in.bearingAreaFt2}});
+  const std::string vertical_range = vertical_bad.empty() ? out_of_range({{"verticalBearingPsf", in.verticalBearingPsf}}) : "";
+  const bool vertical_refused = !vertical_bad.empty() || !vertical_range.empty();
+  if (!vertical_bad.empty()) {
+    not_finite(vertical_bad, "vertical");
+  } else if (!vertical_range.empty()) {
+    refusals.push_back({"INPUT_OUT_OF_RANGE", "vertical", vertical_range.substr(vertical_range.find('`'))});
+  }
+  const bool wants_vertical = in.axialLoadLb > 0.0 || vertical_refused;
+  const bool vertical_inputs = !vertical_refused && in.verticalBearingPsf > 0.0 && in.bearingAreaFt2 > 0.0;
+  if (wants_vertical && !vertical_inputs && !vertical_refused) {
     refusals.push_back({"VERTICAL_BEARING_MISSING", "vertical",
                         "The vertical check needs an allowable bearing pressure and a bearing area greater than 0."});
   }

@@ -5,6 +5,7 @@
 #include "common/export.hpp"
 #include "common/number_text.hpp"
 #include "foundations/ibc_checks.hpp"
+#include "foundations/ranges.hpp"
 
 namespace pv::calc::foundations {
 
@@ -13,6 +14,10 @@ using namespace detail;
 FoundationResult check_sliding(const FoundationSlidingInput& in, const IbcEdition& ed) {
   CheckResult r = base("sliding", "lb", in.comboName);
   std::string why = first_non_finite({{"p", in.p}, {"v", in.v}, {"mu", in.mu}, {"sf", in.sf}});
+  if (why.empty() && in.sf > 0.0) {
+    why = Guard("Check not made: ").factor("sf", in.sf, kStabilitySafetyFactor, ed.ref("§1807.2.3")).why();
+  }
+  if (why.empty()) why = Guard("Check not made: ").factor("mu", in.mu, kFriction, ed.ref("Table 1806.2")).why();
   if (!why.empty()) {
     not_made(r, std::move(why));
     r.codeRef = ed.ref("§1605.1.1 (μ=" + shortest_decimal(in.mu) + ", SF=" + shortest_decimal(in.sf) + ")");

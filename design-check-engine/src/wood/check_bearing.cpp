@@ -28,6 +28,13 @@ WoodResult check_bearing(const BearingParams& p, const NdsEdition& ed) {
                        "Bearing check requires Fc⊥, bearing width, bearing length, and reaction.",
                        inter(0, 0, 0, 0, 0, {}, {}, 0, 0, 0, 0, 0, 0));
   }
+  Guard g{kNotMade};
+  guard_value(g, "fcPerp", p.fcPerp);
+  guard_factors(g, 0.0, p.overrides, ed);
+  if (!g.ok()) {
+    return unavailable("bearingPerp", "psi", std::fabs(p.rPerp), p.comboName, ed.ref("§3.10"), g.why(),
+                       inter(0, 0, 0, 0, 0, {}, {}, 0, 0, 0, 0, 0, 0));
+  }
   const auto& o = p.overrides;
   const double CM = factor_or(o, &WoodOverrides::cmPerp, factor_or(o, &WoodOverrides::cm, 1.0));
   const double Ct = factor_or(o, &WoodOverrides::ct, 1.0);

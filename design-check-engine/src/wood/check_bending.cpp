@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "common/export.hpp"
+#include "common/number_text.hpp"
 #include "wood/member_common.hpp"
+#include "wood/size_factor.hpp"
 
 namespace pv::calc::wood {
 
@@ -11,26 +13,6 @@ namespace {
 
 constexpr double kKfBending = 2.54;
 constexpr double kPhiBending = 0.85;
-
-bool is_size_class(const std::optional<std::string>& sc, std::string_view name) {
-  return sc && equals_ignore_case(*sc, name);
-}
-
-double general_size_factor(double b, double d) {
-  if (b > 3.0 && b <= 4.0) {
-    if (d <= 4.0) return 1.5;
-    if (d <= 8.0) return 1.3;
-    if (d <= 10.0) return 1.2;
-    if (d <= 12.0) return 1.1;
-    return 1.0;
-  }
-  if (d <= 4.0) return 1.5;
-  if (d <= 6.0) return 1.3;
-  if (d <= 8.0) return 1.2;
-  if (d <= 10.0) return 1.1;
-  if (d <= 12.0) return 1.0;
-  return 0.9;
-}
 
 // Unbraced length of the compression edge, inches.
 double unbraced_length_in(const BendingParams& p) {
@@ -133,22 +115,8 @@ CheckResult not_made(const NdsEdition& ed, const BendingParams& p, Status status
 
 }  // namespace
 
-double bending_size_factor(const BendingParams& p) {
-  const bool dim = equals_ignore_case(p.memberType, "DIM");
-  const bool timber_like = equals_ignore_case(p.memberType, "TIMBER") ||
-                           (dim && (is_size_class(p.sizeClass, "BS") || is_size_class(p.sizeClass, "PT") ||
-                                    is_size_class(p.sizeClass, "TIMBER")));
-  if (timber_like && p.d > 12.0 && p.b >= 4.5) {
-    const double cf = std::min(std::pow(12.0 / p.d, 1.0 / 9.0), 1.0);
-    if (cf < 1.0) return cf;
-  }
-  if (!(dim && (!p.sizeClass || is_size_class(p.sizeClass, "DIM")))) return 1.0;
-  if (is_southern_pine(p.species)) return p.d <= 12.0 ? 1.0 : 0.9;
-  if (p.grade && equals_ignore_case(*p.grade, "stud")) {
-    if (p.d <= 4.0) return 1.1;
-    if (p.d <= 6.0) return 1.0;
-  }
-  return general_size_factor(p.b, p.d);
+std::optional<double> bending_size_factor(const BendingParams& p) {
+  return size_factor(SizedMember{p.memberType, p.sizeClass, p.grade, p.species, p.b, p.d}, SizedProperty::Fb);
 }
 
 WoodResult check_bending(const BendingParams& p, const NdsEdition& ed) {
@@ -157,10 +125,23 @@ WoodResult check_bending(const BendingParams& p, const NdsEdition& ed) {
   if (!(p.fb > 0.0) || !(p.sx > 0.0) || !(p.b > 0.0) || !(p.d > 0.0)) {
     return not_made(ed, p, Status::Ok, ed.ref("§3.3"), "Insufficient section properties for bending check.");
   }
+  Guard g{kNotMade};
+  guard_member_type(g, p.memberType, p.sizeClass);
+  guard_value(g, "fb", p.fb);
+  guard_value(g, "emin", p.emin);
+  if (p.eminY && is_glulam(p.memberType)) guard_value(g, "eminY", *p.eminY);  // only glulam reads it
+  guard_factors(g, p.cd, p.overrides, ed);
+  guard_section(g, p.b, p.d, p.sx, 0.0);
+  if (!g.ok()) return not_made(ed, p, Status::NotApplicable, ed.ref("§3.3"), g.why());
+  const std::optional<double> cf = bending_size_factor(p);
+  if (!cf) {
+    return not_made(ed, p, Status::NotApplicable, ed.ref("§4.3.6"),
+                    light_framing_width_note({p.memberType, p.sizeClass, p.grade, p.species, p.b, p.d}, ed.year));
+  }
   const auto& o = p.overrides;
   Bits k;
   k.Fb_tab = p.fb;
-  k.CF = bending_size_factor(p);
+  k.CF = *cf;
   k.CM = factor_or(o, &WoodOverrides::cm, 1.0);
   k.Ct = factor_or(o, &WoodOverrides::ct, 1.0);
   k.Ci = factor_or(o, &WoodOverrides::ci, 1.0);
@@ -224,8 +205,15 @@ WoodResult check_bending(const BendingParams& p, const NdsEdition& ed) {
 
   std::string note;
   k.CL = 1.0;
-  if (p.d > p.b && k.lu_in > 0.0 && k.Emin_prime > 0.0 && fb_for_stability > 0.0 &&
-      !(sawn && p.d / p.b <= 2.0)) {
+  const bool needs_stability = p.d > p.b && k.lu_in > 0.0 && fb_for_stability > 0.0 && !(sawn && p.d / p.b <= 2.0);
+  // Without Emin' the stability factor cannot be formed; CL = 1 would pass a beam that buckles.
+  if (needs_stability && !(k.Emin_prime > 0.0)) {
+    return not_made(ed, p, Status::NotApplicable, ed.ref("§3.3.3"),
+                    "No usable Emin was given for this beam. With its compression edge unbraced over " +
+                        shortest_decimal(k.lu_in) + " in and d > b it needs the beam stability factor CL (" +
+                        ed.ref("§3.3.3") + "), which is formed on Emin', so the check is not made.");
+  }
+  if (needs_stability) {
     const double ratio = k.lu_in / p.d;
     if (ratio <= 7.0) {
       k.le = 2.06 * k.lu_in;

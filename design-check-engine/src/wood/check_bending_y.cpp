@@ -4,6 +4,7 @@
 
 #include "common/export.hpp"
 #include "wood/column_bending.hpp"
+#include "wood/size_factor.hpp"
 
 namespace pv::calc::wood {
 
@@ -29,11 +30,11 @@ Intermediates intermediates_of(const Bits& k) {
 
 // Timbers loaded on the wide face take the flat-use adjustment of their table, not the depth
 // effect of the strong axis; dimension lumber keeps its size factor flatwise.
-double weak_axis_size_factor(const ColumnBendingParams& p) {
+std::optional<double> weak_axis_size_factor(const ColumnBendingParams& p) {
   const bool dim = equals_ignore_case(p.memberType, "DIM");
   const bool dim_class = !p.sizeClass || equals_ignore_case(*p.sizeClass, "DIM");
   if (!(dim && dim_class)) return 1.0;
-  return bending_size_factor(as_beam(p));
+  return size_factor({p.memberType, p.sizeClass, p.grade, p.species, p.b, p.d}, SizedProperty::Fb);
 }
 
 }  // namespace
@@ -49,11 +50,20 @@ WoodResult check_bending_y(const ColumnBendingParams& p, const NdsEdition& ed) {
   if (!(fb_ref > 0.0) || !(p.b > 0.0) || !(p.d > 0.0)) {
     return not_made("Insufficient section properties for bending check.");
   }
+  Guard g{kNotMade};
+  guard_member_type(g, p.memberType, p.sizeClass);
+  guard_value(g, "fb", p.fb);
+  guard_value(g, "fby", p.fby);
+  guard_factors(g, p.cd, p.overrides, ed);
+  guard_section(g, p.b, p.d, p.sx, 0.0);
+  if (!g.ok()) return not_made(g.why());
+  const std::optional<double> cf = weak_axis_size_factor(p);
+  if (!cf) return not_made(light_framing_width_note({p.memberType, p.sizeClass, p.grade, p.species, p.b, p.d}, ed.year));
   const auto& o = p.overrides;
   Bits k;
   k.Fb_tab = fb_ref;
   k.CD = load_duration(o, p.cd);
-  k.CF = weak_axis_size_factor(p);
+  k.CF = *cf;
   k.CL = 1.0;
   k.CM = factor_or(o, &WoodOverrides::cm, 1.0);
   k.Ct = factor_or(o, &WoodOverrides::ct, 1.0);

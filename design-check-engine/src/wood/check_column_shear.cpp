@@ -39,6 +39,10 @@ WoodResult check_column_shear(const ColumnShearParams& p, const NdsEdition& ed) 
   if (!bad) bad = first_bad_override(p.overrides);
   if (bad) return not_made(bad_input_note(*bad));
   if (!(p.fv > 0.0) || !(p.a > 0.0)) return not_made("Insufficient section properties for shear check.");
+  Guard g{kNotMade};
+  guard_value(g, "fv", p.fv);
+  guard_factors(g, p.cd, p.overrides, ed);
+  if (!g.ok()) return not_made(g.why());
 
   const auto& o = p.overrides;
   Bits k;

@@ -4,6 +4,7 @@
 
 #include "common/export.hpp"
 #include "wood/member_common.hpp"
+#include "wood/size_factor.hpp"
 
 namespace pv::calc::wood {
 
@@ -17,20 +18,9 @@ double column_stability(double fce, double fc_star, double c) {
   return std::clamp(half - std::sqrt(std::max(half * half - x / c, 0.0)), 0.0, 1.0);
 }
 
-double compression_size_factor(const CompressionParams& p) {
+std::optional<double> compression_size_factor(const CompressionParams& p) {
   if (p.overrides && p.overrides->cf) return *p.overrides->cf;
-  const bool dim = equals_ignore_case(p.memberType, "DIM");
-  if (!(dim && (!p.sizeClass || equals_ignore_case(*p.sizeClass, "DIM")))) return 1.0;
-  if (is_southern_pine(p.species)) return p.d <= 12.0 ? 1.0 : 0.9;
-  if (p.grade && equals_ignore_case(*p.grade, "stud")) {
-    if (p.d <= 4.0) return 1.05;
-    if (p.d <= 6.0) return 1.0;
-  }
-  if (p.d <= 4.0) return 1.15;
-  if (p.d <= 6.0) return 1.1;
-  if (p.d <= 8.0) return 1.05;
-  if (p.d <= 12.0) return 1.0;
-  return 0.9;
+  return size_factor({p.memberType, p.sizeClass, p.grade, p.species, p.b, p.d}, SizedProperty::Fc);
 }
 
 }  // namespace
@@ -68,6 +58,23 @@ WoodResult check_compression(const CompressionParams& p, const NdsEdition& ed) {
     return unavailable("axialCompression", "psi", std::fabs(p.pu), p.comboName, ed.ref("§3.6"),
                        "Missing design values or section properties.", inter(K{}));
   }
+  {
+    Guard g{kNotMade};
+    guard_member_type(g, p.memberType, p.sizeClass);
+    guard_value(g, "fc", p.fc);
+    guard_value(g, "emin", p.emin);
+    if (p.eminY && is_glulam(p.memberType)) guard_value(g, "eminY", *p.eminY);  // only glulam reads it
+    guard_factors(g, p.cd, p.overrides, ed);
+    guard_section(g, p.b, p.d, 0.0, p.a);
+    std::string why = g.why();
+    if (why.empty() && !compression_size_factor(p)) {
+      why = light_framing_width_note({p.memberType, p.sizeClass, p.grade, p.species, p.b, p.d}, ed.year);
+    }
+    if (!why.empty()) {
+      return unavailable("axialCompression", "psi", std::fabs(p.pu), p.comboName, ed.ref("§3.6"), std::move(why),
+                         inter(K{}));
+    }
+  }
   const bool usable_eminy = p.eminY && std::isfinite(*p.eminY) && *p.eminY > 0.0;
   if (glulam && !usable_eminy && p.leyFt > 0.0) {
     return unavailable("axialCompression", "psi", std::fabs(p.pu), p.comboName, ed.ref("§5.2.7"),
@@ -84,7 +91,7 @@ WoodResult check_compression(const CompressionParams& p, const NdsEdition& ed) {
   k.CM = factor_or(o, &WoodOverrides::cm, 1.0);
   k.Ct = factor_or(o, &WoodOverrides::ct, 1.0);
   k.Ci = factor_or(o, &WoodOverrides::ci, 1.0);
-  k.CF = compression_size_factor(p);
+  k.CF = *compression_size_factor(p);
   if (lrfd) {
     k.KF = 2.40;
     k.phi_c = 0.90;

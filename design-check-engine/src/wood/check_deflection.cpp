@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/export.hpp"
+#include "common/number_text.hpp"
 #include "wood/member_common.hpp"
 #include "wood/member_records.hpp"
 
@@ -53,9 +54,20 @@ WoodResult check_deflection(const DeflectionParams& p, const NdsEdition& ed) {
         .num("totalRatio", p.totalRatio).num("nSpans", p.nSpans).str("ibcLabel", p.ibcLabel);
     return v;
   };
-  if (bad || !(p.lengthFeet > 0.0) || !(limit_live || limit_total)) {
+  // A span ratio is L over the limit (240 for L/240); one of 1 or less is the limit typed as a fraction.
+  std::string ratio_note;
+  if (!bad) {
+    for (const auto& [key, ratio] : {std::pair{"liveRatio", p.liveRatio}, std::pair{"totalRatio", p.totalRatio}}) {
+      if (ratio > 0.0 && ratio <= 1.0 && ratio_note.empty()) {
+        ratio_note = std::string(kNotMade) + "`" + key + "` = " + shortest_decimal(ratio) +
+                     " must be greater than 1: a span ratio is L over the limit (240 for L/240).";
+      }
+    }
+  }
+  if (bad || !ratio_note.empty() || !(p.lengthFeet > 0.0) || !(limit_live || limit_total)) {
     r.demand = delta_total;
     r.not_made(bad                     ? bad_input_note(*bad)
+               : !ratio_note.empty()   ? ratio_note
                : !(p.lengthFeet > 0.0) ? "No span length was given, so the deflection is not checked."
                                        : "No deflection limit was given, so the deflection is not checked.");
     r.intermediates = intermediates();

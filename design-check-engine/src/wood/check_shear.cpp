@@ -29,6 +29,14 @@ WoodResult check_shear(const ShearParams& p, const NdsEdition& ed) {
                        "Insufficient section properties for shear check.",
                        inter(0, 0, 0, 0, 0, 0, {}, {}, {}, 0, 0, 0, 0, 0, 0, 0));
   }
+  Guard g{kNotMade};
+  guard_value(g, "fv", p.fv);
+  guard_factors(g, p.cd, p.overrides, ed);
+  guard_section(g, p.b, p.d, 0.0, p.a);
+  if (!g.ok()) {
+    return unavailable("shear", "psi", std::fabs(p.demand), p.comboName, ed.ref("§3.4"), g.why(),
+                       inter(0, 0, 0, 0, 0, 0, {}, {}, {}, 0, 0, 0, 0, 0, 0, 0));
+  }
   const auto& o = p.overrides;
   const double CD = factor_or(o, &WoodOverrides::cdOverride, p.cd);
   const double CM = factor_or(o, &WoodOverrides::cm, 1.0);

@@ -22,6 +22,9 @@ WoodResult check_shortening(const WoodShorteningInput& p, const NdsEdition& ed) 
   if (!(p.a > 0.0) || !(p.e > 0.0)) {
     return unavailable("shortening", "in", 0.0, p.comboName, ref, "Missing section properties.", inter(0, 0));
   }
+  if (Guard g{kNotMade}; !guard_value(g, "e", p.e).ok()) {
+    return unavailable("shortening", "in", 0.0, p.comboName, ref, g.why(), inter(0, 0));
+  }
   const double delta = std::fabs(p.pu) * L_in / (p.a * p.e);
   CheckResult r;
   r.channel = "shortening";

@@ -4,6 +4,7 @@
 #include "common/export.hpp"
 #include "wood/member_common.hpp"
 #include "wood/member_records.hpp"
+#include "wood/size_factor.hpp"
 
 namespace pv::calc::wood {
 
@@ -28,28 +29,10 @@ Intermediates intermediates_of(const Bits& k) {
   return v;
 }
 
-// Size factor for Ft of visually graded dimension lumber, by the dressed width d.
-double tension_size_factor(const TensionParams& p) {
+// Size factor for Ft of sawn lumber, by the dressed width d.
+std::optional<double> tension_size_factor(const TensionParams& p) {
   if (p.overrides && p.overrides->cf) return *p.overrides->cf;
-  const bool dim = equals_ignore_case(p.memberType, "DIM");
-  if (!(dim && (!p.sizeClass || equals_ignore_case(*p.sizeClass, "DIM")))) return 1.0;
-  if (is_southern_pine(p.species)) return p.d <= 12.0 ? 1.0 : 0.9;
-  if (p.grade) {
-    // Construction and Standard come only 2-4 in wide at 1.0; Utility 2-3 in wide takes 0.4.
-    if (equals_ignore_case(*p.grade, "Construction") || equals_ignore_case(*p.grade, "Standard")) return 1.0;
-    if (equals_ignore_case(*p.grade, "Utility")) return p.d <= 3.0 ? 0.4 : 1.0;
-    if (equals_ignore_case(*p.grade, "Stud")) {
-      if (p.d <= 4.0) return 1.1;
-      if (p.d <= 6.0) return 1.0;
-    }
-  }
-  if (p.d <= 4.0) return 1.5;
-  if (p.d <= 5.0) return 1.4;
-  if (p.d <= 6.0) return 1.3;
-  if (p.d <= 8.0) return 1.2;
-  if (p.d <= 10.0) return 1.1;
-  if (p.d <= 12.0) return 1.0;
-  return 0.9;
+  return size_factor({p.memberType, p.sizeClass, p.grade, p.species, p.b, p.d}, SizedProperty::Ft);
 }
 
 }  // namespace
@@ -68,6 +51,14 @@ WoodResult check_tension(const TensionParams& p, const NdsEdition& ed) {
   if (bad) return not_made(bad_input_note(*bad));
   const double area = p.a > 0.0 ? p.a : p.b * p.d;
   if (!(p.ft > 0.0) || !(area > 0.0)) return not_made("Missing design values or section properties.");
+  Guard g{kNotMade};
+  guard_member_type(g, p.memberType, p.sizeClass);
+  guard_value(g, "ft", p.ft);
+  guard_factors(g, p.cd, p.overrides, ed);
+  guard_section(g, p.b, p.d, 0.0, p.a);
+  if (!g.ok()) return not_made(g.why());
+  const std::optional<double> cf = tension_size_factor(p);
+  if (!cf) return not_made(light_framing_width_note({p.memberType, p.sizeClass, p.grade, p.species, p.b, p.d}, ed.year));
 
   const auto& o = p.overrides;
   Bits k;
@@ -76,7 +67,7 @@ WoodResult check_tension(const TensionParams& p, const NdsEdition& ed) {
   k.CM = factor_or(o, &WoodOverrides::cm, 1.0);
   k.Ct = factor_or(o, &WoodOverrides::ct, 1.0);
   k.Ci = factor_or(o, &WoodOverrides::ci, 1.0);
-  k.CF = tension_size_factor(p);
+  k.CF = *cf;
   // Structural composite lumber carries its manufacturer's length/volume factor for Ft.
   k.CV = 1.0;
   if (!is_glulam(p.memberType) && o && o->cvScl && std::isfinite(*o->cvScl) && *o->cvScl > 0.0) {

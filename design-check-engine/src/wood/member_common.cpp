@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "common/number_text.hpp"
+#include "wood/ranges.hpp"
+
 namespace pv::calc::wood {
 
 std::optional<std::string_view> first_bad(std::initializer_list<NamedInput> inputs) {
@@ -97,6 +100,77 @@ std::optional<std::string> first_bad_input(const WoodShorteningInput& p) {
 
 std::string bad_input_note(std::string_view key) {
   return "The check is not made: `" + std::string(key) + "` is not a finite, non-negative number.";
+}
+
+namespace {
+constexpr std::string_view kMemberTypes[] = {"DIM", "TIMBER", "GLB", "GLULAM", "SCL"};
+constexpr std::string_view kSizeClasses[] = {"DIM", "BS", "PT", "TIMBER", "DECK", "GLB", "SCL"};
+
+template <std::size_t N>
+bool known(std::string_view text, const std::string_view (&list)[N]) {
+  for (std::string_view k : list)
+    if (equals_ignore_case(k, text)) return true;
+  return false;
+}
+template <std::size_t N>
+std::string listed(const std::string_view (&list)[N]) {
+  std::string out;
+  for (std::string_view k : list) out += (out.empty() ? "\"" : ", \"") + std::string(k) + "\"";
+  return out;
+}
+}  // namespace
+
+Guard& guard_member_type(Guard& g, std::string_view member_type, const std::optional<std::string>& size_class) {
+  if (member_type.empty()) {
+    g.require(false, "`memberType` must be given: one of " + listed(kMemberTypes) + ".");
+  } else if (!known(member_type, kMemberTypes)) {
+    g.require(false, "`memberType` \"" + std::string(member_type) + "\" is not one of " + listed(kMemberTypes) + ".");
+  }
+  if (size_class && !known(*size_class, kSizeClasses)) {
+    g.require(false, "`sizeClass` \"" + *size_class + "\" is not one of " + listed(kSizeClasses) + ".");
+  }
+  return g;
+}
+
+Guard& guard_value(Guard& g, std::string_view key, double x) {
+  if (x != 0.0) g.in_range(key, x, range_of(kWoodRanges, key));
+  return g;
+}
+
+Guard& guard_factors(Guard& g, double cd, const std::optional<WoodOverrides>& o, const NdsEdition& ed,
+                     std::string_view prefix) {
+  const std::string table_232 = ed.ref("§2.3.2, Table 2.3.2");
+  if (cd != 0.0) g.factor("cd", cd, kLoadDuration, table_232);
+  if (!o) return g;
+  auto key = [&](std::string_view name) { return std::string(prefix) + std::string(name); };
+  if (o->cdOverride && *o->cdOverride != 0.0) g.factor(key("cdOverride"), *o->cdOverride, kLoadDuration, table_232);
+  // λ that is not positive is not used (λ then follows from CD); a larger one is refused.
+  if (o->lambda && *o->lambda > 0.0) g.factor(key("lambda"), *o->lambda, kTimeEffect, ed.ref("Table N3"));
+  const std::pair<std::string_view, const std::optional<double>*> reductions[] = {
+      {"cm", &o->cm},   {"ct", &o->ct},   {"ci", &o->ci},   {"cmPerp", &o->cmPerp},
+      {"cmE", &o->cmE}, {"ctE", &o->ctE}, {"ciE", &o->ciE}, {"cvr", &o->cvr}};
+  for (const auto& [name, f] : reductions) g.factor(key(name), *f, kReduction);
+  g.factor(key("cr"), o->cr, kRepetitive, ed.ref("§4.3.9"));
+  g.factor(key("cfu"), o->cfu, kFlatUse);
+  g.factor(key("cf"), o->cf, kSizeFactor);
+  if (o->cvScl && *o->cvScl > 0.0) g.factor(key("cvScl"), *o->cvScl, kCompositeVolume);
+  return g;
+}
+
+Guard& guard_section(Guard& g, double b, double d, double sx, double area) {
+  // Tabulated properties are rounded; 1% above the rectangle is still the rectangle.
+  constexpr double kRounding = 1.01;
+  if (b > 0.0 && d > 0.0 && sx > 0.0 && sx > kRounding * b * d * d / 6.0) {
+    g.require(false, "`sx` = " + shortest_decimal(sx) + " in³ is more than b d²/6 = " +
+                         shortest_decimal(std::round(b * d * d / 6.0 * 100.0) / 100.0) +
+                         " in³ of the section's " + shortest_decimal(b) + " × " + shortest_decimal(d) +
+                         " in rectangle; are b and d swapped?");
+  }
+  if (b > 0.0 && d > 0.0 && area > 0.0 && area > kRounding * b * d) {
+    g.require(false, "`a` = " + shortest_decimal(area) + " in² is more than b d = " +
+                         shortest_decimal(std::round(b * d * 100.0) / 100.0) + " in² of the section.");
+  }
+  return g;
 }
 
 }  // namespace pv::calc::wood

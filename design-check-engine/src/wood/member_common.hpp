@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/guard.hpp"
 #include "wood/nds_common.hpp"
 
 namespace pv::calc::wood {
@@ -30,6 +31,21 @@ std::optional<std::string> first_bad_input(const ShearParams& p);
 std::optional<std::string> first_bad_input(const BearingParams& p);
 std::optional<std::string> first_bad_input(const CompressionParams& p);
 std::optional<std::string> first_bad_input(const WoodShorteningInput& p);
+
+// The words that open the note of a check not made.
+inline constexpr std::string_view kNotMade = "The check is not made: ";
+
+// The member types the checks know; any other text, or none, is not assessed.
+Guard& guard_member_type(Guard& g, std::string_view member_type, const std::optional<std::string>& size_class);
+// A reference design value of the range table (`kWoodRanges`); 0 is a key left out.
+Guard& guard_value(Guard& g, std::string_view key, double x);
+// CD (0 is left out) and every factor override within its provision's limits.
+// `prefix` names where the factors sit in the record ("overrides.", or "" for the record's own keys).
+Guard& guard_factors(Guard& g, double cd, const std::optional<WoodOverrides>& o, const NdsEdition& ed,
+                     std::string_view prefix = "overrides.");
+// No section modulus above that of the b × d rectangle holding the section, and no area above
+// b d: b and d swapped, or a property of another member.
+Guard& guard_section(Guard& g, double b, double d, double sx, double area);
 
 // CD with its override, and the named factor override (default 1.0).
 inline double load_duration(const std::optional<WoodOverrides>& o, double cd) {

@@ -59,8 +59,8 @@ std::string method_ref(const NdsEdition& ed, std::string_view section, bool lrfd
 // Demand, capacity, unity (999 when it is not a number) and status.
 void finish(CheckResult& r, double demand, double capacity);
 
-// Size factor of the bending check.
-double bending_size_factor(const BendingParams& p);
+// Size factor of the bending check (empty: a light-framing grade wider than it comes).
+std::optional<double> bending_size_factor(const BendingParams& p);
 
 WoodResult check_bending(const BendingParams& p, const NdsEdition& ed);
 WoodResult check_shear(const ShearParams& p, const NdsEdition& ed);

@@ -8,6 +8,7 @@
 #include "common/export.hpp"
 #include "wood/member_common.hpp"
 #include "wood/member_records.hpp"
+#include "wood/size_factor.hpp"
 
 namespace pv::calc::wood {
 
@@ -29,19 +30,12 @@ SizeClass size_class_of(std::string_view s) {
 // A stress for a note, to two decimals at most.
 std::string number_text(double x) { return shortest_decimal(std::round(x * 100.0) / 100.0); }
 
-// Fc size factor of dimension lumber, as the compression check forms it.
-double compression_size_factor(const ServiceConditionParams& p) {
-  const std::optional<std::string> species = p.species.empty() ? std::nullopt : std::optional(p.species);
-  if (is_southern_pine(species)) return p.d <= 12.0 ? 1.0 : 0.9;
-  if (equals_ignore_case(p.grade, "stud")) {
-    if (p.d <= 4.0) return 1.05;
-    if (p.d <= 6.0) return 1.0;
-  }
-  if (p.d <= 4.0) return 1.15;
-  if (p.d <= 6.0) return 1.1;
-  if (p.d <= 8.0) return 1.05;
-  if (p.d <= 12.0) return 1.0;
-  return 0.9;
+// The size factor of dimension lumber, as the member checks form it.
+std::optional<double> dimension_size_factor(const ServiceConditionParams& p, SizedProperty property) {
+  SizedMember m{"DIM", std::nullopt, std::nullopt, std::nullopt, p.b, p.d};
+  if (!p.species.empty()) m.species = p.species;
+  if (!p.grade.empty()) m.grade = p.grade;
+  return size_factor(m, property);
 }
 
 // Fb size factor of decking, by its thickness (Table 4E).
@@ -90,15 +84,13 @@ ServiceConditionFactors service_condition_factors(const ServiceConditionParams& 
           out.notes.push_back("Without the section (b, d) the size factor is unknown, so CM for Fb" +
                               std::string(deck ? "" : " and Fc") + " keeps its wet value.");
         } else {
-          if (p.fb > 0.0) {
-            BendingParams bp;
-            bp.memberType = "DIM";
-            bp.species = species;
-            if (!p.grade.empty()) bp.grade = p.grade;
-            bp.b = p.b;
-            bp.d = p.d;
-            const double cf = deck ? decking_size_factor(p.b) : bending_size_factor(bp);
-            const double fb_cf = p.fb * cf;
+          const std::optional<double> cf_b = deck ? decking_size_factor(p.b) : dimension_size_factor(p, SizedProperty::Fb);
+          const std::optional<double> cf_c = dimension_size_factor(p, SizedProperty::Fc);
+          if (!cf_b) {
+            out.notes.push_back("The grade \"" + p.grade + "\" comes only 2 to 4 in wide, so the size factor is unknown "
+                                "and CM for Fb and Fc keeps its wet value.");
+          } else if (p.fb > 0.0) {
+            const double fb_cf = p.fb * *cf_b;
             if (fb_cf <= 1150.0) {
               out.cm.fb = 1.0;
               out.notes.push_back("Fb·CF = " + number_text(fb_cf) + " psi is not above 1150 psi, so CM for Fb is 1.0.");
@@ -106,9 +98,9 @@ ServiceConditionFactors service_condition_factors(const ServiceConditionParams& 
           } else {
             out.notes.push_back("Without Fb the exception Fb·CF ≤ 1150 psi cannot be judged, so CM for Fb is 0.85.");
           }
-          if (!deck) {
+          if (!deck && cf_c) {
             if (p.fc > 0.0) {
-              const double fc_cf = p.fc * compression_size_factor(p);
+              const double fc_cf = p.fc * *cf_c;
               if (fc_cf <= 750.0) {
                 out.cm.fc = 1.0;
                 out.notes.push_back("Fc·CF = " + number_text(fc_cf) + " psi is not above 750 psi, so CM for Fc is 1.0.");

@@ -63,6 +63,9 @@ struct Aspect {
   std::optional<double> factor;  // empty when the segment does not qualify
 };
 Aspect wall_aspect(const WallMaterial& m, double height_ft, double length_ft);
+// The factor of a segment whose capacity is summed with others along a line (§4.3.3.4.1,
+// Exception 1): 2bs/h beyond 2:1.
+inline double summing_factor(double ratio) { return ratio > 2.0 ? 2.0 / ratio : 1.0; }
 
 struct NamedInput {
   std::string_view key;

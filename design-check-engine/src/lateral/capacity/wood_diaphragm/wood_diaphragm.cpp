@@ -5,6 +5,7 @@
 #include "common/export.hpp"
 #include "lateral/capacity/records.hpp"
 #include "lateral/capacity/sdpws.hpp"
+#include "lateral/capacity/sdpws_ranges.hpp"
 
 namespace pv::calc::lateral::capacity::wood_diaphragm {
 
@@ -50,6 +51,12 @@ WoodResult check_diaphragm(const WoodDiaphragmParams& p, const SdpwsEdition& ed)
                      {"chordSlipSumIn", p.chordSlipSumIn}});
   }
   if (bad) return not_made(bad_input_note(*bad));
+  if (auto why = out_of_range({{"nominalUnitShearPlf", p.nominalUnitShearPlf},
+                               {"chordEPsi", p.chordEPsi},
+                               {"gaKipsPerIn", p.gaKipsPerIn}});
+      !why.empty()) {
+    return not_made(why);
+  }
   if (!(L > 0.0) || !(W > 0.0) || !(p.nominalUnitShearPlf > 0.0)) {
     return not_made("The diaphragm's span, depth and nominal unit shear are needed, so the check is not made.");
   }

@@ -5,6 +5,7 @@
 #include "common/export.hpp"
 #include "lateral/capacity/records.hpp"
 #include "lateral/capacity/sdpws.hpp"
+#include "lateral/capacity/sdpws_ranges.hpp"
 
 namespace pv::calc::lateral::capacity::wood_shear_wall {
 
@@ -42,6 +43,12 @@ WoodResult check_hold_down(const HoldDownParams& p, const SdpwsEdition& ed) {
                      {"allowableLb", p.allowableLb}});
   }
   if (bad) return not_made(bad_input_note(*bad));
+  {
+    Guard g("The check is not made: ");
+    g.factor("deadLoadFactor", p.deadLoadFactor, kDeadLoadFactor);
+    std::string why = g.ok() ? out_of_range({{"allowableLb", p.allowableLb}}) : g.why();
+    if (!why.empty()) return not_made(why);
+  }
   if (!(h > 0.0) || !(bs > 0.0)) {
     return not_made("The segment's height and length are needed, so the check is not made.");
   }

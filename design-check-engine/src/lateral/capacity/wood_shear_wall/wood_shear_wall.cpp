@@ -1,11 +1,14 @@
 // A segmented shear-wall line (SDPWS §4.3.5.1): the capacity is the sum over the full-height
-// segments that qualify of their allowable unit shear (with the aspect-ratio factor) times
-// their length, against the line's shear.
+// segments that qualify of their allowable unit shear times their length, against the line's
+// shear. Summing capacities distributes the shear in proportion to them, which §4.3.3.4.1
+// (Exception 1) allows only where every segment steeper than 2:1 takes 2bs/h; the single
+// segment's 1.25 - 0.125 h/bs would need the distribution by equal deflection instead.
 #include <cmath>
 
 #include "common/export.hpp"
 #include "lateral/capacity/records.hpp"
 #include "lateral/capacity/sdpws.hpp"
+#include "lateral/capacity/sdpws_ranges.hpp"
 
 namespace pv::calc::lateral::capacity::wood_shear_wall {
 
@@ -17,7 +20,7 @@ WoodResult check_wall_line(const ShearWallLineParams& p, const SdpwsEdition& ed)
   r.channel = "shearWallLine";
   r.unit = "lb";
   r.combo = p.comboName;
-  r.codeRef = ed.ref("§4.3.5.1");
+  r.codeRef = ed.ref("§4.3.5.1, §4.3.3.4.1");
 
   double capacity = 0.0, qualifying_length = 0.0;
   std::optional<double> v, ratio, factor, vAllow;
@@ -49,6 +52,7 @@ WoodResult check_wall_line(const ShearWallLineParams& p, const SdpwsEdition& ed)
     }
   }
   if (bad) return not_made(bad_input_note(*bad));
+  if (auto why = out_of_range({{"nominalUnitShearPlf", p.nominalUnitShearPlf}}); !why.empty()) return not_made(why);
   if (p.segments.empty()) return not_made("No wall segments were given, so the check is not made.");
   if (!(p.nominalUnitShearPlf > 0.0)) return not_made("No nominal unit shear was given, so the check is not made.");
 
@@ -64,7 +68,8 @@ WoodResult check_wall_line(const ShearWallLineParams& p, const SdpwsEdition& ed)
       segments.push_back(std::move(row));
       continue;
     }
-    const Aspect a = wall_aspect(wsp, s.heightFt, s.lengthFt);
+    Aspect a = wall_aspect(wsp, s.heightFt, s.lengthFt);
+    if (a.qualifies) a.factor = summing_factor(a.ratio);
     row.num("aspectRatio", a.ratio);
     if (!a.qualifies) {
       row.nul("factor").nul("vAllowPlf").nul("capacityLb").flag("qualifies", false);

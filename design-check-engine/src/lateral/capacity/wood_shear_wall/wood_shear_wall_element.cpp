@@ -5,6 +5,7 @@
 #include "common/export.hpp"
 #include "lateral/capacity/records.hpp"
 #include "lateral/capacity/sdpws.hpp"
+#include "lateral/capacity/sdpws_ranges.hpp"
 
 namespace pv::calc::lateral::capacity::wood_shear_wall {
 
@@ -37,6 +38,7 @@ WoodResult check_element(const ShearWallElementParams& p, const SdpwsEdition& ed
     bad = first_bad({{"lengthFt", p.lengthFt}, {"heightFt", p.heightFt}, {"nominalUnitShearPlf", p.nominalUnitShearPlf}});
   }
   if (bad) return not_made(bad_input_note(*bad));
+  if (auto why = out_of_range({{"nominalUnitShearPlf", p.nominalUnitShearPlf}}); !why.empty()) return not_made(why);
   const WallMaterial* m = wall_material(p.material);
   if (m == nullptr) {
     return not_made("The sheathing material \"" + p.material + "\" is not one of " + wall_material_keys() + ".");

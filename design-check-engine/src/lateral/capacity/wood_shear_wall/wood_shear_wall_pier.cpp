@@ -6,6 +6,7 @@
 #include "common/export.hpp"
 #include "lateral/capacity/records.hpp"
 #include "lateral/capacity/sdpws.hpp"
+#include "lateral/capacity/sdpws_ranges.hpp"
 
 namespace pv::calc::lateral::capacity::wood_shear_wall {
 
@@ -48,6 +49,7 @@ WoodResult check_piers(const ShearWallPierParams& p, const SdpwsEdition& ed) {
     if (!std::isfinite(p.pierWidthsFt[i]) || p.pierWidthsFt[i] < 0.0) bad = "pierWidthsFt[" + std::to_string(i) + "]";
   }
   if (bad) return not_made(bad_input_note(*bad));
+  if (auto why = out_of_range({{"nominalUnitShearPlf", p.nominalUnitShearPlf}}); !why.empty()) return not_made(why);
   bool zero_width = false;
   for (double b : p.pierWidthsFt) {
     total_width += b;

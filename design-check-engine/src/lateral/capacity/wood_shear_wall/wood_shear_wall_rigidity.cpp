@@ -5,6 +5,7 @@
 #include "common/export.hpp"
 #include "lateral/capacity/records.hpp"
 #include "lateral/capacity/sdpws.hpp"
+#include "lateral/capacity/sdpws_ranges.hpp"
 
 namespace pv::calc::lateral::capacity::wood_shear_wall {
 
@@ -19,6 +20,10 @@ ShearWallRigidity wall_rigidity(const ShearWallRigidityParams& p, const SdpwsEdi
                             {"gaKipsPerIn", p.gaKipsPerIn},
                             {"anchorageSlipIn", p.anchorageSlipIn}})) {
     out.note = bad_input_note(*bad);
+    return out;
+  }
+  if (auto why = out_of_range({{"chordEPsi", p.chordEPsi}, {"gaKipsPerIn", p.gaKipsPerIn}}); !why.empty()) {
+    out.note = why;
     return out;
   }
   if (!(p.heightFt > 0.0) || !(p.lengthFt > 0.0)) {

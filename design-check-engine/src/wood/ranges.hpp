@@ -1,0 +1,51 @@
+#pragma once
+// Physical ranges of the wood checks' reference design values, in psi as the keys are. Sawn
+// lumber, timbers, glulam and composite lumber all lie inside them; a value typed in ksi, in
+// million psi or in psf does not.
+
+#include <array>
+
+#include "common/guard.hpp"
+
+namespace pv::calc::wood {
+
+namespace range {
+inline constexpr Slip kKsi{0.001, "ksi"};
+inline constexpr Slip kPsf{144.0, "psf"};
+inline constexpr Slip kMillionPsi{1.0e-6, "million psi"};
+
+inline constexpr Range kFb{100.0, 5000.0, "psi", {kKsi, kPsf}};
+inline constexpr Range kFt{50.0, 4000.0, "psi", {kKsi, kPsf}};
+inline constexpr Range kFv{50.0, 1000.0, "psi", {kKsi, kPsf}};
+inline constexpr Range kFc{100.0, 6000.0, "psi", {kKsi, kPsf}};
+inline constexpr Range kFcPerp{100.0, 2000.0, "psi", {kKsi, kPsf}};
+inline constexpr Range kE{100000.0, 5000000.0, "psi", {kKsi, kMillionPsi}};
+inline constexpr Range kEmin{50000.0, 3000000.0, "psi", {kKsi, kMillionPsi}};
+}  // namespace range
+
+// Every key of the wood records that holds a reference design value. A value of 0 is a key left
+// out (each check says what it does without it); any other value must lie in its range.
+inline constexpr std::array<KeyRange, 9> kWoodRanges{{
+    {"fb", range::kFb},
+    {"fby", range::kFb},
+    {"ft", range::kFt},
+    {"fv", range::kFv},
+    {"fc", range::kFc},
+    {"fcPerp", range::kFcPerp},
+    {"e", range::kE},
+    {"emin", range::kEmin},
+    {"eminY", range::kEmin},
+}};
+
+// Factor limits: CD of Table 2.3.2 (0.9 permanent to 2.0 impact), λ of Table N3 (at most 1.25),
+// the service factors at most 1, the repetitive, flat-use, size and volume factors at most their
+// tables' largest values.
+inline constexpr Bounds kLoadDuration{0.9, false, 2.0, false};
+inline constexpr Bounds kTimeEffect{0.0, true, 1.25, false};
+inline constexpr Bounds kReduction{0.0, false, 1.0, false};          // CM, Ct, Ci, Cvr: [0, 1]
+inline constexpr Bounds kRepetitive{0.0, false, 1.15, false};        // Cr
+inline constexpr Bounds kFlatUse{0.0, false, 1.3, false};            // Cfu
+inline constexpr Bounds kSizeFactor{0.0, false, 1.5, false};         // CF
+inline constexpr Bounds kCompositeVolume{0.0, true, 1.5, false};     // CV of composite lumber
+
+}  // namespace pv::calc::wood
