@@ -35,7 +35,7 @@ TEST(LateralAnswers, KeysInTheOrderTheCallersRead) {
        "available,siteClass,SS,S1,Fa,Fv,SMS,SM1,SDS,SD1,T0,Ts,TL,siteSpecificRequired,ordinates,codeRef,note,steps"},
       {"lateral_period_cs_asce7_10", R"({"SDS":1,"SD1":0.6,"R":8,"hnFt":40})",
        "available,Ct,x,Ta,Cu,CuTa,T,CsShort,CsLong,CsMin,CsMinS1,Cs,governing,codeRef,note,steps"},
-      {"lateral_elf_asce7_16", R"({"SDS":1,"SD1":0.6,"R":8,"hnFt":40,"levels":[{"heightFt":10,"weightKip":5}]})",
+      {"lateral_elf_asce7_16", R"({"SDS":1,"SD1":0.6,"R":8,"hnFt":10,"levels":[{"heightFt":10,"weightKip":5}]})",
        "available,Ct,x,Ta,Cu,CuTa,T,CsShort,CsLong,CsMin,CsMinS1,Cs,governing,k,WKip,VKip,levels,combo,codeRef,note,steps"},
       {"lateral_story_drift_asce7_16", R"({"Cd":4,"stories":[{"heightFt":10,"elasticDisplacementIn":0.2}]})",
        "stories,governingIndex,available,codeRef,note,steps"},

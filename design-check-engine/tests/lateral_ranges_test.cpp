@@ -18,6 +18,8 @@ using lateral::demand::kDemandRanges;
 constexpr const char* kSpectrum16 = R"({"SS":1,"S1":0.4,"siteClass":"D","TL":8})";
 constexpr const char* kSpectrum22 = R"({"SMS":1.2,"SM1":0.9,"SS":1,"S1":0.5})";
 constexpr const char* kPeriod = R"({"SDS":1,"SD1":0.6,"S1":0.6,"TL":8,"R":8,"Ie":1,"hnFt":40,"siteClass":"C"})";
+constexpr const char* kElf =
+    R"({"SDS":1,"SD1":0.6,"S1":0.6,"TL":8,"R":8,"Ie":1,"hnFt":40,"siteClass":"C","levels":[{"heightFt":20,"weightKip":100},{"heightFt":40,"weightKip":80}]})";
 constexpr const char* kEffects = R"({"QE":10,"D":5,"SDS":1,"Omega0":2.5,"rho":1.3})";
 constexpr const char* kDiaphragm = R"({"SDS":1,"Ie":1,"rho":1,"Omega0":2.5,"levels":[{"weightKip":100,"FxKip":10}]})";
 constexpr const char* kCollector = R"({"sdc":"D","SDS":1,"Ie":1,"Omega0":2.5,"FxKip":60,"FpxKip":70,"wpxKip":300,"collectorFraction":0.4})";
@@ -43,7 +45,9 @@ TEST(LateralRanges, EveryParameterIsSweptThroughTheOperationsThatReadIt) {
       sweep("SDS of Cs", "lateral_period_cs_asce7_16", kPeriod, "SDS"),
       sweep("SD1 of Cs", "lateral_period_cs_asce7_22", kPeriod, "SD1"),
       sweep("S1 of Cs", "lateral_period_cs_asce7_10", kPeriod, "S1"),
-      sweep("TL of Cs", "lateral_elf_asce7_16", kPeriod, "TL"),
+      sweep("TL of Cs", "lateral_period_cs_asce7_16", kPeriod, "TL"),
+      sweep("TL of the ELF", "lateral_elf_asce7_16", kElf, "TL"),
+      sweep("R of the ELF", "lateral_elf_asce7_22", kElf, "R"),
       sweep("R", "lateral_period_cs_asce7_16", kPeriod, "R"),
       sweep("Ie of Cs", "lateral_period_cs_asce7_10", kPeriod, "Ie"),
       sweep("rho of the load effects", "lateral_load_effects_asce7_16", kEffects, "rho"),
@@ -84,7 +88,7 @@ TEST(LateralRanges, AZeroThatMeansNotGivenIsNoRangeFault) {
       {"lateral_period_cs_asce7_16", R"({"SDS":1,"SD1":0.6,"R":8,"hnFt":40})"},
       {"lateral_spectrum_asce7_16", R"({"SS":1,"S1":0.4,"siteClass":"D","TL":0})"},
       {"lateral_load_effects_asce7_16", R"({"QE":10,"SDS":1})"},
-      {"lateral_collector_force_asce7_16", R"({"sdc":"B","SDS":1,"wpxKip":300,"FpxKip":70})"},
+      {"lateral_collector_force_asce7_16", R"({"sdc":"B","SDS":1,"Omega0":0,"wpxKip":300,"FpxKip":70})"},
   };
   for (const auto& c : cases) {
     const Value r = test::ok(c.op, c.json);

@@ -94,7 +94,8 @@ ElfResult elf(const ElfInput& in, const Asce7Edition& ed) {
     std::string f = "`hnFt` = " + fmt(in.hnFt) + " is above the top level (`levels[" +
                     std::to_string(in.levels.size() - 1) + "].heightFt` = " + fmt(top) +
                     " ft): hn is the height of the highest level above the base (" + ed.ref("§11.2") + ")";
-    f += in.hnFt / 12.0 <= top * (1.0 + 1e-9) ? "; is it in inches?" : ".";
+    const double in_feet = in.hnFt / 12.0;
+    f += in_feet <= top * (1.0 + 1e-9) && in_feet >= 0.5 * top ? "; is it in inches?" : ".";
     r.note = f;
     r.steps = log.take();
     return r;
