@@ -19,7 +19,7 @@ const W12x96 = { shape: 'I', d: 12.7, bf: 12.2, tf: 0.9, tw: 0.55 };
 
 for (const ed of ['10', '16', '22']) {
   test(`AISC 360-${ed}: flexure, compression and base plate`, () => {
-    const m = calc[`aisc360_${ed}_check_bending`]({ muKipFt: 266, methodology: 'LRFD', section: W18x50, fyKsi: 50, comboName: 'U2' });
+    const m = calc[`aisc360_${ed}_check_bending`]({ muKipFt: 266, methodology: 'LRFD', section: W18x50, fyKsi: 50, unbracedLengthFt: 0, comboName: 'U2' });
     assert.deepEqual(Object.keys(m), KEYS);
     assert.equal(m.channel, 'moment');
     assert.equal(m.combo, 'U2');
