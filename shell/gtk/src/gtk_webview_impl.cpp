@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "context_menu.hpp"
 #include "glib_callbacks.hpp"
 #include "gtk_channel.hpp"
 #include "native_view.hpp"
@@ -23,26 +24,6 @@ std::string termination_text(WebKitWebProcessTerminationReason reason) {
     case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "the program ended it";
   }
   return "for an unknown reason (" + std::to_string(static_cast<int>(reason)) + ")";
-}
-
-// The stock items that navigate the page or open it elsewhere: the program's pages
-// are not browsed, and a reload would throw away the open project.
-bool is_navigation_item(WebKitContextMenuAction action) {
-  switch (action) {
-    case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK:
-    case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD:
-    case WEBKIT_CONTEXT_MENU_ACTION_STOP:
-    case WEBKIT_CONTEXT_MENU_ACTION_RELOAD:
-    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK:
-    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
-    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
-    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
-    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
-    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
-      return true;
-    default:
-      return false;
-  }
 }
 
 }  // namespace
@@ -235,20 +216,7 @@ void GtkWebviewImpl::on_process_terminated(WebKitWebView*, WebKitWebProcessTermi
 
 gboolean GtkWebviewImpl::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
                                          WebKitHitTestResult*, gpointer) {
-  return guarded([&]() -> gboolean {
-    // What stays is the editing and copying a field or a selection offers (and the
-    // inspector when developer extras are on); a menu left with nothing is not shown.
-    bool anything_left = false;
-    for (GList* item = webkit_context_menu_get_items(menu); item != nullptr;) {
-      auto* entry = static_cast<WebKitContextMenuItem*>(item->data);
-      item = item->next;
-      if (is_navigation_item(webkit_context_menu_item_get_stock_action(entry)))
-        webkit_context_menu_remove(menu, entry);
-      else if (!webkit_context_menu_item_is_separator(entry))
-        anything_left = true;
-    }
-    return anything_left ? FALSE : TRUE;
-  });
+  return guarded([&]() -> gboolean { return remove_navigation_items(menu) ? FALSE : TRUE; });
 }
 
 void GtkWebviewImpl::load_again() {

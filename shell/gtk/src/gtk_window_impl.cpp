@@ -74,8 +74,7 @@ void GtkWindowImpl::build() {
   connect(window_, "focus-in-event", &GtkWindowImpl::on_focus_in, this);
   connect(window_, "focus-out-event", &GtkWindowImpl::on_focus_out, this);
   connect(window_, "configure-event", &GtkWindowImpl::on_configure, this);
-  resize_border_ = !config_.decorations && config_.resizable;
-  if (resize_border_) {
+  if (!config_.decorations && config_.resizable) {
     gtk_widget_add_events(window_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_LEAVE_NOTIFY_MASK);
     connect(window_, "motion-notify-event", &GtkWindowImpl::on_border_motion, this);
     connect(window_, "leave-notify-event", &GtkWindowImpl::on_border_leave, this);

@@ -90,8 +90,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   std::shared_ptr<GtkWebviewImpl> webview_;
   std::optional<std::array<int, 4>> geometry_;  // x, y, width, height
   bool destroyed_ = false;
-  bool resize_border_ = false;  // undecorated and resizable
-  bool border_shown_ = false;
+  bool border_shown_ = false;  // undecorated, resizable, and neither maximised nor tiled
 };
 
 }  // namespace pv::shell::gtk
