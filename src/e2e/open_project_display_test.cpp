@@ -307,7 +307,12 @@ struct Program {
     return answer.get();
   }
 
-  Rect main_window() { return geometry(window_named("Plovencade")); }
+  // The main window stays maximised: its place is read once, before other windows come.
+  std::optional<Rect> main_rect;
+  Rect main_window() {
+    if (!main_rect) main_rect = geometry(window_named("Plovencade"));
+    return *main_rect;
+  }
 
   json ready() {
     return page.wait("the page listens for drops",
@@ -473,10 +478,15 @@ TEST(OpenProject, ADroppedProjectOpensAndSavesBackAndTheHelpWindowTakesNoDrop) {
     keys_to("Replace file", "alt+r");
     shown = p.saved_message();
   });
-  // Feedback while each file was over the window.
-  EXPECT_EQ(after_help["feedback"], (json::array({{{"kind", "notProject"}, {"text", "Not a Plovencade project"}},
-                                                  {{"kind", "project"}, {"text", "Drop to open house.pvd"}},
-                                                  {{"kind", "notProject"}, {"text", "Not a Plovencade project"}}})));
+  // Feedback while each file was over the main window; the file carried to the help window
+  // may cross it on the way.
+  json feedback = json::array();
+  for (const auto& f : after_help["feedback"])
+    if (f["text"] != "Drop to open other.pvd") feedback.push_back(f);
+  EXPECT_EQ(feedback, (json::array({{{"kind", "notProject"}, {"text", "Not a Plovencade project"}},
+                                    {{"kind", "project"}, {"text", "Drop to open house.pvd"}},
+                                    {{"kind", "notProject"}, {"text", "Not a Plovencade project"}}})))
+      << after_help["feedback"].dump();
   EXPECT_EQ(after_help["messages"],
             (json::array({{{"tone", "warning"}, {"parts", {"notes.txt is not a Plovencade project."}}},
                           {{"tone", "success"}, {"parts", {"Opened " + house.string() + "."}}},
