@@ -41,8 +41,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // Reports the page's state whenever it changes: the project named in the title bar,
-// the status line (and every one shown so far), the drop feedback seen, the save
-// button's place, and which drag events the page listens for.
+// the status line (and every one shown so far), the drop feedback seen and the save
+// button's place. The program adds whether the page listens for drops.
 constexpr const char* kProbe = R"JS(
 (() => {
   // The main page only: the help window's pages run the probe too.
@@ -50,13 +50,6 @@ constexpr const char* kProbe = R"JS(
   window.__pvOpenProbe = true;
   const bridge = window.__PLOVENCADE__;
   if (!bridge) return;
-  const listening = [];
-  const pageInvoke = bridge.invoke.bind(bridge);
-  bridge.invoke = async (name, args) => {
-    const answer = await pageInvoke(name, args);
-    if (name === 'plugin:event|listen') { listening.push(args.event); send(); }
-    return answer;
-  };
   const messages = [];
   const feedback = [];
   let last = '';
@@ -76,17 +69,21 @@ constexpr const char* kProbe = R"JS(
       ready: !!save,
       busy: save ? save.disabled : false,
       project: name ? name.textContent : null,
-      message, messages, feedback, listening,
+      message, messages, feedback,
       save: r ? { x: r.left + r.width / 2, y: r.top + r.height / 2 } : null,
       viewport: { w: innerWidth, h: innerHeight },
     };
   }
-  function send() {
+  // The answer says whether the shell offers drops to this page yet; until it does, the
+  // state goes again with the next frame.
+  function send(again) {
     const s = snapshot();
     const text = JSON.stringify(s);
-    if (text === last) return;
+    if (text === last && !again) return;
     last = text;
-    pageInvoke('pv_e2e_state', s).catch(() => {});
+    bridge.invoke('pv_e2e_state', s).then((heard) => {
+      if (!heard) requestAnimationFrame(() => send(true));
+    }, () => {});
   }
   new MutationObserver(send).observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
 })();
@@ -130,7 +127,8 @@ class PageState {
   bool ended_ = false;
 };
 
-// A home of its own: Documents is a save root, nothing else exists.
+// A home of its own, as a desktop account has it: Documents (a save root) and the local
+// data folder, without the program's folders.
 struct Home {
   fs::path root;
   fs::path documents;
@@ -140,6 +138,7 @@ struct Home {
     root = fs::canonical(fs::path(mkdtemp(pattern.data())));
     documents = root / "Documents";
     fs::create_directories(documents);
+    fs::create_directories(root / ".local" / "share");
     fs::create_directories(root / ".config");
     std::ofstream(root / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n";
     setenv("HOME", root.c_str(), 1);
@@ -271,8 +270,11 @@ struct Program {
     builder.plugin(std::make_unique<ProbePlugin>());
     builder.invoke_handler([this](pv::shell::CommandCall& call) {
       if (call.name != "pv_e2e_state") return pv::dispatch::invoke_handler(call);
-      page.set(std::get<json>(call.payload));
-      call.responder->resolve_json("null");
+      json state = std::get<json>(call.payload);
+      const bool heard = app->webview_listens("main", "drag-drop");
+      state["dropsHeard"] = heard;
+      page.set(std::move(state));
+      call.responder->resolve_json(heard ? "true" : "false");
       return true;
     });
     auto built = pv::shell::App::build(std::move(builder), std::move(shell_context),
@@ -305,13 +307,16 @@ struct Program {
     return answer.get();
   }
 
-  Rect main_window() { return geometry(window_named("Plovencade")); }
+  // The main window stays maximised: its place is read once, before other windows come.
+  std::optional<Rect> main_rect;
+  Rect main_window() {
+    if (!main_rect) main_rect = geometry(window_named("Plovencade"));
+    return *main_rect;
+  }
 
   json ready() {
-    return page.wait("the page listens for drops", [](const json& s) {
-      const auto& l = s["listening"];
-      return s["ready"].get<bool>() && std::find(l.begin(), l.end(), "drag-drop") != l.end();
-    });
+    return page.wait("the page listens for drops",
+                     [](const json& s) { return s["ready"].get<bool>() && s["dropsHeard"].get<bool>(); });
   }
 
   // Clicks "Save project…" and returns once the save dialog is shown.
@@ -473,10 +478,15 @@ TEST(OpenProject, ADroppedProjectOpensAndSavesBackAndTheHelpWindowTakesNoDrop) {
     keys_to("Replace file", "alt+r");
     shown = p.saved_message();
   });
-  // Feedback while each file was over the window.
-  EXPECT_EQ(after_help["feedback"], (json::array({{{"kind", "notProject"}, {"text", "Not a Plovencade project"}},
-                                                  {{"kind", "project"}, {"text", "Drop to open house.pvd"}},
-                                                  {{"kind", "notProject"}, {"text", "Not a Plovencade project"}}})));
+  // Feedback while each file was over the main window; the file carried to the help window
+  // may cross it on the way.
+  json feedback = json::array();
+  for (const auto& f : after_help["feedback"])
+    if (f["text"] != "Drop to open other.pvd") feedback.push_back(f);
+  EXPECT_EQ(feedback, (json::array({{{"kind", "notProject"}, {"text", "Not a Plovencade project"}},
+                                    {{"kind", "project"}, {"text", "Drop to open house.pvd"}},
+                                    {{"kind", "notProject"}, {"text", "Not a Plovencade project"}}})))
+      << after_help["feedback"].dump();
   EXPECT_EQ(after_help["messages"],
             (json::array({{{"tone", "warning"}, {"parts", {"notes.txt is not a Plovencade project."}}},
                           {{"tone", "success"}, {"parts", {"Opened " + house.string() + "."}}},

@@ -21,6 +21,7 @@
 #include "pv/desktop/run.hpp"
 #include "pv/dispatch/invoke_handler.hpp"
 #include "pv/shell/app.hpp"
+#include "pv/shell/folders.hpp"
 #include "pv/shell/gtk/testing.hpp"
 #include "pv/shell/plugin.hpp"
 #include "pv/shell/plugins/dialog.hpp"
@@ -276,6 +277,11 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
     EXPECT_EQ(sections["Display adapters"].size(), info["gpus"].size());
   }
   EXPECT_NE(sections["Processor and memory"]["Memory"].get<std::string>().find("iB"), std::string::npos);
+  // Where a user finds the log file: the folder the log plugin writes to.
+  ASSERT_TRUE(pv::shell::known_folders().app_log.has_value());
+  EXPECT_EQ(sections["Program"]["Log folder"], pv::shell::known_folders().app_log->string());
+  EXPECT_EQ(pv::shell::known_folders().app_log->string(),
+            (home.root / ".local" / "share" / "com.plovencade.desktop" / "logs").string());
 
   // Both checks ran in the page through the WebAssembly module, fetched as a hashed asset.
   const json& checks = r["diagnostics"]["checks"];

@@ -6,6 +6,8 @@
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
+#include <optional>
+#include <system_error>
 #include <utility>
 
 #include "native_view.hpp"
@@ -131,6 +133,12 @@ struct Chooser {
     gtk_widget_destroy(GTK_WIDGET(dialog));
     self->question = nullptr;
     if (response == GTK_RESPONSE_ACCEPT) return self->finish({std::move(target)});
+    // Shown again where it was, with the name it would have written; the toolkit would
+    // start it over in the working folder.
+    const std::filesystem::path path(target);
+    auto* chooser = GTK_FILE_CHOOSER(self->native);
+    gtk_file_chooser_set_current_folder(chooser, path.parent_path().c_str());
+    gtk_file_chooser_set_current_name(chooser, path.filename().c_str());
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(self->native));
   }
 
