@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/export.hpp"
+#include "common/number_text.hpp"
 #include "wood/member_common.hpp"
 #include "wood/size_factor.hpp"
 
@@ -76,7 +77,17 @@ WoodResult check_compression(const CompressionParams& p, const NdsEdition& ed) {
     }
   }
   const bool usable_eminy = p.eminY && std::isfinite(*p.eminY) && *p.eminY > 0.0;
-  if (glulam && !usable_eminy && p.leyFt > 0.0) {
+  // An axis without a length is not braced: it takes the other axis's length, said in the note.
+  const double lex_ft = p.lexFt.value_or(p.leyFt.value_or(0.0));
+  const double ley_ft = p.leyFt.value_or(p.lexFt.value_or(0.0));
+  std::string note;
+  if (p.lexFt.has_value() != p.leyFt.has_value()) {
+    const bool x_missing = !p.lexFt;
+    note = std::string("`") + (x_missing ? "lexFt" : "leyFt") + "` was not given, so the column takes " +
+           (x_missing ? "leyFt" : "lexFt") + " = " + shortest_decimal(x_missing ? ley_ft : lex_ft) +
+           " ft about that axis too.";
+  }
+  if (glulam && !usable_eminy && ley_ft > 0.0) {
     return unavailable("axialCompression", "psi", std::fabs(p.pu), p.comboName, ed.ref("§5.2.7"),
                        "No Ey min was given for this glulam member. Its stability about its y-y axis is "
                        "formed on Ey min (" +
@@ -107,8 +118,8 @@ WoodResult check_compression(const CompressionParams& p, const NdsEdition& ed) {
   k.Emin_prime = k.Emin * stiff;
   k.EminY_prime = k.EminY * stiff;
   k.c = sawn ? 0.8 : 0.9;
-  k.lex_in = 12.0 * p.lexFt;
-  k.ley_in = 12.0 * p.leyFt;
+  k.lex_in = 12.0 * lex_ft;
+  k.ley_in = 12.0 * ley_ft;
   k.slendernessX = k.lex_in / p.d;
   k.slendernessY = k.ley_in / p.b;
   // Built-up columns lose composite action across the plies (NDS 15.3): Kf on the ply axis.
@@ -116,7 +127,6 @@ WoodResult check_compression(const CompressionParams& p, const NdsEdition& ed) {
   if (p.plyCount >= 2.0) {
     k.Kf = (p.plyConnectionType && equals_ignore_case(*p.plyConnectionType, "bolted")) ? 0.75 : 0.6;
   }
-  std::string note;
   auto axis_cp = [&](double slenderness, double emin_prime, double& fce) {
     if (!(slenderness > 0.0)) {
       fce = 0.0;
@@ -131,7 +141,7 @@ WoodResult check_compression(const CompressionParams& p, const NdsEdition& ed) {
   k.CP = std::min(k.CPx, k.CPy);
   if (k.slendernessX > 50.0 || k.slendernessY > 50.0) {
     k.CP = 0.0;
-    note = "Slenderness ratio le/d exceeds 50 — column is too slender (NDS §3.7.1.4).";
+    note += std::string(note.empty() ? "" : " ") + "Slenderness ratio le/d exceeds 50 — column is too slender (NDS §3.7.1.4).";
   }
   k.Fc_prime = k.Fc_star * k.CP;
   k.P_lb = std::fabs(p.pu);

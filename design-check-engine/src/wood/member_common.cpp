@@ -86,8 +86,8 @@ std::optional<std::string> first_bad_input(const CompressionParams& p) {
                                 {"fc", p.fc},
                                 {"emin", p.emin},
                                 {"eminY", p.eminY.value_or(0.0)},
-                                {"lexFt", p.lexFt},
-                                {"leyFt", p.leyFt},
+                                {"lexFt", p.lexFt.value_or(0.0)},
+                                {"leyFt", p.leyFt.value_or(0.0)},
                                 {"plyCount", p.plyCount}}),
                      p.overrides);
 }

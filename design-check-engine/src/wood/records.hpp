@@ -110,8 +110,9 @@ struct CompressionParams {
   std::optional<std::string> sizeClass;
   std::optional<std::string> grade;
   std::optional<std::string> species;
-  double lexFt = 0.0;
-  double leyFt = 0.0;
+  // An axis left out takes the other axis's length; an explicit 0 is braced.
+  std::optional<double> lexFt;
+  std::optional<double> leyFt;
   double plyCount = 0.0;
   std::optional<std::string> plyConnectionType;
   std::optional<WoodOverrides> overrides;
@@ -208,7 +209,7 @@ struct RecordTraits<CompressionParams> {
       optional<&R::eminY>("eminY"),            defaulted<&R::methodology>("methodology"),
       defaulted<&R::memberType>("memberType"), optional<&R::sizeClass>("sizeClass"),
       optional<&R::grade>("grade"),            optional<&R::species>("species"),
-      defaulted<&R::lexFt>("lexFt"),           defaulted<&R::leyFt>("leyFt"),
+      optional<&R::lexFt>("lexFt"),            optional<&R::leyFt>("leyFt"),
       defaulted<&R::plyCount>("plyCount"),     optional<&R::plyConnectionType>("plyConnectionType"),
       optional<&R::overrides>("overrides")};
 };
