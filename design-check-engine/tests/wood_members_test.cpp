@@ -136,14 +136,14 @@ TEST(WoodCompression, ColumnStabilityAndFactors) {
     double cf;
   };
   const std::vector<Case> cf_cases{
-      {"2x4", R"({"pu":1,"b":1.5,"d":3.5,"fc":1000,"cd":1,"memberType":"DIM"})", 1.15},
-      {"2x8", R"({"pu":1,"b":1.5,"d":7.25,"fc":1000,"cd":1,"memberType":"DIM"})", 1.05},
-      {"2x12", R"({"pu":1,"b":1.5,"d":11.25,"fc":1000,"cd":1,"memberType":"DIM"})", 1.0},
-      {"2x14", R"({"pu":1,"b":1.5,"d":13.25,"fc":1000,"cd":1,"memberType":"DIM"})", 0.9},
-      {"stud 2x4", R"({"pu":1,"b":1.5,"d":3.5,"fc":1000,"cd":1,"memberType":"DIM","grade":"stud"})", 1.05},
-      {"southern pine", R"({"pu":1,"b":1.5,"d":3.5,"fc":1000,"cd":1,"memberType":"DIM","species":"Southern Pine"})", 1.0},
-      {"override", R"({"pu":1,"b":1.5,"d":3.5,"fc":1000,"cd":1,"memberType":"DIM","overrides":{"cf":1.0}})", 1.0},
-      {"timber", R"({"pu":1,"b":5.5,"d":5.5,"fc":1000,"cd":1,"memberType":"TIMBER"})", 1.0},
+      {"2x4", R"({"pu":1,"b":1.5,"d":3.5,"fc":1000,"cd":1,"memberType":"DIM","lexFt":0,"leyFt":0})", 1.15},
+      {"2x8", R"({"pu":1,"b":1.5,"d":7.25,"fc":1000,"cd":1,"memberType":"DIM","lexFt":0,"leyFt":0})", 1.05},
+      {"2x12", R"({"pu":1,"b":1.5,"d":11.25,"fc":1000,"cd":1,"memberType":"DIM","lexFt":0,"leyFt":0})", 1.0},
+      {"2x14", R"({"pu":1,"b":1.5,"d":13.25,"fc":1000,"cd":1,"memberType":"DIM","lexFt":0,"leyFt":0})", 0.9},
+      {"stud 2x4", R"({"pu":1,"b":1.5,"d":3.5,"fc":1000,"cd":1,"memberType":"DIM","lexFt":0,"leyFt":0,"grade":"stud"})", 1.05},
+      {"southern pine", R"({"pu":1,"b":1.5,"d":3.5,"fc":1000,"cd":1,"memberType":"DIM","lexFt":0,"leyFt":0,"species":"Southern Pine"})", 1.0},
+      {"override", R"({"pu":1,"b":1.5,"d":3.5,"fc":1000,"cd":1,"memberType":"DIM","lexFt":0,"leyFt":0,"overrides":{"cf":1.0}})", 1.0},
+      {"timber", R"({"pu":1,"b":5.5,"d":5.5,"fc":1000,"cd":1,"memberType":"TIMBER","lexFt":0,"leyFt":0})", 1.0},
   };
   for (const auto& c : cf_cases) EXPECT_NEAR(num(ok("nds2018_check_compression", c.json), "intermediates.CF"), c.cf, 0) << c.name;
 
@@ -155,7 +155,7 @@ TEST(WoodCompression, ColumnStabilityAndFactors) {
   EXPECT_EQ(str(slender, "note"), "Slenderness ratio le/d exceeds 50 — column is too slender (NDS §3.7.1.4).");
 
   const Value lrfd = ok("nds2018_check_compression",
-                        R"({"pu":3000,"cd":1.25,"b":5.5,"d":5.5,"fc":1000,"emin":580000,"memberType":"TIMBER","methodology":"LRFD"})");
+                        R"({"pu":3000,"cd":1.25,"b":5.5,"d":5.5,"fc":1000,"emin":580000,"memberType":"TIMBER","lexFt":0,"leyFt":0,"methodology":"LRFD"})");
   EXPECT_NEAR(num(lrfd, "capacity"), 1000 * 2.40 * 0.90 * 0.8, 1e-9);
   EXPECT_EQ(str(lrfd, "codeRef"), "NDS 2018 §3.6 + Appendix N");
 }

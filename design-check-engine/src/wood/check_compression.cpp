@@ -76,6 +76,13 @@ WoodResult check_compression(const CompressionParams& p, const NdsEdition& ed) {
                          inter(K{}));
     }
   }
+  // Neither length given is not a braced column: taken as 0 it would skip buckling altogether.
+  if (!p.lexFt && !p.leyFt) {
+    return unavailable("axialCompression", "psi", std::fabs(p.pu), p.comboName, ed.ref("§3.7.1"),
+                       std::string(kNotMade) + "neither `lexFt` nor `leyFt` was given, so the column's stability "
+                       "cannot be formed. Enter the effective lengths (0 for an axis braced along its length).",
+                       inter(K{}));
+  }
   const bool usable_eminy = p.eminY && std::isfinite(*p.eminY) && *p.eminY > 0.0;
   // An axis without a length is not braced: it takes the other axis's length, said in the note.
   const double lex_ft = p.lexFt.value_or(p.leyFt.value_or(0.0));
