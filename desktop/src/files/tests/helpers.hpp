@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "pv/files/fault.hpp"
 #include "pv/files/fs.hpp"
 #include "pv/files/project_files.hpp"
@@ -162,5 +164,28 @@ struct Home {
         [this] { return folders(); }};
   }
 };
+
+// What a writer may find at its own temporary name, planted before it runs. Each is removed
+// as an entry and the write goes through (`taken`), except a folder that holds something,
+// which is left for the user and the write refused. `victim` is a file outside that a
+// followed link would reach.
+struct Planted {
+  const char* name;
+  void (*plant)(const stdfs::path& temp, const stdfs::path& victim);
+  bool taken;
+};
+inline std::vector<Planted> planted_at_temporary_name() {
+  return {
+      {"link", [](const stdfs::path& t, const stdfs::path& v) { stdfs::create_symlink(v, t); }, true},
+      {"FIFO", [](const stdfs::path& t, const stdfs::path&) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }, true},
+      {"empty folder", [](const stdfs::path& t, const stdfs::path&) { stdfs::create_directory(t); }, true},
+      {"folder holding a file",
+       [](const stdfs::path& t, const stdfs::path&) {
+         stdfs::create_directory(t);
+         std::ofstream(t / "mine.txt") << "user's";
+       },
+       false},
+  };
+}
 
 }  // namespace pv::files::test

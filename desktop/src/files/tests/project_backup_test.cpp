@@ -169,22 +169,7 @@ TEST(ProjectBackup, ExtensionCaseAndAttributesAreKept) {
 // The copy's temporary name: a link, a FIFO or an empty folder there goes as an entry and
 // the copy is made; a folder that holds something is left and the backup fails.
 TEST(ProjectBackup, AnythingPlantedAtTheTemporaryCopyIsRemovedAsAnEntry) {
-  struct Case {
-    const char* name;
-    void (*plant)(const stdfs::path& temp, const stdfs::path& victim);
-    bool created;
-  };
-  const std::vector<Case> cases = {
-      {"link", [](const stdfs::path& t, const stdfs::path& v) { stdfs::create_symlink(v, t); }, true},
-      {"FIFO", [](const stdfs::path& t, const stdfs::path&) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }, true},
-      {"empty folder", [](const stdfs::path& t, const stdfs::path&) { stdfs::create_directory(t); }, true},
-      {"folder holding a file",
-       [](const stdfs::path& t, const stdfs::path&) {
-         stdfs::create_directory(t);
-         write_file(t / "mine.txt", "user's");
-       },
-       false},
-  };
+  const auto cases = pv::files::test::planted_at_temporary_name();
   for (const auto& c : cases) {
     Home home;
     const auto victim = home.outside / "victim";
@@ -194,7 +179,7 @@ TEST(ProjectBackup, AnythingPlantedAtTheTemporaryCopyIsRemovedAsAnEntry) {
     c.plant(temp, victim);
     auto r = backup_project_file((home.documents / "Plan.pvd").native(), 3, home.context());
     EXPECT_EQ(read_file(victim), "precious") << c.name;
-    if (c.created) {
+    if (c.taken) {
       ASSERT_TRUE(r) << c.name << ": " << r.error();
       EXPECT_EQ(read_file(home.documents / copy_name(1)), "now") << c.name;
       EXPECT_FALSE(exists_nofollow(temp)) << c.name;

@@ -263,26 +263,14 @@ TEST(ProjectSave, TargetThatIsAFolderFailsAtTheRenameAndTheTemporaryFileGoes) {
 // followed or waited on, and the save goes through; only a folder that holds something
 // is left for the user and refused.
 TEST(ProjectSave, AnythingPlantedAtTheTemporaryNameIsRemovedAsAnEntry) {
-  struct Case {
-    const char* name;
-    void (*plant)(const stdfs::path& temp, const stdfs::path& victim);
-    bool saved;
-  };
-  const std::vector<Case> cases = {
-      {"link to a file outside", [](const stdfs::path& t, const stdfs::path& v) { stdfs::create_symlink(v, t); }, true},
-      {"link to a folder outside",
-       [](const stdfs::path& t, const stdfs::path& v) { stdfs::create_directory_symlink(v.parent_path(), t); }, true},
-      {"dangling link",
-       [](const stdfs::path& t, const stdfs::path& v) { stdfs::create_symlink(v.string() + "-missing", t); }, true},
-      {"FIFO", [](const stdfs::path& t, const stdfs::path&) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }, true},
-      {"empty folder", [](const stdfs::path& t, const stdfs::path&) { stdfs::create_directory(t); }, true},
-      {"folder holding a file",
-       [](const stdfs::path& t, const stdfs::path&) {
-         stdfs::create_directory(t);
-         write_file(t / "mine.txt", "user's");
-       },
-       false},
-  };
+  // Links of every kind besides the common ones.
+  auto cases = pv::files::test::planted_at_temporary_name();
+  cases.push_back({"link to a folder outside",
+                   [](const stdfs::path& t, const stdfs::path& v) { stdfs::create_directory_symlink(v.parent_path(), t); },
+                   true});
+  cases.push_back({"dangling link",
+                   [](const stdfs::path& t, const stdfs::path& v) { stdfs::create_symlink(v.string() + "-missing", t); },
+                   true});
   for (const auto& c : cases) {
     Home home;
     const auto victim = home.outside / "victim";
@@ -293,7 +281,7 @@ TEST(ProjectSave, AnythingPlantedAtTheTemporaryNameIsRemovedAsAnEntry) {
     auto r = save_project_atomic((home.documents / "Plan.pvd").native(), "new", home.context());
     EXPECT_EQ(read_file(victim), "precious") << c.name;
     EXPECT_TRUE(stdfs::exists(victim.parent_path() / "victim")) << c.name;
-    if (c.saved) {
+    if (c.taken) {
       ASSERT_TRUE(r) << c.name << ": " << r.error();
       EXPECT_EQ(read_file(home.documents / "Plan.pvd"), "new") << c.name;
       EXPECT_FALSE(exists_nofollow(temp)) << c.name;

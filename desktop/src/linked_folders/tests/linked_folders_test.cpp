@@ -115,22 +115,7 @@ TEST(ListFile, WritingCreatesTheFolderAndReplacesTheFileWhole) {
 // A link, a FIFO or an empty folder at the list's temporary name goes as an entry and
 // the list is written; a folder holding something is left and the write refused.
 TEST(ListFile, WhateverSitsAtTheTemporaryNameIsRemovedAsAnEntry) {
-  struct Case {
-    const char* name;
-    void (*plant)(const stdfs::path& temp, const stdfs::path& victim);
-    bool written;
-  };
-  const std::vector<Case> cases = {
-      {"link", [](const stdfs::path& t, const stdfs::path& v) { stdfs::create_symlink(v, t); }, true},
-      {"FIFO", [](const stdfs::path& t, const stdfs::path&) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }, true},
-      {"empty folder", [](const stdfs::path& t, const stdfs::path&) { stdfs::create_directory(t); }, true},
-      {"folder holding a file",
-       [](const stdfs::path& t, const stdfs::path&) {
-         stdfs::create_directory(t);
-         write_file(t / "mine", "x");
-       },
-       false},
-  };
+  const auto cases = pv::files::test::planted_at_temporary_name();
   for (const auto& c : cases) {
     TempDir dir;
     const auto victim = dir / "victim";
@@ -138,9 +123,9 @@ TEST(ListFile, WhateverSitsAtTheTemporaryNameIsRemovedAsAnEntry) {
     const auto file = dir / "list.json";
     c.plant(dir / "list.json.tmp", victim);
     auto written = write_linked_folders(file, {"/x"});
-    EXPECT_EQ(written.ok(), c.written) << c.name;
+    EXPECT_EQ(written.ok(), c.taken) << c.name;
     EXPECT_EQ(read_file(victim), "precious") << c.name;
-    if (c.written) {
+    if (c.taken) {
       EXPECT_EQ(read_file(file), "[\n  \"/x\"\n]") << c.name;
     } else {
       EXPECT_EQ(written.error(), kChoiceNotSavedError) << c.name;
