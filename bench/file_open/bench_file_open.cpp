@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pv/files/fault.hpp"
+#include "median_time.hpp"
 #include "pv/files/fs.hpp"
 #include "pv/files/replace.hpp"
 
@@ -26,16 +27,7 @@ namespace {
 namespace stdfs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-double median_us(int reps, const std::function<void()>& body) {
-  std::vector<double> v;
-  for (int i = 0; i < reps; ++i) {
-    auto start = Clock::now();
-    body();
-    v.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-  }
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using pv::bench::median_us;
 
 void check(bool ok, const char* what) {
   if (!ok) {
