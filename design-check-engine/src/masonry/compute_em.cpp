@@ -40,7 +40,7 @@ MasonryModuli compute_em(const MasonryEmInput& in, const TmsEdition& ed) {
     Guard g(kNotMade);
     if (in.fmPsi > 0.0) g.in_range("fmPsi", in.fmPsi, range("fmPsi"));
     if (in.unitStrengthPsi > 0.0) g.in_range("unitStrengthPsi", in.unitStrengthPsi, range("unitStrengthPsi"));
-    // The mortar types of the specification; the unit-strength method takes M, S and N.
+    // The mortar types of TMS 602; the unit-strength method takes M, S and N.
     if (!in.mortarType.empty()) g.choice("mortarType", in.mortarType, {"M", "S", "N", "O"});
     if (!g.ok()) return refused(ed, g.why());
   }
