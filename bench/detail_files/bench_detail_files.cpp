@@ -49,7 +49,7 @@ void BM_SaveDetailSource(benchmark::State& state) {
   const std::string ma = "{\"m\":\"a\"}", mb = "{\"m\":\"b\"}";
   write_plain(folder.root / "A.dxf", a);
   write_plain(folder.root / "manifest.json", ma);
-  files::FileCommandContext context{[&](const stdfs::path&) { return true; }, [] { return files::KnownFolders{}; }};
+  project_files::FileCommandContext context{[&](const stdfs::path&) { return true; }, [] { return project_files::KnownFolders{}; }};
   // Built once: copying the texts is not part of a save.
   const detail_files::DetailSaveRequest to_b{folder.root.string(), "A.dxf", a, b, ma, mb, 64 << 20, 1 << 20};
   const detail_files::DetailSaveRequest to_a{folder.root.string(), "A.dxf", b, a, mb, ma, 64 << 20, 1 << 20};

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "pv/files/fs.hpp"
-#include "pv/files/project_files.hpp"
+#include "pv/project_files/project_files.hpp"
 
 extern char** environ;
 
@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
     dir = pattern;
   }
   dir = stdfs::canonical(dir);
-  pv::files::FileCommandContext context{[](const stdfs::path&) { return true; },
-                                        [] { return pv::files::KnownFolders{}; }};
+  pv::project_files::FileCommandContext context{[](const stdfs::path&) { return true; },
+                                        [] { return pv::project_files::KnownFolders{}; }};
 
   std::printf("folder: %s, %d repetitions, medians in ms\n\n", dir.c_str(), reps);
   std::printf("%-28s %12s %12s %8s\n", "case", "ours", "floor", "ratio");
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
         ::sync();
         if ((order == 0) == (r % 2 == 0)) {
           auto t = Clock::now();
-          auto result = pv::files::save_project_atomic(target.native(), bytes, context);
+          auto result = pv::project_files::save_project_atomic(target.native(), bytes, context);
           double ms = ms_since(t);
           if (!result) {
             std::fprintf(stderr, "save failed: %s\n", result.error().c_str());
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     build_tree(b, folders, per_folder);
     ::sync();
     auto t = Clock::now();
-    auto report = pv::files::prune_autosave_roots({a}, {}, pv::files::now_ns());
+    auto report = pv::project_files::prune_autosave_roots({a}, {}, pv::files::now_ns());
     ours.push_back(ms_since(t));
     if (report.files_removed != static_cast<std::uint64_t>(folders * per_folder) || report.failures != 0) {
       std::fprintf(stderr, "prune removed %llu files with %llu failures\n",

@@ -39,6 +39,11 @@ inline void write_file(const stdfs::path& path, const std::string& contents) {
   out << contents;
 }
 
+inline bool exists_nofollow(const stdfs::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 inline std::string read_file(const stdfs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::string out;

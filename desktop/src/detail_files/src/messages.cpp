@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "pv/detail_files/detail_files.hpp"
-#include "pv/files/warn.hpp"
+#include "pv/project_files/warn.hpp"
 
 namespace pv::detail_files {
 
@@ -60,7 +60,7 @@ DetailFsError DetailFsError::invalid_utf8() {
 std::string DetailFsError::text() const { return io.text(); }
 
 std::string detail_io_error_message(DetailFileRole role, DetailFileAction action, const DetailFsError& error) {
-  files::log_warn(kLogTarget, "detail source save: " + std::string(action_name(action)) + " " +
+  project_files::log_warn(kLogTarget, "detail source save: " + std::string(action_name(action)) + " " +
                                   std::string(role_name(role)) + " failed: " + error.text());
   const std::string noun(role_noun(role));
   const std::string verb(action_verb(action));
@@ -155,12 +155,12 @@ Result<stdfs::path> resolve_detail_path(const stdfs::path& root, std::string_vie
 
   auto parent = files::canonical(joined.parent_path());
   if (!parent) return files::fail(locate_error_message(parent_role, parent.error()));
-  if (!files::lies_inside(*parent, root)) return files::fail(std::string(kPathLeavesError));
+  if (!project_files::lies_inside(*parent, root)) return files::fail(std::string(kPathLeavesError));
 
   if (files::stat(joined)) {
     auto target = files::canonical(joined);
     if (!target) return files::fail(locate_error_message(target_role, target.error()));
-    if (!files::lies_inside(*target, root)) return files::fail(std::string(kLinkLeavesError));
+    if (!project_files::lies_inside(*target, root)) return files::fail(std::string(kLinkLeavesError));
   }
   return *parent / std::string(kept.back());
 }

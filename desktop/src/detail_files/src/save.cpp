@@ -194,7 +194,7 @@ void remove_stale_temporaries(const files::Folder& folder, const std::vector<std
   }
 }
 
-Result<Unit> save_detail_source(const DetailSaveRequest& request, const files::FileCommandContext& context) {
+Result<Unit> save_detail_source(const DetailSaveRequest& request, const project_files::FileCommandContext& context) {
   // 1. Limits.
   if (request.max_file_bytes == 0 || request.max_manifest_bytes == 0) return fail(std::string(kNoLimitsError));
   const std::uint64_t max_file = std::min(request.max_file_bytes, kMaxLimitBytes);
@@ -216,12 +216,12 @@ Result<Unit> save_detail_source(const DetailSaveRequest& request, const files::F
   }
 
   // 4. Access, and the granted folder the library is opened beneath.
-  const auto roots = files::allowed_save_roots(context.known_folders ? context.known_folders() : files::KnownFolders{});
-  if (!files::is_save_path_allowed(context.scope_allows, roots, *drawing) ||
-      !files::is_save_path_allowed(context.scope_allows, roots, *manifest)) {
+  const auto roots = project_files::allowed_save_roots(context.known_folders ? context.known_folders() : project_files::KnownFolders{});
+  if (!project_files::is_save_path_allowed(context.scope_allows, roots, *drawing) ||
+      !project_files::is_save_path_allowed(context.scope_allows, roots, *manifest)) {
     return fail(std::string(kNotAllowedError));
   }
-  auto granted = files::save_root_for(context, roots, *manifest);
+  auto granted = project_files::save_root_for(context, roots, *manifest);
   if (!granted) return fail(std::string(kNotAllowedError));
 
   // 5. One save at a time in this process.

@@ -12,10 +12,10 @@
 namespace pv::detail_files {
 namespace {
 
-using files::test::exists_nofollow;
-using files::test::Home;
-using files::test::read_file;
-using files::test::write_file;
+using project_files::test::exists_nofollow;
+using project_files::test::Home;
+using project_files::test::read_file;
+using project_files::test::write_file;
 namespace fault = files::fault;
 
 const std::string kOldDxf = "0\nEOF\n";
@@ -72,7 +72,7 @@ TEST_F(DetailAdversary, LinksPlantedAtEachTemporaryNameAreNeverWrittenThrough) {
     EXPECT_EQ(read_file(lib_ / "manifest.json"), "{}\n");
     EXPECT_EQ(read_file(lib_ / "A-101.dxf.plovencade-backup"), kOldDxf);
     EXPECT_EQ(read_file(victim), "precious");
-    for (const auto& name : files::test::listing(lib_)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    for (const auto& name : project_files::test::listing(lib_)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
   }
 }
 

@@ -10,9 +10,9 @@ namespace pv::detail_files {
 namespace {
 
 using files::IoError;
-using files::test::TempDir;
-using files::test::WarningCapture;
-using files::test::write_file;
+using project_files::test::TempDir;
+using project_files::test::WarningCapture;
+using project_files::test::write_file;
 namespace fault = files::fault;
 
 TEST(DetailMessages, SentenceByRoleActionAndErrorClass) {

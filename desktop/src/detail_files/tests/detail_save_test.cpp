@@ -13,13 +13,13 @@
 namespace pv::detail_files {
 namespace {
 
-using files::test::exists_nofollow;
-using files::test::Home;
-using files::test::in_child;
-using files::test::listing;
-using files::test::read_file;
-using files::test::WarningCapture;
-using files::test::write_file;
+using project_files::test::exists_nofollow;
+using project_files::test::Home;
+using project_files::test::in_child;
+using project_files::test::listing;
+using project_files::test::read_file;
+using project_files::test::WarningCapture;
+using project_files::test::write_file;
 namespace fault = files::fault;
 
 const std::string kOldDxf = "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
@@ -287,7 +287,7 @@ TEST_F(DetailSave, LockLeftByACrashedSave) {
 TEST_F(DetailSave, ProcessThatDiesMidSaveLeavesItsLockForTheUser) {
   // The child dies inside the save (at the warning of a failed backup), holding the lock.
   const int code = in_child([&] {
-    files::set_warning_sink([](std::string_view, std::string_view) { ::_exit(7); });
+    project_files::set_warning_sink([](std::string_view, std::string_view) { ::_exit(7); });
     fault::fail_nth(fault::Op::Rename, 1, EIO);
     (void)save(existing());
     return 0;
@@ -308,19 +308,19 @@ TEST_F(DetailSave, ProcessThatDiesMidSaveLeavesItsLockForTheUser) {
 TEST_F(DetailSave, LockFileHoldsTheProcessWhileTheSaveRuns) {
   // The warning of a failed backup is written while the save holds the lock.
   std::string seen;
-  files::WarningSink previous = files::set_warning_sink([&](std::string_view, std::string_view) {
+  project_files::WarningSink previous = project_files::set_warning_sink([&](std::string_view, std::string_view) {
     seen = read_file(lib_ / lock_name());
   });
   fault::Guard guard;
   fault::fail_nth(fault::Op::Rename, 1, EIO);
   EXPECT_FALSE(save(existing()));
-  files::set_warning_sink(std::move(previous));
+  project_files::set_warning_sink(std::move(previous));
   EXPECT_EQ(seen, "Plovencade process " + std::to_string(::getpid()) + "\n");
   EXPECT_TRUE(leftovers().empty());
 }
 
 TEST_F(DetailSave, LockReplacedDuringTheSaveIsNotRemoved) {
-  files::WarningSink previous = files::set_warning_sink([&](std::string_view, std::string_view) {
+  project_files::WarningSink previous = project_files::set_warning_sink([&](std::string_view, std::string_view) {
     // Made before the old one goes, so it cannot reuse the old one's inode.
     write_file(lib_ / "other-lock", "Plovencade process 1\n");
     stdfs::rename(lib_ / "other-lock", lib_ / lock_name());
@@ -328,7 +328,7 @@ TEST_F(DetailSave, LockReplacedDuringTheSaveIsNotRemoved) {
   fault::Guard guard;
   fault::fail_nth(fault::Op::Rename, 1, EIO);
   EXPECT_FALSE(save(existing()));
-  files::set_warning_sink(std::move(previous));
+  project_files::set_warning_sink(std::move(previous));
   EXPECT_EQ(read_file(lib_ / lock_name()), "Plovencade process 1\n");
 }
 
@@ -569,7 +569,7 @@ TEST(DetailSaveAcrossProcesses, NeverBothWrite) {
     ::close(results[1]);
     ::close(go[1]);  // end of file wakes both
     for (pid_t pid : children) ::waitpid(pid, nullptr, 0);
-    const std::string answers = files::test::receive_all(results[0]);
+    const std::string answers = project_files::test::receive_all(results[0]);
     ::close(results[0]);
 
     int saved = 0;

@@ -20,7 +20,7 @@ constexpr std::array kSaveDetailArgs = {
     field<&DetailSaveRequest::max_manifest_bytes>("maxManifestBytes"),
 };
 
-void save_detail_source(CommandCall& call, const files::FileCommandContext& context, DetailSaveRequest& request) {
+void save_detail_source(CommandCall& call, const project_files::FileCommandContext& context, DetailSaveRequest& request) {
   auto saved = detail_files::save_detail_source(request, context);
   if (!saved) return answer_error(call, saved.error());
   answer_null(call);
@@ -31,13 +31,13 @@ struct RootArgs {
 };
 constexpr std::array kRootArgs = {field<&RootArgs::root_path>("rootPath")};
 
-void keep_detail_folder_linked(CommandCall& call, const files::FileCommandContext& context, RootArgs& args) {
+void keep_detail_folder_linked(CommandCall& call, const project_files::FileCommandContext& context, RootArgs& args) {
   auto kept = linked_folders::keep_detail_folder_linked(args.root_path, context);
   if (!kept) return answer_error(call, kept.error());
   answer_bool(call, *kept);
 }
 
-void forget_linked_detail_folder(CommandCall& call, const files::FileCommandContext& context, RootArgs& args) {
+void forget_linked_detail_folder(CommandCall& call, const project_files::FileCommandContext& context, RootArgs& args) {
   auto forgotten = linked_folders::forget_linked_detail_folder(args.root_path, context);
   if (!forgotten) return answer_error(call, forgotten.error());
   answer_null(call);
@@ -48,7 +48,7 @@ struct RootListArgs {
 };
 constexpr std::array kRootListArgs = {field<&RootListArgs::root_paths>("rootPaths")};
 
-void detail_folders_kept_linked(CommandCall& call, const files::FileCommandContext& context, RootListArgs& args) {
+void detail_folders_kept_linked(CommandCall& call, const project_files::FileCommandContext& context, RootListArgs& args) {
   const auto listed = linked_folders::detail_folders_kept_linked(args.root_paths, context);
   nlohmann::json answer = nlohmann::json::array();
   for (bool b : listed) answer.push_back(b);

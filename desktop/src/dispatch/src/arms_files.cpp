@@ -6,13 +6,13 @@ namespace {
 
 using value::field;
 
-constexpr std::string_view kBackupDidNotFinish = files::kBackupDidNotFinishError;
-constexpr std::string_view kPruneDidNotFinish = files::kPruneDidNotFinishError;
+constexpr std::string_view kBackupDidNotFinish = project_files::kBackupDidNotFinishError;
+constexpr std::string_view kPruneDidNotFinish = project_files::kPruneDidNotFinishError;
 
 template <class T>
 void answer_result(CommandCall& call, const files::Result<T>& result) {
   if (!result) return answer_error(call, result.error());
-  answer_value(call, files::to_json(*result));
+  answer_value(call, project_files::to_json(*result));
 }
 
 struct SaveArgs {
@@ -21,8 +21,8 @@ struct SaveArgs {
 };
 constexpr std::array kSaveArgs = {field<&SaveArgs::path>("path"), field<&SaveArgs::contents>("contents")};
 
-void save_project_atomic(CommandCall& call, const files::FileCommandContext& context, SaveArgs& args) {
-  auto saved = files::save_project_atomic(args.path, args.contents, context);
+void save_project_atomic(CommandCall& call, const project_files::FileCommandContext& context, SaveArgs& args) {
+  auto saved = project_files::save_project_atomic(args.path, args.contents, context);
   if (!saved) return answer_error(call, saved.error());
   answer_null(call);
 }
@@ -33,8 +33,8 @@ struct BackupArgs {
 };
 constexpr std::array kBackupArgs = {field<&BackupArgs::path>("path"), field<&BackupArgs::copies>("copies")};
 
-void backup_project_file(CommandCall& call, const files::FileCommandContext& context, BackupArgs& args) {
-  answer_result(call, files::backup_project_file(args.path, args.copies, context));
+void backup_project_file(CommandCall& call, const project_files::FileCommandContext& context, BackupArgs& args) {
+  answer_result(call, project_files::backup_project_file(args.path, args.copies, context));
 }
 
 struct PruneArgs {
@@ -44,8 +44,8 @@ struct PruneArgs {
 constexpr std::array kPruneArgs = {field<&PruneArgs::retention_days>("retentionDays"),
                                    field<&PruneArgs::keep_folders>("keepFolders")};
 
-void prune_autosaves(CommandCall& call, const files::FileCommandContext& context, PruneArgs& args) {
-  answer_result(call, files::prune_autosaves(args.retention_days, args.keep_folders, context));
+void prune_autosaves(CommandCall& call, const project_files::FileCommandContext& context, PruneArgs& args) {
+  answer_result(call, project_files::prune_autosaves(args.retention_days, args.keep_folders, context));
 }
 
 constexpr std::array kCommands = {

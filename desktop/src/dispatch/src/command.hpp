@@ -4,7 +4,7 @@
 //
 //   struct SaveArgs { std::string path, contents; };
 //   constexpr std::array kSaveArgs = {value::field<&SaveArgs::path>("path"), ...};
-//   void save(CommandCall& call, const files::FileCommandContext& files, SaveArgs& args);
+//   void save(CommandCall& call, const project_files::FileCommandContext& files, SaveArgs& args);
 //   ... now<kSaveArgs, &save>("save_project_atomic"), ...
 #include <array>
 #include <memory>
@@ -57,7 +57,7 @@ void run_now(CommandCall& call, const CommandContext& context) {
   } else {
     auto args = read_arguments(call, Fields);
     if (!args.ok()) return answer_error(call, args.error().text);
-    if constexpr (std::is_invocable_v<H, CommandCall&, const files::FileCommandContext&, A&>) {
+    if constexpr (std::is_invocable_v<H, CommandCall&, const project_files::FileCommandContext&, A&>) {
       const auto files = file_context(context);
       if (!files) return answer_error(call, kScopeNeverRegistered);
       Handler(call, *files, args.value());

@@ -13,9 +13,9 @@ CommandContext context_from_state(shell::App& app) {
   return context;
 }
 
-std::optional<files::FileCommandContext> file_context(const CommandContext& context) {
+std::optional<project_files::FileCommandContext> file_context(const CommandContext& context) {
   if (!context.scope) return std::nullopt;
-  return files::FileCommandContext{
+  return project_files::FileCommandContext{
       [scope = context.scope](const std::filesystem::path& path) { return scope->is_allowed(path); },
       [folders = context.known_folders] { return folders(); },
       [scope = context.scope](const std::filesystem::path& path) { return scope->root_for(path); }};

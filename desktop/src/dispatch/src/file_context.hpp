@@ -1,7 +1,7 @@
 #pragma once
 // What the file and detail commands read of the context.
 #include "pv/dispatch/context.hpp"
-#include "pv/files/project_files.hpp"
+#include "pv/project_files/project_files.hpp"
 #include "pv/shell/commands.hpp"
 
 namespace pv::dispatch {
@@ -10,6 +10,6 @@ inline constexpr std::string_view kScopeNeverRegistered = "the file-system scope
 
 // The scope's checks and the known folders; none without a scope (the call is then refused
 // with kScopeNeverRegistered).
-std::optional<files::FileCommandContext> file_context(const CommandContext& context);
+std::optional<project_files::FileCommandContext> file_context(const CommandContext& context);
 
 }  // namespace pv::dispatch

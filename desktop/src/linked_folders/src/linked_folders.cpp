@@ -7,7 +7,7 @@
 #include "pv/files/fs.hpp"
 #include "pv/files/path_text.hpp"
 #include "pv/files/replace.hpp"
-#include "pv/files/warn.hpp"
+#include "pv/project_files/warn.hpp"
 #include "pv/shell/folders.hpp"
 
 namespace pv::linked_folders {
@@ -43,7 +43,7 @@ files::IoResult<Unit> create_folders(const stdfs::path& folder) {
 
 std::string display_path(const stdfs::path& path) { return files::display_path(path); }
 
-std::optional<stdfs::path> linked_folders_file(const files::KnownFolders& folders) {
+std::optional<stdfs::path> linked_folders_file(const project_files::KnownFolders& folders) {
   if (!folders.app_local_data || folders.app_local_data->empty()) return std::nullopt;
   return *folders.app_local_data / std::string(kListFileName);
 }
@@ -96,8 +96,8 @@ Result<Unit> write_linked_folders(const stdfs::path& file, const KeptFolderList&
   return Unit{};
 }
 
-Result<bool> keep_detail_folder_linked(std::string_view root_path, const files::FileCommandContext& context) {
-  const files::KnownFolders folders = context.known_folders ? context.known_folders() : files::KnownFolders{};
+Result<bool> keep_detail_folder_linked(std::string_view root_path, const project_files::FileCommandContext& context) {
+  const project_files::KnownFolders folders = context.known_folders ? context.known_folders() : project_files::KnownFolders{};
   auto file = linked_folders_file(folders);
   if (!file) return fail(std::string(kChoiceNotSavedError));
 
@@ -106,8 +106,8 @@ Result<bool> keep_detail_folder_linked(std::string_view root_path, const files::
   auto info = files::stat(*folder);
   if (!info || !info->is_directory()) return fail(std::string(root_path) + std::string(kNotFolderSuffix));
 
-  for (const auto& root : files::allowed_save_roots(folders)) {
-    if (files::lies_inside(*folder, root)) return false;
+  for (const auto& root : project_files::allowed_save_roots(folders)) {
+    if (project_files::lies_inside(*folder, root)) return false;
   }
   if (!context.scope_allows || !context.scope_allows(*folder)) return fail(std::string(kNotChosenError));
 
@@ -120,8 +120,8 @@ Result<bool> keep_detail_folder_linked(std::string_view root_path, const files::
   return true;
 }
 
-Result<Unit> forget_linked_detail_folder(std::string_view root_path, const files::FileCommandContext& context) {
-  auto file = linked_folders_file(context.known_folders ? context.known_folders() : files::KnownFolders{});
+Result<Unit> forget_linked_detail_folder(std::string_view root_path, const project_files::FileCommandContext& context) {
+  auto file = linked_folders_file(context.known_folders ? context.known_folders() : project_files::KnownFolders{});
   if (!file) return fail(std::string(kChoiceNotSavedError));
 
   std::optional<std::string> shown;
@@ -135,9 +135,9 @@ Result<Unit> forget_linked_detail_folder(std::string_view root_path, const files
 }
 
 std::vector<bool> detail_folders_kept_linked(const std::vector<std::string>& root_paths,
-                                             const files::FileCommandContext& context) {
+                                             const project_files::FileCommandContext& context) {
   std::vector<bool> answers(root_paths.size(), false);
-  auto file = linked_folders_file(context.known_folders ? context.known_folders() : files::KnownFolders{});
+  auto file = linked_folders_file(context.known_folders ? context.known_folders() : project_files::KnownFolders{});
   if (!file) return answers;
   const KeptFolderList list = load_linked_folders(*file);
   if (list.empty()) return answers;
@@ -151,12 +151,12 @@ std::vector<bool> detail_folders_kept_linked(const std::vector<std::string>& roo
   return answers;
 }
 
-void regrant_kept_folders(const files::KnownFolders& folders, const GrantFolder& grant) {
+void regrant_kept_folders(const project_files::KnownFolders& folders, const GrantFolder& grant) {
   auto file = linked_folders_file(folders);
   if (!file) return;
   // An entry that is not granted stays listed: it comes back once the link is gone.
   const auto not_granted = [](const std::string& entry, std::string_view why) {
-    files::log_warn(kLogTarget, "a kept detail library folder is not granted again (" + entry + "): " + std::string(why));
+    project_files::log_warn(kLogTarget, "a kept detail library folder is not granted again (" + entry + "): " + std::string(why));
   };
   std::vector<stdfs::path> kept;
   for (const auto& entry : load_linked_folders(*file)) {
@@ -183,7 +183,7 @@ void regrant_kept_folders(const files::KnownFolders& folders, const GrantFolder&
   }
   for (const auto& folder : kept) {
     if (auto granted = grant(folder); !granted) {
-      files::log_warn(kLogTarget, "could not grant a kept detail library folder again (" + display_path(folder) +
+      project_files::log_warn(kLogTarget, "could not grant a kept detail library folder again (" + display_path(folder) +
                                       "): " + granted.error());
     }
   }

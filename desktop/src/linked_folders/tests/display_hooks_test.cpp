@@ -16,9 +16,9 @@ namespace {
 
 namespace stdfs = std::filesystem;
 using namespace pv::shell;
-using pv::files::test::TempDir;
-using pv::files::test::read_file;
-using pv::files::test::write_file;
+using pv::project_files::test::TempDir;
+using pv::project_files::test::read_file;
+using pv::project_files::test::write_file;
 
 TEST(DisplayHooks, KeptFoldersGrantedAndDependentWindowsDestroyedWithMain) {
   if (!gtk::test::has_display()) GTEST_SKIP() << "needs a display; run under xvfb-run -a";

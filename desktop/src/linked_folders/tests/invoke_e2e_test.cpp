@@ -15,10 +15,10 @@ namespace {
 
 namespace stdfs = std::filesystem;
 using nlohmann::json;
-using pv::files::test::exists_nofollow;
-using pv::files::test::read_file;
-using pv::files::test::TempDir;
-using pv::files::test::write_file;
+using pv::project_files::test::exists_nofollow;
+using pv::project_files::test::read_file;
+using pv::project_files::test::TempDir;
+using pv::project_files::test::write_file;
 
 struct Session {
   int status = -1;
@@ -70,10 +70,10 @@ class Invoke : public testing::Test {
     }
     ::close(in[0]);
     ::close(out[1]);
-    pv::files::test::send(in[1], input);
+    pv::project_files::test::send(in[1], input);
     ::close(in[1]);
     Session result;
-    result.out = pv::files::test::receive_all(out[0]);
+    result.out = pv::project_files::test::receive_all(out[0]);
     ::close(out[0]);
     ::waitpid(pid, &result.status, 0);
     std::size_t start = 0;

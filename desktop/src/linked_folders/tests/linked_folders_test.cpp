@@ -10,13 +10,13 @@
 namespace pv::linked_folders {
 namespace {
 
-using files::test::exists_nofollow;
-using files::test::Home;
-using files::test::listing;
-using files::test::read_file;
-using files::test::TempDir;
-using files::test::WarningCapture;
-using files::test::write_file;
+using project_files::test::exists_nofollow;
+using project_files::test::Home;
+using project_files::test::listing;
+using project_files::test::read_file;
+using project_files::test::TempDir;
+using project_files::test::WarningCapture;
+using project_files::test::write_file;
 namespace fault = files::fault;
 
 TEST(DisplayPath, TextOfThePath) {
@@ -37,7 +37,7 @@ TEST(DisplayPath, TextOfThePath) {
 }
 
 TEST(ListFile, PlaceInTheApplicationsLocalDataFolder) {
-  files::KnownFolders folders;
+  project_files::KnownFolders folders;
   EXPECT_EQ(linked_folders_file(folders), std::nullopt);
   folders.app_local_data = "/data/com.plovencade.desktop";
   EXPECT_EQ(linked_folders_file(folders), stdfs::path("/data/com.plovencade.desktop/linked-detail-folders.json"));
@@ -115,7 +115,7 @@ TEST(ListFile, WritingCreatesTheFolderAndReplacesTheFileWhole) {
 // A link, a FIFO or an empty folder at the list's temporary name goes as an entry and
 // the list is written; a folder holding something is left and the write refused.
 TEST(ListFile, WhateverSitsAtTheTemporaryNameIsRemovedAsAnEntry) {
-  const auto cases = pv::files::test::planted_at_temporary_name();
+  const auto cases = pv::project_files::test::planted_at_temporary_name();
   for (const auto& c : cases) {
     TempDir dir;
     const auto victim = dir / "victim";
@@ -160,7 +160,7 @@ class KeptFolders : public testing::Test {
     home_.granted.push_back(picked_);
   }
   stdfs::path list_file() const { return home_.app_data / std::string(kListFileName); }
-  files::FileCommandContext context() const { return home_.context(); }
+  project_files::FileCommandContext context() const { return home_.context(); }
 
   Home home_;
   stdfs::path picked_;
@@ -219,7 +219,7 @@ TEST_F(KeptFolders, KeepRefusals) {
   }
   EXPECT_FALSE(exists_nofollow(list_file()));
 
-  files::FileCommandContext no_folder{context().scope_allows, [] { return files::KnownFolders{}; }};
+  project_files::FileCommandContext no_folder{context().scope_allows, [] { return project_files::KnownFolders{}; }};
   auto kept = keep_detail_folder_linked(picked_.string(), no_folder);
   ASSERT_FALSE(kept);
   EXPECT_EQ(kept.error(), kChoiceNotSavedError);
@@ -410,7 +410,7 @@ TEST_F(KeptFolders, RegrantWithAnEmptyOrMalformedListGrantsNothing) {
     write_file(list_file(), text);
     regrant_kept_folders(home_.folders(), grant);
   }
-  regrant_kept_folders(files::KnownFolders{}, grant);
+  regrant_kept_folders(project_files::KnownFolders{}, grant);
   EXPECT_EQ(grants, 0);
   EXPECT_TRUE(warnings.records().empty());
 }

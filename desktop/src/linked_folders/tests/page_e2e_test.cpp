@@ -19,9 +19,9 @@ namespace {
 
 namespace stdfs = std::filesystem;
 using nlohmann::json;
-using pv::files::test::read_file;
-using pv::files::test::TempDir;
-using pv::files::test::write_file;
+using pv::project_files::test::read_file;
+using pv::project_files::test::TempDir;
+using pv::project_files::test::write_file;
 
 // Runs one launch of the program whose main page runs `scenario` (a script body with
 // `io` the module, `root` the folder and `report` the way out) and returns its report.

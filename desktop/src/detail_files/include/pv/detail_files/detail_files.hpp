@@ -15,7 +15,7 @@
 
 #include "pv/files/expected.hpp"
 #include "pv/files/fs.hpp"
-#include "pv/files/project_files.hpp"
+#include "pv/project_files/project_files.hpp"
 
 namespace pv::detail_files {
 
@@ -155,6 +155,6 @@ class DetailSaveMutex {
 DetailSaveMutex& detail_save_mutex();
 
 // The whole command: null on success, or one sentence for the user.
-Result<Unit> save_detail_source(const DetailSaveRequest& request, const files::FileCommandContext& context);
+Result<Unit> save_detail_source(const DetailSaveRequest& request, const project_files::FileCommandContext& context);
 
 }  // namespace pv::detail_files

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pv/files/expected.hpp"
-#include "pv/files/project_files.hpp"
+#include "pv/project_files/project_files.hpp"
 
 namespace pv::shell {
 class App;
@@ -44,7 +44,7 @@ inline constexpr std::string_view kTooManyError =
 std::string display_path(const stdfs::path& path);
 
 // {app local data}/linked-detail-folders.json; none when that folder is unknown.
-std::optional<stdfs::path> linked_folders_file(const files::KnownFolders& folders);
+std::optional<stdfs::path> linked_folders_file(const project_files::KnownFolders& folders);
 
 // Never fails: a missing, unreadable or malformed file is an empty list.
 KeptFolderList load_linked_folders(const stdfs::path& file);
@@ -54,16 +54,16 @@ std::string linked_folders_text(const KeptFolderList& list);
 Result<Unit> write_linked_folders(const stdfs::path& file, const KeptFolderList& list);
 
 // true: the list holds the folder; false: it lies under an always-allowed save root.
-Result<bool> keep_detail_folder_linked(std::string_view root_path, const files::FileCommandContext& context);
-Result<Unit> forget_linked_detail_folder(std::string_view root_path, const files::FileCommandContext& context);
+Result<bool> keep_detail_folder_linked(std::string_view root_path, const project_files::FileCommandContext& context);
+Result<Unit> forget_linked_detail_folder(std::string_view root_path, const project_files::FileCommandContext& context);
 std::vector<bool> detail_folders_kept_linked(const std::vector<std::string>& root_paths,
-                                             const files::FileCommandContext& context);
+                                             const project_files::FileCommandContext& context);
 
 // Grants a folder with everything below it; the scope's error on failure.
 using GrantFolder = std::function<pv::value::Result<void>(const stdfs::path&)>;
 // Grants every listed folder that still exists, unless it (or a folder on its way) is a
 // link now or it is the home folder, one above it or `/` (logged); never writes the list.
-void regrant_kept_folders(const files::KnownFolders& folders, const GrantFolder& grant);
+void regrant_kept_folders(const project_files::KnownFolders& folders, const GrantFolder& grant);
 // The same against the application's file-system scope and the process's known folders.
 void regrant_kept_folders(shell::App& app);
 

@@ -1,12 +1,12 @@
 #include <cerrno>
 
 #include "pv/files/path_text.hpp"
-#include "pv/files/project_files.hpp"
+#include "pv/project_files/project_files.hpp"
 #include "pv/files/replace.hpp"
-#include "pv/files/warn.hpp"
+#include "pv/project_files/warn.hpp"
 #include "pv/shell/folders.hpp"
 
-namespace pv::files {
+namespace pv::project_files {
 namespace {
 
 std::string_view last_component(std::string_view path) {
@@ -221,4 +221,4 @@ Result<Unit> save_project_atomic(std::string_view path, std::string_view content
   return Unit{};
 }
 
-}  // namespace pv::files
+}  // namespace pv::project_files

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "helpers.hpp"
+#include "pv/files/fault.hpp"
+#include "pv/files/fs.hpp"
+#include "temp_dir.hpp"
 
 namespace pv::files {
 namespace {

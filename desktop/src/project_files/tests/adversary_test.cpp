@@ -10,7 +10,7 @@
 
 #include "helpers.hpp"
 
-namespace pv::files {
+namespace pv::project_files {
 namespace {
 
 using test::exists_nofollow;
@@ -128,4 +128,4 @@ TEST(Adversary, ConcurrentPrunesOfOneTreeReportNoFailures) {
 }
 
 }  // namespace
-}  // namespace pv::files
+}  // namespace pv::project_files

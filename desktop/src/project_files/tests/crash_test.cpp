@@ -10,7 +10,7 @@
 
 #include "helpers.hpp"
 
-namespace pv::files {
+namespace pv::project_files {
 namespace {
 
 using test::Home;
@@ -64,4 +64,4 @@ TEST(ProjectSaveCrash, KilledSaverNeverLeavesAMixedProject) {
 }
 
 }  // namespace
-}  // namespace pv::files
+}  // namespace pv::project_files

@@ -1,10 +1,10 @@
 #include <cerrno>
 
 #include "pv/files/path_text.hpp"
-#include "pv/files/project_files.hpp"
-#include "pv/files/warn.hpp"
+#include "pv/project_files/project_files.hpp"
+#include "pv/project_files/warn.hpp"
 
-namespace pv::files {
+namespace pv::project_files {
 namespace {
 
 constexpr std::int64_t kNsPerDay = 86'400LL * 1'000'000'000LL;
@@ -249,4 +249,4 @@ nlohmann::ordered_json to_json(const AutosavePruneReport& report) {
   return j;
 }
 
-}  // namespace pv::files
+}  // namespace pv::project_files

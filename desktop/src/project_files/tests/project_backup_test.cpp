@@ -8,7 +8,7 @@
 
 #include "helpers.hpp"
 
-namespace pv::files {
+namespace pv::project_files {
 namespace {
 
 using test::exists_nofollow;
@@ -169,7 +169,7 @@ TEST(ProjectBackup, ExtensionCaseAndAttributesAreKept) {
 // The copy's temporary name: a link, a FIFO or an empty folder there goes as an entry and
 // the copy is made; a folder that holds something is left and the backup fails.
 TEST(ProjectBackup, AnythingPlantedAtTheTemporaryCopyIsRemovedAsAnEntry) {
-  const auto cases = pv::files::test::planted_at_temporary_name();
+  const auto cases = pv::project_files::test::planted_at_temporary_name();
   for (const auto& c : cases) {
     Home home;
     const auto victim = home.outside / "victim";
@@ -329,4 +329,4 @@ TEST(ProjectBackup, RealReadOnlyFolder) {
 }
 
 }  // namespace
-}  // namespace pv::files
+}  // namespace pv::project_files

@@ -12,7 +12,7 @@
 #include "helpers.hpp"
 #include "pv/files/path_text.hpp"
 
-namespace pv::files {
+namespace pv::project_files {
 namespace {
 
 using test::exists_nofollow;
@@ -264,7 +264,7 @@ TEST(ProjectSave, TargetThatIsAFolderFailsAtTheRenameAndTheTemporaryFileGoes) {
 // is left for the user and refused.
 TEST(ProjectSave, AnythingPlantedAtTheTemporaryNameIsRemovedAsAnEntry) {
   // Links of every kind besides the common ones.
-  auto cases = pv::files::test::planted_at_temporary_name();
+  auto cases = pv::project_files::test::planted_at_temporary_name();
   cases.push_back({"link to a folder outside",
                    [](const stdfs::path& t, const stdfs::path& v) { stdfs::create_directory_symlink(v.parent_path(), t); },
                    true});
@@ -514,4 +514,4 @@ TEST(ProjectSave, RealReadOnlyFolder) {
 }
 
 }  // namespace
-}  // namespace pv::files
+}  // namespace pv::project_files

@@ -18,10 +18,10 @@
 
 #include "pv/files/fault.hpp"
 #include "pv/files/fs.hpp"
-#include "pv/files/project_files.hpp"
-#include "pv/files/warn.hpp"
+#include "pv/project_files/project_files.hpp"
+#include "pv/project_files/warn.hpp"
 
-namespace pv::files::test {
+namespace pv::project_files::test {
 
 namespace stdfs = std::filesystem;
 
@@ -188,4 +188,4 @@ inline std::vector<Planted> planted_at_temporary_name() {
   };
 }
 
-}  // namespace pv::files::test
+}  // namespace pv::project_files::test

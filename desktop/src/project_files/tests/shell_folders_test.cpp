@@ -2,9 +2,9 @@
 
 #include <type_traits>
 
-#include "pv/files/project_files.hpp"
+#include "pv/project_files/project_files.hpp"
 
-namespace pv::files {
+namespace pv::project_files {
 namespace {
 
 TEST(ShellFolders, KnownFoldersMapOntoTheSaveRootsAndAutosaveBases) {
@@ -24,4 +24,4 @@ TEST(ShellFolders, KnownFoldersMapOntoTheSaveRootsAndAutosaveBases) {
 }
 
 }  // namespace
-}  // namespace pv::files
+}  // namespace pv::project_files

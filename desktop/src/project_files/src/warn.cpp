@@ -1,4 +1,4 @@
-#include "pv/files/warn.hpp"
+#include "pv/project_files/warn.hpp"
 
 #include <cstdio>
 #include <mutex>
@@ -7,7 +7,7 @@
 
 #include "pv/shell/log.hpp"
 
-namespace pv::files {
+namespace pv::project_files {
 namespace {
 
 std::mutex sink_mutex;
@@ -37,4 +37,4 @@ void log_warn(std::string_view target, std::string_view message) {
   }
 }
 
-}  // namespace pv::files
+}  // namespace pv::project_files

@@ -8,7 +8,7 @@
 #include "deep_tree.hpp"
 #include "helpers.hpp"
 
-namespace pv::files {
+namespace pv::project_files {
 namespace {
 
 using test::exists_nofollow;
@@ -246,9 +246,9 @@ TEST(AutosavePrune, FailuresAreCountedAndDoNotStopTheWalk) {
 }
 
 }  // namespace
-}  // namespace pv::files
+}  // namespace pv::project_files
 
-namespace pv::files {
+namespace pv::project_files {
 namespace {
 
 // A tree 20,000 folders deep, an old file at the bottom, pruned on a thread with a
@@ -260,16 +260,16 @@ TEST(AutosavePrune, ATreeDeeperThanAnyStackIsWalkedWithoutRecursion) {
   const auto root = home.program_data / "autosaves";
   stdfs::create_directories(root / "deep");
   stdfs::create_directories(root / "kept");
-  ASSERT_TRUE(test::make_chain(root / "deep", kDepth, "d", "old.pvd", 1'000'000'000));
-  ASSERT_TRUE(test::make_chain(root / "kept", 50, "d", "old.pvd", 1'000'000'000));
+  ASSERT_TRUE(files::test::make_chain(root / "deep", kDepth, "d", "old.pvd", 1'000'000'000));
+  ASSERT_TRUE(files::test::make_chain(root / "kept", 50, "d", "old.pvd", 1'000'000'000));
   Result<AutosavePruneReport> report = fail(std::string("not run"));
   auto body = [&] { report = prune_autosaves(1, {"kept"}, home.context()); };
-  ASSERT_TRUE(test::run_small(body));
+  ASSERT_TRUE(files::test::run_small(body));
   ASSERT_TRUE(report) << report.error();
   EXPECT_EQ(*report, (AutosavePruneReport{1, 3, kDepth + 1, 0}));
   EXPECT_FALSE(exists_nofollow(root / "deep"));
-  EXPECT_EQ(test::chain_depth(root / "kept"), 50);
+  EXPECT_EQ(files::test::chain_depth(root / "kept"), 50);
 }
 
 }  // namespace
-}  // namespace pv::files
+}  // namespace pv::project_files

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-namespace pv::files {
+namespace pv::project_files {
 
 using WarningSink = std::function<void(std::string_view target, std::string_view message)>;
 
@@ -15,4 +15,4 @@ void log_warn(std::string_view target, std::string_view message);
 
 inline constexpr std::string_view kLogTarget = "app_lib";
 
-}  // namespace pv::files
+}  // namespace pv::project_files

@@ -17,7 +17,11 @@
 #include "pv/files/fs.hpp"
 #include "pv/shell/folders.hpp"
 
-namespace pv::files {
+namespace pv::project_files {
+
+// The commands are written over the file layer's types and calls.
+using namespace pv::files;
+namespace stdfs = std::filesystem;
 
 // Known folders as the shell's folder module reports them; an absent one could not be read.
 // The commands read document, desktop and download (save roots), local_data and
@@ -190,4 +194,4 @@ Result<AutosavePruneReport> prune_autosaves(std::uint32_t retention_days,
 nlohmann::ordered_json to_json(const ProjectBackupResult& result);
 nlohmann::ordered_json to_json(const AutosavePruneReport& report);
 
-}  // namespace pv::files
+}  // namespace pv::project_files

@@ -3,11 +3,11 @@
 #include <mutex>
 
 #include "pv/files/path_text.hpp"
-#include "pv/files/project_files.hpp"
+#include "pv/project_files/project_files.hpp"
 #include "pv/files/replace.hpp"
-#include "pv/files/warn.hpp"
+#include "pv/project_files/warn.hpp"
 
-namespace pv::files {
+namespace pv::project_files {
 namespace {
 
 // Two backups of one project interleaving their renames would lose copies, so
@@ -145,4 +145,4 @@ Result<ProjectBackupResult> backup_project_file(std::string_view path, std::uint
   return ProjectBackupResult{*rotated};
 }
 
-}  // namespace pv::files
+}  // namespace pv::project_files
