@@ -9,6 +9,7 @@
 
 #include "plugin_args.hpp"
 #include "pv/files/fs.hpp"
+#include "pv/files/path_text.hpp"
 #include "pv/files/replace.hpp"
 #include "pv/shell/app.hpp"
 #include "pv/shell/plugins/fs.hpp"
@@ -318,9 +319,12 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
       return true;
     }
     auto info = file->info();
-    if (!info || !info->is_regular()) {
-      const int err = !info ? info.error().code : info->is_directory() ? EISDIR : EINVAL;
-      call.responder->reject("failed to read " + given + ": " + system_error(err));
+    if (!info) {
+      call.responder->reject("failed to read " + given + ": " + system_error(info.error()));
+      return true;
+    }
+    if (!info->is_regular()) {
+      call.responder->reject("failed to read " + given + ": " + std::string(files::kNotRegularText));
       return true;
     }
     const int flags = ::fcntl(file->fd(), F_GETFL);
@@ -328,6 +332,12 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
     auto text = file->read_all();
     if (!text) {
       call.responder->reject("failed to read " + given + ": " + system_error(text.error()));
+      return true;
+    }
+    // Text that is not UTF-8 is refused: read with replacement characters, it would be
+    // written back changed by whoever saves what they read.
+    if (!files::is_valid_utf8(*text)) {
+      call.responder->reject("failed to read " + given + ": " + std::string(kNotUtf8Text));
       return true;
     }
     call.responder->resolve_json(detail::dump_lossy(nlohmann::json(*text)));

@@ -520,7 +520,7 @@ TEST_F(FsScopes, AFifoInTheScopeIsRefusedWithoutWaiting) {
        "failed to open " + p + ": not a regular file"},
       {"replace text", "write_text_file", {{"path", p}, {"data", "x"}}, "main", false,
        "failed to write " + p + ": not a regular file"},
-      {"read text", "read_text_file", {{"path", p}}, "main", false, ""},
+      {"read text", "read_text_file", {{"path", p}}, "main", false, "failed to read " + p + ": not a regular file"},
       {"the next command is answered", "exists", {{"path", p}}, "main", true, "true"},
       {"and a plain read", "read_text_file", {{"path", (docs / "plan.txt").string()}}, "main", true, "inside"},
   };
@@ -534,6 +534,39 @@ TEST_F(FsScopes, AFifoInTheScopeIsRefusedWithoutWaiting) {
   struct stat st {};
   ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was left as it was";
+}
+
+// A text is read as its bytes stand or not at all: what is not UTF-8 would come back with
+// replacement characters and be saved so.
+TEST_F(FsScopes, ReadTextTakesOnlyUtf8Text) {
+  const std::string d = docs.string();
+  write(docs / "sub/bom.pvd", "\xEF\xBB\xBF{\"a\":\"caf\xC3\xA9\"}\r\n");
+  write(docs / "sub/nul.pvd", std::string("a\0b", 3));
+  write(docs / "sub/empty.pvd", "");
+  write(docs / "sub/latin1.pvd", "{\"a\":\"Caf\xE9\"}");
+  write(docs / "sub/cut.pvd", "caf\xC3");
+  write(docs / "sub/surrogate.pvd", "\xED\xA0\x80");
+  fs::create_directories(docs / "sub/folder.pvd");
+  const std::string bad = ": stream did not contain valid UTF-8";
+  const std::vector<Case> cases = {
+      {"byte-order mark and line ends kept", "read_text_file", {{"path", d + "/sub/bom.pvd"}}, "main", true,
+       "\xEF\xBB\xBF{\"a\":\"caf\xC3\xA9\"}\r\n"},
+      {"a NUL is text", "read_text_file", {{"path", d + "/sub/nul.pvd"}}, "main", true, std::string("a\0b", 3)},
+      {"empty", "read_text_file", {{"path", d + "/sub/empty.pvd"}}, "main", true, ""},
+      {"Latin-1", "read_text_file", {{"path", d + "/sub/latin1.pvd"}}, "main", false,
+       "failed to read " + d + "/sub/latin1.pvd" + bad},
+      {"cut in a character", "read_text_file", {{"path", d + "/sub/cut.pvd"}}, "main", false,
+       "failed to read " + d + "/sub/cut.pvd" + bad},
+      {"an encoded surrogate", "read_text_file", {{"path", d + "/sub/surrogate.pvd"}}, "main", false,
+       "failed to read " + d + "/sub/surrogate.pvd" + bad},
+      {"a folder", "read_text_file", {{"path", d + "/sub/folder.pvd"}}, "main", false,
+       "failed to read " + d + "/sub/folder.pvd: not a regular file"},
+  };
+  for (const auto& c : cases) {
+    auto reply = harness->call("plugin:fs|" + c.command, c.args, c.window);
+    EXPECT_EQ(reply.ok, c.ok) << c.name << ": " << reply.json;
+    EXPECT_EQ(reply.text(), c.answer) << c.name;
+  }
 }
 
 // Another thread swaps a folder below Documents between a real folder and a link to an

@@ -385,6 +385,17 @@ TEST_F(Dispatch, CliFileArgIsTakenOnce) {
   EXPECT_EQ(a.answer.json, "null");
 }
 
+TEST_F(Dispatch, CliFileProblemIsTakenOnce) {
+  auto state = std::make_shared<CliFileArgState>();
+  state->problem = CliFileProblem{"/home/u/house \"1\".pvd", "unreadable", "Permission denied"};
+  build(state);
+  auto a = call("get_cli_file_problem", nlohmann::json::object());
+  EXPECT_EQ(a.answer.json, R"({"path":"/home/u/house \"1\".pvd","reason":"unreadable","detail":"Permission denied"})");
+  a = call("get_cli_file_problem", nlohmann::json::object());
+  EXPECT_EQ(a.answer.json, "null");
+  EXPECT_EQ(call("get_cli_file_arg", nlohmann::json::object()).answer.json, "null") << "the path is apart";
+}
+
 // A context handed in at start-up without a file-system scope: the file commands refuse,
 // the program goes on.
 TEST(DispatchContext, FileCommandsWithoutAScopeAreRefused) {

@@ -117,6 +117,15 @@ TEST_F(Invoke, CommandLineProjectFileIsHandedOutOnce) {
   result = run({call("1", "get_cli_file_arg")});
   ASSERT_TRUE(result.answers["1"].contains("ok")) << result.out;
   EXPECT_TRUE(result.answers["1"]["ok"].is_null());
+
+  // Nothing taken: the first argument named as a project says why, once.
+  result = run({call("1", "get_cli_file_arg"), call("2", "get_cli_file_problem"), call("3", "get_cli_file_problem")},
+               {(projects / "notes.txt").string(), (projects / "old.pvd").string(), (projects / "a.pvd").string()});
+  ASSERT_EQ(result.answers.size(), 3u) << result.out;
+  EXPECT_TRUE(result.answers["1"]["ok"].is_null());
+  EXPECT_EQ(result.answers["2"].value("ok", json()),
+            (json{{"path", (projects / "old.pvd").string()}, {"reason", "notProject"}, {"detail", ""}}));
+  EXPECT_TRUE(result.answers["3"]["ok"].is_null());
 }
 
 TEST_F(Invoke, KeptFoldersAreGrantedAgainAtStart) {

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <memory>
+#include <system_error>
 
 #include "pv/automation/automation.hpp"
 #include "pv/dispatch/cli_file_arg.hpp"
@@ -25,19 +27,47 @@ bool has_project_extension(const fs::path& path) {
   return lower(ext[0]) == 'p' && lower(ext[1]) == 'v' && lower(ext[2]) == 'd';
 }
 
-std::optional<fs::path> find_cli_project_file(const std::vector<std::string>& argv) {
+CliProjectChoice choose_cli_project_file(const std::vector<std::string>& argv) {
+  CliProjectChoice choice;
+  auto note = [&](const std::string& arg, const char* reason, std::string detail = {}) {
+    if (!choice.problem) choice.problem = dispatch::CliFileProblem{files::lossy_utf8(arg), reason, std::move(detail)};
+  };
   for (std::size_t i = 1; i < argv.size(); ++i) {
     const fs::path arg(argv[i]);
     if (!has_project_extension(arg)) continue;
     std::error_code ec;
     const auto canonical = fs::canonical(arg, ec);
-    if (ec || !files::is_valid_utf8(canonical.native()) || !has_project_extension(canonical))
+    if (ec) {
+      const bool missing = ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+      missing ? note(argv[i], "missing") : note(argv[i], "unreadable", ec.message());
       continue;
+    }
+    if (!files::is_valid_utf8(canonical.native())) {
+      note(argv[i], "unreadable", "its path is not UTF-8 text");
+      continue;
+    }
+    if (!has_project_extension(canonical)) {
+      note(argv[i], "notProject");
+      continue;
+    }
     struct stat st {};
-    if (::stat(canonical.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    return canonical;
+    if (::stat(canonical.c_str(), &st) != 0) {
+      note(argv[i], "unreadable", std::error_code(errno, std::generic_category()).message());
+      continue;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      note(argv[i], "notProject");
+      continue;
+    }
+    choice.chosen = canonical;
+    choice.problem.reset();
+    return choice;
   }
-  return std::nullopt;
+  return choice;
+}
+
+std::optional<fs::path> find_cli_project_file(const std::vector<std::string>& argv) {
+  return choose_cli_project_file(argv).chosen;
 }
 
 bool is_dependent_window(std::string_view label) {
@@ -61,7 +91,9 @@ pv::value::Result<void> app_setup(shell::App& app, bool launch_mode_flag,
     automation::start_automation_threads(app.state().get<automation::AutomationState>());
 
   auto cli = std::make_shared<dispatch::CliFileArgState>();
-  if (auto project = find_cli_project_file(argv)) {
+  auto choice = choose_cli_project_file(argv);
+  cli->problem = std::move(choice.problem);
+  if (const auto& project = choice.chosen) {
     auto& scope = app.state().get<shell::plugins::FsScope>();
     if (auto granted = scope.allow_file(*project); !granted)
       shell::log_warn("app_lib", "could not grant access to the project passed on the command line (" +

@@ -1,6 +1,7 @@
 #include "pv/desktop/hooks.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -53,6 +54,59 @@ TEST_F(CliProjectFile, FirstQualifyingArgumentWins) {
   EXPECT_EQ(find({"x.pvd"}), std::nullopt) << "a link whose target lacks the extension";
   EXPECT_EQ(find({"z.pvd"}), dir_ / "y.pvd") << "a link is taken under its target's path";
   EXPECT_EQ(find({"--agent-qa-stdio", "c.pvd"}), dir_ / "c.pvd");
+}
+
+// With nothing taken, the first argument named as a project says why it was not.
+TEST_F(CliProjectFile, TheFirstProjectArgumentNotTakenIsTheProblem) {
+  ASSERT_EQ(::mkfifo((dir_ / "f.pvd").c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> names;
+    std::string path;  // empty: no problem
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {{}, "", ""},
+      {{"notes.txt", "a.pvdx"}, "", ""},
+      {{"a.pvd"}, "a.pvd", "missing"},
+      {{"nowhere/a.pvd"}, "nowhere/a.pvd", "missing"},
+      {{"b.pvd/a.pvd"}, "b.pvd/a.pvd", "missing"},
+      {{"old.pvd"}, "old.pvd", "notProject"},
+      {{"f.pvd"}, "f.pvd", "notProject"},
+      {{"x.pvd"}, "x.pvd", "notProject"},
+      {{"notes.txt", "old.pvd", "a.pvd"}, "old.pvd", "notProject"},
+      {{"a.pvd", "b.pvd"}, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv{"plovencade"};
+    for (const auto& n : c.names) argv.push_back((dir_ / n).string());
+    const auto choice = choose_cli_project_file(argv);
+    const std::string name = testing::PrintToString(c.names);
+    if (c.path.empty()) {
+      EXPECT_FALSE(choice.problem.has_value()) << name << ": " << choice.problem->path;
+      continue;
+    }
+    EXPECT_FALSE(choice.chosen.has_value()) << name;
+    ASSERT_TRUE(choice.problem.has_value()) << name;
+    EXPECT_EQ(choice.problem->path, (dir_ / c.path).string()) << name;
+    EXPECT_EQ(choice.problem->reason, c.reason) << name;
+    EXPECT_EQ(choice.problem->detail, "") << name;
+  }
+  // Bytes that are not UTF-8 are named with U+FFFD.
+  const auto odd = choose_cli_project_file({"plovencade", (dir_ / "caf\xe9.pvd").string()});
+  ASSERT_TRUE(odd.problem.has_value());
+  EXPECT_EQ(odd.problem->path, (dir_ / "caf\xef\xbf\xbd.pvd").string());
+  EXPECT_EQ(odd.problem->reason, "missing");
+}
+
+TEST_F(CliProjectFile, AFolderThatCannotBeSearchedIsUnreadable) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  fs::create_directories(dir_ / "locked");
+  fs::permissions(dir_ / "locked", fs::perms::none);
+  const auto choice = choose_cli_project_file({"plovencade", (dir_ / "locked" / "a.pvd").string()});
+  fs::permissions(dir_ / "locked", fs::perms::owner_all);
+  ASSERT_TRUE(choice.problem.has_value());
+  EXPECT_EQ(choice.problem->reason, "unreadable");
+  EXPECT_EQ(choice.problem->detail, std::error_code(EACCES, std::generic_category()).message());
 }
 
 TEST(DependentWindows, Labels) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pv/dispatch/cli_file_arg.hpp"
 #include "pv/shell/app.hpp"
 
 namespace pv::desktop {
@@ -23,6 +24,14 @@ bool has_project_extension(const std::filesystem::path& path);
 // The canonical path of the first argument after the program name that names an
 // existing regular project file, keeping the extension on its canonical path.
 std::optional<std::filesystem::path> find_cli_project_file(const std::vector<std::string>& argv);
+
+// The same choice; when no argument qualifies, why the first one named as a project
+// did not, so that the page can say so instead of opening an empty window in silence.
+struct CliProjectChoice {
+  std::optional<std::filesystem::path> chosen;
+  std::optional<dispatch::CliFileProblem> problem;
+};
+CliProjectChoice choose_cli_project_file(const std::vector<std::string>& argv);
 
 // "telvorin", "calc-*" except "calc-studio", and "help-*".
 bool is_dependent_window(std::string_view label);

@@ -26,6 +26,10 @@ namespace stdfs = std::filesystem;
 
 using FolderSource = std::function<const KnownFolders&()>;
 
+// The end of read_text_file's refusal of a file that is not UTF-8 text
+// ("failed to read {path}: " before it).
+inline constexpr std::string_view kNotUtf8Text = "stream did not contain valid UTF-8";
+
 // The canonical form of an absolute path as described above; none when the path is
 // relative, a link on it dangles or cannot be read, or '..' follows a missing name.
 std::optional<stdfs::path> canonical_for_scope(const stdfs::path& path);
