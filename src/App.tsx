@@ -6,7 +6,7 @@ import { lowerBootCurtain } from './lib/curtain';
 // Small buttons only; what they open is loaded on first use.
 import { DiagnosticsButton } from './diagnostics/DiagnosticsButton';
 import { DropFeedback } from './io/DropFeedback';
-import { ProjectMessage, ProjectSaveButton } from './io/ProjectSaveButton';
+import { ProjectMessage, ProjectOpenButton, ProjectSaveButton } from './io/ProjectSaveButton';
 import { useOpenProject } from './io/useOpenProject';
 import { fileName } from './io/openProject';
 
@@ -23,7 +23,8 @@ export function App() {
       <TitleBar projectName={open.project === null ? null : fileName(open.project.path)} />
       <Workspace />
       <footer className="pv-statusbar">
-        <ProjectSaveButton busy={open.busy} onSave={() => void open.save()} />
+        <ProjectOpenButton enabled={open.openEnabled} onOpen={() => void open.openThroughDialog()} />
+        <ProjectSaveButton enabled={open.saveEnabled} onSave={() => void open.save()} />
         <ProjectMessage shown={open.message} />
         <span className="pv-statusbar__spacer" />
         <DiagnosticsButton />

@@ -5,6 +5,7 @@
 // reports what it shows; it clicks nothing.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,8 +54,22 @@ constexpr const char* kProbe = R"JS(
   const messages = [];
   const feedback = [];
   let last = '';
+  // Presses on the workspace: the test's marker that every input before it was handled.
+  let marks = 0;
+  document.addEventListener('mousedown', (e) => {
+    if (e.target instanceof Element && e.target.closest('[data-testid=workspace]')) {
+      marks += 1;
+      send();
+    }
+  }, true);
+  const place = (b) => {
+    const r = b ? b.getBoundingClientRect() : null;
+    return r ? { x: r.left + r.width / 2, y: r.top + r.height / 2 } : null;
+  };
   function snapshot() {
-    const save = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Save project\u2026');
+    const button = (text) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text);
+    const save = button('Save project\u2026');
+    const open = button('Open project\u2026');
     const m = document.querySelector('[data-testid=save-message]');
     const message = m ? { tone: m.dataset.tone, parts: [...m.children].map((c) => c.textContent) } : null;
     if (message && JSON.stringify(messages.at(-1)) !== JSON.stringify(message)) messages.push(message);
@@ -64,13 +79,14 @@ constexpr const char* kProbe = R"JS(
       if (JSON.stringify(feedback.at(-1)) !== JSON.stringify(seen)) feedback.push(seen);
     }
     const name = document.querySelector('[data-testid=project-name]');
-    const r = save ? save.getBoundingClientRect() : null;
     return {
-      ready: !!save,
+      ready: !!save && !!open,
       busy: save ? save.disabled : false,
+      openBusy: open ? open.disabled : false,
       project: name ? name.textContent : null,
-      message, messages, feedback,
-      save: r ? { x: r.left + r.width / 2, y: r.top + r.height / 2 } : null,
+      message, messages, feedback, marks,
+      save: place(save),
+      open: place(open),
       viewport: { w: innerWidth, h: innerHeight },
     };
   }
@@ -93,6 +109,102 @@ class ProbePlugin : public pv::shell::Plugin {
  public:
   std::string_view name() const override { return "open-project-probe"; }
   std::string page_script() const override { return kProbe; }
+};
+
+// Holds the page's reads of project files until the driver lets each go, so a read is
+// under way for as long as a test needs. Registered before the program's file plugin and
+// found first under its name; every call is then handed to that plugin unchanged.
+class HeldReads : public pv::shell::Plugin {
+ public:
+  std::string_view name() const override { return found_ ? "fs" : "fs-held"; }
+
+  pv::value::Result<void> initialize(pv::shell::App& app) override {
+    app_ = &app;
+    files_ = app.plugin_as<pv::shell::plugins::FsPlugin>("fs");
+    if (files_ == nullptr) return pv::value::Error{"the file plugin is not registered"};
+    found_ = true;
+    return {};
+  }
+
+  bool handle(std::string_view command, pv::shell::CommandCall& call) override {
+    const auto* args = std::get_if<json>(&call.payload);
+    const bool project = args != nullptr && args->contains("path") && (*args)["path"].is_string() &&
+                         (*args)["path"].get<std::string>().ends_with(".pvd");
+    if (command != "read_text_file" || !project) return files_->handle(command, call);
+    {
+      std::lock_guard lock(mutex_);
+      held_.push_back(std::move(call));
+      ++count_;
+    }
+    changed_.notify_all();
+    return true;
+  }
+
+  // Waits until `n` reads have been held in all, and answers the path of the last.
+  std::string wait_for(std::size_t n) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return count_ >= n; });
+    return std::get<json>(held_.back().payload)["path"].get<std::string>();
+  }
+
+  // Lets every held read go on to the file plugin (on the loop, where commands run).
+  void release() {
+    std::vector<pv::shell::CommandCall> calls;
+    {
+      std::lock_guard lock(mutex_);
+      calls.swap(held_);
+    }
+    auto shared = std::make_shared<std::vector<pv::shell::CommandCall>>(std::move(calls));
+    app_->post([this, shared] {
+      for (auto& call : *shared) files_->handle("read_text_file", call);
+    });
+  }
+
+ private:
+  pv::shell::App* app_ = nullptr;
+  pv::shell::plugins::FsPlugin* files_ = nullptr;
+  bool found_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<pv::shell::CommandCall> held_;
+  std::size_t count_ = 0;
+};
+
+// The native dialogs, each noted with the folder or file it was opened at.
+class NotedDialogs final : public pv::shell::plugins::DialogProvider {
+ public:
+  explicit NotedDialogs(std::shared_ptr<pv::shell::plugins::DialogProvider> real) : real_(std::move(real)) {}
+
+  void open(const pv::shell::plugins::OpenDialogOptions& options,
+            std::function<void(std::vector<std::string>)> done) override {
+    note("open " + options.default_path.value_or("<none>"));
+    real_->open(options, std::move(done));
+  }
+  void save(const pv::shell::plugins::SaveDialogOptions& options,
+            std::function<void(std::optional<std::string>)> done) override {
+    note("save " + options.default_path.value_or("<none>"));
+    real_->save(options, std::move(done));
+  }
+  void message(const pv::shell::plugins::MessageDialogOptions& options, std::function<void()> done) override {
+    real_->message(options, std::move(done));
+  }
+  void confirm(const pv::shell::plugins::MessageDialogOptions& options, std::function<void(bool)> done) override {
+    real_->confirm(options, std::move(done));
+  }
+
+  std::vector<std::string> shown() const {
+    std::lock_guard lock(mutex_);
+    return shown_;
+  }
+
+ private:
+  void note(std::string what) {
+    std::lock_guard lock(mutex_);
+    shown_.push_back(std::move(what));
+  }
+  std::shared_ptr<pv::shell::plugins::DialogProvider> real_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> shown_;
 };
 
 // The latest state the page reported; the driver waits for the one it needs.
@@ -252,8 +364,11 @@ void drag_file(const fs::path& file, int x, int y) {
 struct Program {
   Home& home;
   std::vector<std::string> argv;
+  bool hold_reads = false;
   PageState page;
   std::unique_ptr<pv::shell::App> app;
+  std::shared_ptr<NotedDialogs> dialogs;
+  HeldReads* held = nullptr;
 
   // Runs `driver` beside the program's loop; the loop ends when the driver returns.
   void run(const std::function<void(Program&)>& driver) {
@@ -264,8 +379,14 @@ struct Program {
     pv::desktop::AssemblyOptions options;
     options.console = pv::shell::ConsoleStream::Stderr;
     options.argv = argv;
-    options.dialogs = pv::shell::plugins::gtk_dialog_provider();
+    dialogs = std::make_shared<NotedDialogs>(pv::shell::plugins::gtk_dialog_provider());
+    options.dialogs = dialogs;
     pv::shell::AppBuilder builder;
+    if (hold_reads) {
+      auto holder = std::make_unique<HeldReads>();
+      held = holder.get();
+      builder.plugin(std::move(holder));
+    }
     pv::desktop::assemble(builder, options);
     builder.plugin(std::make_unique<ProbePlugin>());
     builder.invoke_handler([this](pv::shell::CommandCall& call) {
@@ -289,6 +410,7 @@ struct Program {
       } catch (const std::exception& e) {
         failure = e.what();
       }
+      if (held != nullptr) held->release();  // nothing left unanswered
       app->exit(failure.empty() ? 0 : 1);
     });
     const int code = pv::shell::gtk::test::run_with_watchdog(*app, std::chrono::seconds(900));
@@ -322,9 +444,30 @@ struct Program {
   // Clicks "Save project…" and returns once the save dialog is shown.
   void click_save() {
     const json s = page.wait("the save button", [](const json& st) { return st["ready"] && !st["busy"].get<bool>(); });
-    const Rect w = main_window();
-    click_at(w.x + static_cast<int>(s["save"]["x"].get<double>()), w.y + static_cast<int>(s["save"]["y"].get<double>()));
+    click_button(s["save"]);
     window_named("Save project");
+  }
+
+  void click_button(const json& place) {
+    const Rect w = main_window();
+    click_at(w.x + static_cast<int>(place["x"].get<double>()), w.y + static_cast<int>(place["y"].get<double>()));
+  }
+
+  // Clicks "Open project…" and returns once the open dialog is shown.
+  void click_open() {
+    const json s = page.wait("the open button", [](const json& st) { return st["ready"] && !st["openBusy"].get<bool>(); });
+    click_button(s["open"]);
+    window_named("Open project");
+  }
+
+  // Clicks the workspace and waits until the page has seen it: every input before it has
+  // been handled, and every command it caused has reached the program.
+  json mark() {
+    const json before = page.wait("the page", [](const json& st) { return st["ready"].get<bool>(); });
+    const int marks = before["marks"].get<int>();
+    const Rect w = main_window();
+    click_at(w.x + before["viewport"]["w"].get<int>() / 3, w.y + before["viewport"]["h"].get<int>() / 2);
+    return page.wait("the marker click", [&](const json& st) { return st["marks"].get<int>() > marks; });
   }
 
   json saved_message() {
@@ -500,6 +643,230 @@ TEST(OpenProject, ADroppedProjectOpensAndSavesBackAndTheHelpWindowTakesNoDrop) {
   EXPECT_EQ(read_file(other), "{\"name\":\"Other\"}\n");
   EXPECT_EQ(names_in(home.documents),
             (std::vector<std::string>{"house (Backup 1).pvd", "house.pvd", "notes.txt", "other.pvd"}));
+}
+
+
+json said(const std::string& tone, const std::string& text) { return {{"tone", tone}, {"parts", {text}}}; }
+
+// The messages shown, without the passing "Reading …" lines (seen or not, as fast as a read goes).
+json outcomes(const json& messages) {
+  json out = json::array();
+  for (const auto& m : messages)
+    if (m["tone"] != "info") out.push_back(m);
+  return out;
+}
+
+// Save waits while a project is being read, and says so; a click on it meanwhile does
+// nothing. The read is held at the file plugin until the test lets it go.
+TEST(OpenProject, SaveWaitsWhileAProjectIsBeingRead) {
+  std::string why;
+  if (needs_tools(why)) GTEST_SKIP() << why;
+  Home home;
+  const fs::path house = home.documents / "house.pvd";
+  const fs::path other = home.documents / "other.pvd";
+  const std::string kOther = "{\"name\":\"Other\"}\n";
+  write_file(house, kHouse);
+  write_file(other, kOther);
+
+  Program program{home, {"plovencade", house.string()}, true};
+  json reading_house, reading_other, after_release, shown;
+  std::vector<std::string> dialogs_while_reading;
+  std::string held_first, held_second;
+  program.run([&](Program& p) {
+    held_first = p.held->wait_for(1);
+    reading_house = p.page.wait("the reading state", [](const json& s) {
+      return s["ready"].get<bool>() && s["message"] == said("info", "Reading house.pvd\u2026");
+    });
+    p.click_button(reading_house["save"]);
+    p.mark();
+    dialogs_while_reading = p.dialogs->shown();
+    p.held->release();
+    after_release = p.page.wait("the project's name in the title bar", [](const json& s) {
+      return s["project"] == "house.pvd" && !s["busy"].get<bool>();
+    });
+
+    // A dropped project is read the same way.
+    const Rect main = p.main_window();
+    drag_file(other, main.x + after_release["viewport"]["w"].get<int>() / 3,
+              main.y + after_release["viewport"]["h"].get<int>() / 2);
+    held_second = p.held->wait_for(2);
+    reading_other = p.page.wait("the second reading state", [](const json& s) {
+      return s["message"] == said("info", "Reading other.pvd\u2026");
+    });
+    p.click_button(reading_other["save"]);
+    p.mark();
+    const auto shown_then = p.dialogs->shown();
+    dialogs_while_reading.insert(dialogs_while_reading.end(), shown_then.begin(), shown_then.end());
+    p.held->release();
+    p.page.wait("the dropped project", [](const json& s) { return s["project"] == "other.pvd"; });
+
+    p.click_save();
+    keys_to("Save project", "Return");
+    p.replace_question();
+    keys_to("Replace file", "alt+r");
+    shown = p.saved_message();
+  });
+  EXPECT_EQ(held_first, house.string());
+  EXPECT_EQ(held_second, other.string());
+  EXPECT_TRUE(reading_house["busy"].get<bool>()) << "Save is disabled while the project is read";
+  EXPECT_EQ(reading_house["project"], nullptr);
+  EXPECT_TRUE(reading_other["busy"].get<bool>());
+  EXPECT_EQ(reading_other["project"], "house.pvd") << "the open project stays until the next one is read";
+  EXPECT_EQ(dialogs_while_reading, std::vector<std::string>{}) << "no save dialog while a project was being read";
+  EXPECT_EQ(after_release["message"], nullptr);
+  EXPECT_EQ(shown["messages"], (json::array({said("info", "Reading house.pvd\u2026"), said("info", "Reading other.pvd\u2026"),
+                                                said("success", "Opened " + other.string() + "."),
+                                                said("success", "Saved to " + other.string() + ".")})));
+  EXPECT_EQ(read_file(house), kHouse);
+  EXPECT_EQ(read_file(other), kOther) << "the project saved is the text read";
+  EXPECT_EQ(names_in(home.documents), (std::vector<std::string>{"house.pvd", "other (Backup 1).pvd", "other.pvd"}));
+}
+
+// A file named on the command line that is no project: one sentence, no project open, and
+// Save proposes the data folder; the file itself is never touched.
+struct RefusedCase {
+  const char* name;
+  const char* file;
+  std::function<void(const fs::path&)> make;  // nothing: the file does not exist
+  const char* sentence;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineRefusal : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(CommandLineRefusal, SaysWhyAndOpensNothing) {
+  std::string why;
+  if (needs_tools(why)) GTEST_SKIP() << why;
+  const RefusedCase& c = GetParam();
+  Home home;
+  const fs::path target = home.documents / c.file;
+  if (c.make) c.make(target);
+  const std::string before = fs::is_regular_file(target) ? read_file(target) : "";
+
+  Program program{home, {"plovencade", target.string()}};
+  json refused;
+  std::vector<std::string> dialogs;
+  program.run([&](Program& p) {
+    refused = p.page.wait("the refusal", [](const json& s) {
+      return s["ready"].get<bool>() && s["message"].is_object() && s["message"]["tone"] != "info";
+    });
+    p.click_save();
+    dialogs = p.dialogs->shown();
+    keys_to("Save project", "Escape");
+    p.page.wait("the dialog to close", [](const json& s) { return !s["busy"].get<bool>(); });
+  });
+  EXPECT_EQ(refused["message"], said("danger", c.sentence));
+  EXPECT_EQ(outcomes(refused["messages"]), json::array({said("danger", c.sentence)}));
+  EXPECT_EQ(refused["project"], nullptr);
+  EXPECT_EQ(dialogs, std::vector<std::string>{"save " + (home.root / ".local/share/Plovencade").string()});
+  if (fs::is_regular_file(target)) EXPECT_EQ(read_file(target), before) << "the refused file is left as it was";
+  EXPECT_FALSE(fs::exists(home.documents / (fs::path(c.file).stem().string() + " (Backup 1).pvd")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OpenProject, CommandLineRefusal,
+    testing::Values(
+        RefusedCase{"Missing", "house.pvd", nullptr, "house.pvd could not be opened: it does not exist."},
+        RefusedCase{"Folder", "house.pvd", [](const fs::path& p) { fs::create_directories(p); },
+                    "house.pvd is not a Plovencade project."},
+        RefusedCase{"Fifo", "house.pvd", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+                    "house.pvd is not a Plovencade project."},
+        RefusedCase{"Empty", "house.pvd", [](const fs::path& p) { write_file(p, ""); },
+                    "house.pvd is not a Plovencade project."},
+        RefusedCase{"NotJson", "house.pvd", [](const fs::path& p) { write_file(p, "beams: 4\n"); },
+                    "house.pvd is not a Plovencade project."},
+        RefusedCase{"NotUtf8", "cafe.pvd", [](const fs::path& p) { write_file(p, "{\"name\":\"Caf\xE9\"}\n"); },
+                    "cafe.pvd is not a Plovencade project: it is not UTF-8 text."},
+        RefusedCase{"Binary", "cafe.pvd",
+                    [](const fs::path& p) {
+                      std::string bytes(1024, '\0');
+                      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 151 + 7) & 0xFF);
+                      write_file(p, bytes);
+                    },
+                    "cafe.pvd is not a Plovencade project: it is not UTF-8 text."}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+// Dropped and picked files are read as the command line's is; "Open project…" is the open
+// dialog in the data folder, then in the open project's folder.
+TEST(OpenProject, DroppedAndPickedFilesAreOpenedOrRefusedAlike) {
+  std::string why;
+  if (needs_tools(why)) GTEST_SKIP() << why;
+  Home home;
+  const fs::path house = home.documents / "house.pvd";
+  const fs::path cafe = home.documents / "cafe.pvd";
+  const fs::path empty = home.documents / "empty.pvd";
+  const fs::path folder = home.documents / "old.pvd";
+  const std::string kCafe = "{\"name\":\"Caf\xE9\"}\n";
+  write_file(house, kHouse);
+  write_file(cafe, kCafe);
+  write_file(empty, "");
+  fs::create_directories(folder);
+
+  Program program{home, {"plovencade"}};
+  json after_drops, after_open, after_refused_pick, shown;
+  std::string help_url;
+  program.run([&](Program& p) {
+    const json ready = p.ready();
+    const Rect main = p.main_window();
+    const int mx = main.x + ready["viewport"]["w"].get<int>() / 3, my = main.y + ready["viewport"]["h"].get<int>() / 2;
+    auto refusal = [&](const std::string& sentence) {
+      return p.page.wait(sentence, [&](const json& s) { return s["message"] == said("danger", sentence); });
+    };
+    drag_file(cafe, mx, my);
+    refusal("cafe.pvd is not a Plovencade project: it is not UTF-8 text.");
+    drag_file(empty, mx, my);
+    refusal("empty.pvd is not a Plovencade project.");
+    drag_file(folder, mx, my);
+    after_drops = refusal("old.pvd is not a Plovencade project.");
+
+    p.click_open();
+    type_into("Open project", house.string());
+    keys_to("Open project", "Return");
+    after_open = p.page.wait("the picked project", [](const json& s) { return s["project"] == "house.pvd"; });
+
+    // F1 goes on working on the page, and the next dialog starts beside the open project.
+    click_at(mx, my);
+    xdo("key F1");
+    const std::string help = window_named("Plovencade Help");
+    help_url = p.on_main<std::string>([&] {
+      auto window = p.app->window("help-index");
+      auto view = window ? window->webview() : nullptr;
+      return view ? view->url() : std::string("<gone>");
+    });
+    xdo("windowminimize --sync " + help);
+    p.click_open();
+    type_into("Open project", cafe.string());
+    keys_to("Open project", "Return");
+    after_refused_pick = p.page.wait("the picked file's refusal", [](const json& s) {
+      return s["message"] == said("danger", "cafe.pvd is not a Plovencade project: it is not UTF-8 text.") &&
+             !s["busy"].get<bool>();
+    });
+
+    p.click_save();
+    keys_to("Save project", "Return");
+    p.replace_question();
+    keys_to("Replace file", "alt+r");
+    shown = p.saved_message();
+  });
+  const json not_utf8 = said("danger", "cafe.pvd is not a Plovencade project: it is not UTF-8 text.");
+  EXPECT_EQ(outcomes(after_drops["messages"]),
+            (json::array({not_utf8, said("danger", "empty.pvd is not a Plovencade project."),
+                          said("danger", "old.pvd is not a Plovencade project.")})))
+      << after_drops["messages"].dump();
+  EXPECT_EQ(after_drops["project"], nullptr);
+  EXPECT_EQ(after_open["message"], said("success", "Opened " + house.string() + "."));
+  EXPECT_EQ(help_url, "plovencade://localhost/help/program_help/index.html");
+  EXPECT_EQ(after_refused_pick["project"], "house.pvd") << "a refused file leaves the open project open";
+  const std::string data = (home.root / ".local/share/Plovencade").string();
+  EXPECT_EQ(program.dialogs->shown(), (std::vector<std::string>{"open " + data, "open " + home.documents.string(),
+                                                          "save " + house.string()}));
+  EXPECT_EQ(shown["message"], said("success", "Saved to " + house.string() + "."));
+  EXPECT_EQ(read_file(house), kHouse);
+  EXPECT_EQ(read_file(cafe), kCafe) << "the file that is not UTF-8 is never written";
+  EXPECT_EQ(read_file(empty), "");
+  EXPECT_EQ(names_in(home.documents),
+            (std::vector<std::string>{"cafe.pvd", "empty.pvd", "house (Backup 1).pvd", "house.pvd", "old.pvd"}));
 }
 
 }  // namespace

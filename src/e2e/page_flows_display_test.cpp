@@ -91,7 +91,11 @@ constexpr const char* kProbe = R"JS(
   }
 
   async function saves(count) {
-    const save = await until('the save button', () => button('Save project\u2026'));
+    // Enabled once the page knows the command line names no project.
+    const save = await until('the save button', () => {
+      const b = button('Save project\u2026');
+      return b && !b.disabled ? b : null;
+    });
     let finished = 0;
     new MutationObserver(() => { if (!save.disabled) finished++; })
       .observe(save, { attributes: true, attributeFilter: ['disabled'] });

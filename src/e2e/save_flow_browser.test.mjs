@@ -133,7 +133,8 @@ before(async () => {
   page = await context.newPage();
   page.on('console', (m) => m.text().startsWith('csp: ') && violations.push(m.text()));
   await page.goto(assets.origin + '/');
-  await page.waitForSelector('.pv-statusbar');
+  // Save is enabled once the page knows the command line names no project.
+  await page.waitForSelector('.pv-statusbar button:has-text("Save project"):enabled');
   // Counts finished saves: the button is disabled for the length of each.
   await page.evaluate(() => {
     const save = [...document.querySelectorAll('.pv-statusbar button')].find((b) => b.textContent.startsWith('Save project'));

@@ -1,10 +1,19 @@
-// "Save project…" in the status bar and the one line that says how the last save or
-// open went, with the native side's sentence when it failed.
+// "Open project…" and "Save project…" in the status bar, and the one line that says how
+// the last open or save went (with the native side's sentence when it failed) or why
+// Save waits.
 import type { SaveMessage } from './projectFileIO';
 
-export function ProjectSaveButton({ busy, onSave }: { busy: boolean; onSave: () => void }) {
+export function ProjectOpenButton({ enabled, onOpen }: { enabled: boolean; onOpen: () => void }) {
   return (
-    <button type="button" className="pv-statusbar__button" onClick={onSave} disabled={busy}>
+    <button type="button" className="pv-statusbar__button" onClick={onOpen} disabled={!enabled}>
+      Open project…
+    </button>
+  );
+}
+
+export function ProjectSaveButton({ enabled, onSave }: { enabled: boolean; onSave: () => void }) {
+  return (
+    <button type="button" className="pv-statusbar__button" onClick={onSave} disabled={!enabled}>
       Save project…
     </button>
   );

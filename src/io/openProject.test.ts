@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { dropTarget, fileName, isProjectPath, readProject } from './openProject';
+import { cliProblemFailure, dropTarget, fileName, folderOf, isProjectPath, readProject } from './openProject';
 
 afterEach(() => vi.unstubAllGlobals());
 
@@ -41,14 +41,112 @@ describe('what a drop opens', () => {
 });
 
 describe('reading a project', () => {
-  it('keeps the text as read, or the native sentence', async () => {
-    const invoke = vi.fn(async (_name: string, args?: Record<string, unknown>) => {
-      if (args?.path === '/d/house.pvd') return '{"beams":[1]}\n';
-      throw 'forbidden path: /d/other.pvd';
-    });
+  const stubRead = (answer: (path: string) => string) => {
+    const invoke = vi.fn(async (_name: string, args?: Record<string, unknown>) => answer(String(args?.path)));
     vi.stubGlobal('window', { __PLOVENCADE__: { invoke, Channel: class {} } });
-    expect(await readProject('/d/house.pvd')).toEqual({ ok: true, project: { path: '/d/house.pvd', text: '{"beams":[1]}\n' } });
-    expect(await readProject('/d/other.pvd')).toEqual({ ok: false, message: 'forbidden path: /d/other.pvd' });
+    return invoke;
+  };
+
+  it('keeps the text exactly as read', async () => {
+    const text = '\uFEFF{"name":"Caf\u00e9",\r\n"beams":[1]}\r\n';
+    const invoke = stubRead(() => text);
+    expect(await readProject('/d/house.pvd')).toEqual({ ok: true, project: { path: '/d/house.pvd', text } });
     expect(invoke).toHaveBeenCalledWith('plugin:fs|read_text_file', { path: '/d/house.pvd' });
+  });
+
+  it('turns the native refusal into one sentence naming the file', async () => {
+    const path = '/d/house.pvd';
+    const cases: { reason: string; title: string; detail: string }[] = [
+      { reason: `failed to read ${path}: stream did not contain valid UTF-8`, title: 'house.pvd is not a Plovencade project: it is not UTF-8 text.', detail: '' },
+      { reason: `failed to read ${path}: not a regular file`, title: 'house.pvd is not a Plovencade project.', detail: '' },
+      { reason: `failed to read ${path}: No such file or directory`, title: 'house.pvd could not be opened: it does not exist.', detail: '' },
+      { reason: 'house.pvd is larger than 64 MiB; Plovencade cannot open it.', title: 'house.pvd is larger than 64 MiB; Plovencade cannot open it.', detail: '' },
+      { reason: `failed to read ${path}: house.pvd is larger than 64 MiB; Plovencade cannot open it.`, title: 'house.pvd is larger than 64 MiB; Plovencade cannot open it.', detail: '' },
+      { reason: `failed to read ${path}: Permission denied`, title: 'house.pvd could not be opened.', detail: `failed to read ${path}: Permission denied` },
+      { reason: `forbidden path: ${path}`, title: 'house.pvd could not be opened.', detail: `forbidden path: ${path}` },
+      // Another file's fixed text is no answer about this one.
+      { reason: 'failed to read /d/other.pvd: not a regular file/x', title: 'house.pvd could not be opened.', detail: 'failed to read /d/other.pvd: not a regular file/x' },
+    ];
+    for (const c of cases) {
+      stubRead(() => {
+        throw c.reason;
+      });
+      expect(await readProject(path), c.reason).toEqual({ ok: false, failure: { title: c.title, detail: c.detail } });
+    }
+  });
+
+  it('opens only a JSON object as a project', async () => {
+    const cases: [string, boolean][] = [
+      ['{}', true],
+      ['{}\n', true],
+      ['\uFEFF{"a":1}', true],
+      ['  {"a":[1,2]}  ', true],
+      ['', false],
+      [' \n', false],
+      ['\uFEFF', false],
+      ['[]', false],
+      ['null', false],
+      ['42', false],
+      ['"text"', false],
+      ['{"a":', false],
+      ['not a project\n', false],
+      ['{}{}', false],
+    ];
+    for (const [text, project] of cases) {
+      stubRead(() => text);
+      const read = await readProject('/d/x.pvd');
+      expect(read.ok, JSON.stringify(text)).toBe(project);
+      if (!read.ok) expect(read.failure).toEqual({ title: 'x.pvd is not a Plovencade project.', detail: '' });
+    }
+  });
+});
+
+describe('the command-line project', () => {
+  it('says why the named file was not taken', () => {
+    const cases: { problem: Record<string, unknown>; failure: ReturnType<typeof cliProblemFailure> }[] = [
+      { problem: { path: '/d/house.pvd', reason: 'missing', detail: '' }, failure: { title: 'house.pvd could not be opened: it does not exist.', detail: '' } },
+      { problem: { path: '/d/old.pvd', reason: 'notProject', detail: '' }, failure: { title: 'old.pvd is not a Plovencade project.', detail: '' } },
+      { problem: { path: '/d/x.pvd', reason: 'unreadable', detail: 'Permission denied' }, failure: { title: 'x.pvd could not be opened.', detail: 'Permission denied' } },
+      { problem: { path: '', reason: 'missing' }, failure: null },
+      { problem: { reason: 'missing' }, failure: null },
+    ];
+    for (const c of cases) expect(cliProblemFailure(c.problem), JSON.stringify(c.problem)).toEqual(c.failure);
+  });
+
+  it('asks for the path, then for the problem only when there is none, once per run', async () => {
+    const table: Record<string, unknown>[] = [
+      { get_cli_file_arg: '/d/house.pvd', expected: { kind: 'path', path: '/d/house.pvd' }, asked: ['get_cli_file_arg'] },
+      {
+        get_cli_file_arg: null,
+        get_cli_file_problem: { path: '/d/house.pvd', reason: 'missing', detail: '' },
+        expected: { kind: 'problem', failure: { title: 'house.pvd could not be opened: it does not exist.', detail: '' } },
+        asked: ['get_cli_file_arg', 'get_cli_file_problem'],
+      },
+      { get_cli_file_arg: null, get_cli_file_problem: null, expected: { kind: 'none' }, asked: ['get_cli_file_arg', 'get_cli_file_problem'] },
+    ];
+    for (const c of table) {
+      vi.resetModules();
+      const invoke = vi.fn(async (name: string) => c[name]);
+      vi.stubGlobal('window', { __PLOVENCADE__: { invoke, Channel: class {} } });
+      const { cliProject } = await import('./openProject');
+      expect(await cliProject()).toEqual(c.expected);
+      expect(await cliProject()).toEqual(c.expected);
+      expect(invoke.mock.calls.map((call) => call[0])).toEqual(c.asked);
+    }
+  });
+
+  it('is none without the bridge', async () => {
+    vi.resetModules();
+    vi.stubGlobal('window', {});
+    const { cliProject } = await import('./openProject');
+    expect(await cliProject()).toEqual({ kind: 'none' });
+  });
+});
+
+describe('folders', () => {
+  it('names the folder that holds a file', () => {
+    expect(folderOf('/home/u/Documents/house.pvd')).toBe('/home/u/Documents');
+    expect(folderOf('/house.pvd')).toBe('/');
+    expect(folderOf('house.pvd')).toBeNull();
   });
 });

@@ -1,5 +1,12 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { BACKUP_COPIES, backupProjectFile, saveMessage, saveProjectThroughDialog, type SaveFlowResult } from './projectFileIO';
+import {
+  BACKUP_COPIES,
+  backupProjectFile,
+  openProjectThroughDialog,
+  saveMessage,
+  saveProjectThroughDialog,
+  type SaveFlowResult,
+} from './projectFileIO';
 
 type Answer = unknown | { reject: unknown };
 const reject = (reason: unknown) => ({ reject: reason });
@@ -123,6 +130,16 @@ describe('saving through the dialog', () => {
         calls: ['plugin:dialog|save', 'backup_project_file', 'save_project_atomic'],
       },
       {
+        name: 'a read-only project: no copy, no save, the sentence that names it',
+        answers: {
+          'plugin:dialog|save': PATH,
+          backup_project_file: reject('Plan.pvd is read-only. Save it under another name.'),
+          save_project_atomic: reject('Plan.pvd is read-only. Save it under another name.'),
+        },
+        result: { kind: 'notSaved', path: PATH, message: 'Plan.pvd is read-only. Save it under another name.' },
+        calls: ['plugin:dialog|save', 'backup_project_file', 'save_project_atomic'],
+      },
+      {
         name: 'a new project has nothing to copy yet',
         answers: { 'plugin:dialog|save': PATH, save_project_atomic: null, backup_project_file: { created: false } },
         result: { kind: 'saved', path: PATH, backup: { created: false } },
@@ -140,6 +157,40 @@ describe('saving through the dialog', () => {
     const bridge = withBridge({ backup_project_file: { created: true } });
     expect(await backupProjectFile(PATH, 20)).toEqual({ ok: true, value: { created: true } });
     expect(bridge.invoke).toHaveBeenCalledWith('backup_project_file', { path: PATH, copies: 20 });
+  });
+});
+
+describe('opening through the dialog', () => {
+  const OPEN = { title: 'Open project', filters: [{ name: 'Plovencade project', extensions: ['pvd'] }] };
+
+  it('asks for a .pvd file in the given folder and answers the pick', async () => {
+    const bridge = withBridge({ 'plugin:dialog|open': PATH });
+    expect(await openProjectThroughDialog('/home/u/Documents')).toEqual({ ok: true, value: PATH });
+    expect(bridge.invoke.mock.calls).toEqual([['plugin:dialog|open', { options: { ...OPEN, defaultPath: '/home/u/Documents' } }]]);
+  });
+
+  it('starts in the data folder, made when missing, without a folder; a cancel is null', async () => {
+    for (const picked of [null, '']) {
+      const bridge = withBridge({ ...DATA_FOLDER_ANSWERS, 'plugin:dialog|open': picked });
+      expect(await openProjectThroughDialog()).toEqual({ ok: true, value: null });
+      expect(bridge.invoke.mock.calls).toEqual([
+        ['plugin:path|resolve_directory', { directory: 5, path: 'Plovencade' }],
+        ['plugin:fs|mkdir', { path: DATA, recursive: true }],
+        ['plugin:dialog|open', { options: { ...OPEN, defaultPath: DATA } }],
+      ]);
+    }
+  });
+
+  it('still opens where the toolkit chooses when the data folder cannot be made, and passes a refusal on', async () => {
+    let bridge = withBridge({
+      'plugin:path|resolve_directory': DATA,
+      'plugin:fs|mkdir': reject('failed to create folder: Permission denied (os error 13)'),
+      'plugin:dialog|open': PATH,
+    });
+    expect(await openProjectThroughDialog()).toEqual({ ok: true, value: PATH });
+    expect(bridge.invoke.mock.calls[2]).toEqual(['plugin:dialog|open', { options: OPEN }]);
+    bridge = withBridge({ 'plugin:dialog|open': reject('plugin:dialog|open not allowed on window "calc-1"') });
+    expect(await openProjectThroughDialog('/d')).toEqual({ ok: false, message: 'plugin:dialog|open not allowed on window "calc-1"' });
   });
 });
 

@@ -3,7 +3,7 @@
 // (backup_project_file), then replaces the file atomically (save_project_atomic). Every
 // failure comes back as the native side's own sentence, unchanged, for the page to show.
 import { invoke } from '../lib/native';
-import { BaseDirectory, mkdir, resolveDirectory, saveDialog, type DialogFilter } from '../lib/plugins';
+import { BaseDirectory, mkdir, openDialog, resolveDirectory, saveDialog, type DialogFilter } from '../lib/plugins';
 
 export const PROJECT_EXTENSION = 'pvd';
 export const PROJECT_FILTERS: DialogFilter[] = [{ name: 'Plovencade project', extensions: [PROJECT_EXTENSION] }];
@@ -44,6 +44,26 @@ export async function chooseProjectPath(defaultPath?: string): Promise<string | 
     ...(defaultPath === undefined ? {} : { defaultPath }),
   });
   return typeof picked === 'string' && picked !== '' ? picked : null;
+}
+
+/**
+ * The open dialog with the project filter, starting in `folder`, else in the data folder;
+ * the picked path (granted to the page by the dialog), or null when the user cancels.
+ */
+export async function openProjectThroughDialog(folder?: string): Promise<Outcome<string | null>> {
+  let start = folder;
+  if (start === undefined) {
+    const made = await outcome(dataFolder);
+    if (made.ok) start = made.value;
+  }
+  return outcome(async () => {
+    const picked = await openDialog({
+      title: 'Open project',
+      filters: PROJECT_FILTERS,
+      ...(start === undefined ? {} : { defaultPath: start }),
+    });
+    return typeof picked === 'string' && picked !== '' ? picked : null;
+  });
 }
 
 export const saveProjectAtomic = (path: string, contents: string) =>
@@ -87,7 +107,7 @@ export async function saveProjectThroughDialog(
   return { kind: 'saved', path, backup: backup.ok ? backup.value : { error: backup.message } };
 }
 
-export type Tone = 'success' | 'warning' | 'danger';
+export type Tone = 'info' | 'success' | 'warning' | 'danger';
 
 export interface SaveMessage {
   tone: Tone;

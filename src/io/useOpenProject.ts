@@ -1,13 +1,9 @@
-// The page's open project and the one status line about it: opened from the command
-// line at start, replaced by a project file dropped on the window, saved through the
-// dialog. The shell grants the dropped files and reports the drag as events.
-import { useCallback, useEffect, useRef, useState } from 'react';
+// The page's project session in React, and the drag over the window: the shell grants the
+// dropped files and reports the drag as events.
+import { useEffect, useState, useSyncExternalStore } from 'react';
 import { listen, type EventMessage, type Unlisten } from '../lib/plugins';
-import { cliProjectPath, dropTarget, fileName, readProject, type OpenProject } from './openProject';
-import type { SaveMessage } from './projectFileIO';
-
-// A project saved with none open: the workspace keeps no model yet.
-export const NEW_PROJECT = '{}\n';
+import { dropTarget, fileName } from './openProject';
+import { canOpen, canSave, nativeSessionIO, ProjectSession, statusLine } from './projectSession';
 
 // What the window shows while files are dragged over it.
 export type DragFeedback = { kind: 'project'; name: string } | { kind: 'notProject' };
@@ -19,41 +15,14 @@ interface DragPayload {
 const pathsOf = (message: EventMessage<DragPayload>): string[] =>
   Array.isArray(message.payload?.paths) ? message.payload.paths.filter((p): p is string => typeof p === 'string') : [];
 
-const failure = (e: unknown): SaveMessage => ({
-  tone: 'danger',
-  title: 'The project was not saved.',
-  detail: e instanceof Error ? e.message : String(e),
-});
-
 export function useOpenProject() {
-  const [project, setProject] = useState<OpenProject | null>(null);
-  const [message, setMessage] = useState<SaveMessage | null>(null);
-  const [busy, setBusy] = useState(false);
+  const [session] = useState(() => new ProjectSession(nativeSessionIO()));
+  const state = useSyncExternalStore(session.subscribe, session.get);
   const [drag, setDrag] = useState<DragFeedback | null>(null);
-  // Bumped whenever another project is opened, so a slower step of an older one is dropped.
-  const generation = useRef(0);
-
-  const open = useCallback(async (path: string, announce: boolean) => {
-    const mine = ++generation.current;
-    const read = await readProject(path);
-    if (mine !== generation.current) return;
-    if (!read.ok) {
-      setMessage({ tone: 'danger', title: `${fileName(path)} could not be opened.`, detail: read.message });
-      return;
-    }
-    setProject(read.project);
-    setMessage(announce ? { tone: 'success', title: `Opened ${path}.`, detail: '' } : null);
-  }, []);
 
   useEffect(() => {
-    let live = true;
-    void cliProjectPath().then((path) => {
-      if (live && path !== null && generation.current === 0) void open(path, false);
-    });
-    return () => {
-      live = false;
-    };
-  }, [open]);
+    void session.start();
+  }, [session]);
 
   useEffect(() => {
     const stops: Promise<Unlisten | null>[] = [];
@@ -67,35 +36,21 @@ export function useOpenProject() {
     on('drag-drop', (m) => {
       setDrag(null);
       const target = dropTarget(pathsOf(m));
-      if (target.kind === 'project') {
-        void open(target.path, true);
-      } else {
-        generation.current += 1;
-        setMessage({ tone: 'warning', title: `${target.name} is not a Plovencade project.`, detail: '' });
-      }
+      if (target.kind === 'project') void session.open(target.path, true);
+      else session.refuseDrop(target.name);
     });
     return () => {
       for (const stop of stops) void stop.then((unlisten) => unlisten?.().catch(() => undefined));
     };
-  }, [open]);
+  }, [session]);
 
-  const save = useCallback(async () => {
-    setBusy(true);
-    const mine = generation.current;
-    try {
-      const io = await import('./projectFileIO');
-      const contents = project?.text ?? NEW_PROJECT;
-      const result = await io.saveProjectThroughDialog(contents, { defaultPath: project?.path });
-      if (mine !== generation.current) return;
-      if (result.kind === 'saved') setProject({ path: result.path, text: contents });
-      const next = io.saveMessage(result);
-      if (next !== null) setMessage(next);
-    } catch (e) {
-      setMessage(failure(e));
-    } finally {
-      setBusy(false);
-    }
-  }, [project]);
-
-  return { project, message, busy, drag, save };
+  return {
+    project: state.project,
+    message: statusLine(state),
+    saveEnabled: canSave(state),
+    openEnabled: canOpen(state),
+    drag,
+    save: () => session.save(),
+    openThroughDialog: () => session.openThroughDialog(),
+  };
 }
