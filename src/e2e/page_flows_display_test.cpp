@@ -212,6 +212,7 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
   Home home;  // before anything reads the known folders
 
   auto context = pv::desktop::build_context_on_thread(pv::desktop::embedded_assets());
+  const std::string version = context->configuration.identity.version;
   auto shell_context = pv::bundle::to_shell_context(*context);
   if (!shell_context.asset_handler) GTEST_SKIP() << "this build carries no front end";
 
@@ -280,6 +281,7 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
   // Where a user finds the log file: the folder the log plugin writes to.
   ASSERT_TRUE(pv::shell::known_folders().app_log.has_value());
   EXPECT_EQ(sections["Program"]["Log folder"], pv::shell::known_folders().app_log->string());
+  EXPECT_EQ(sections["Program"]["Version"], "Plovencade " + version) << "the report names the program's version";
   EXPECT_EQ(pv::shell::known_folders().app_log->string(),
             (home.root / ".local" / "share" / "com.plovencade.desktop" / "logs").string());
 
