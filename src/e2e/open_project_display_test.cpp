@@ -495,6 +495,16 @@ struct Program {
 
 const std::string kHouse = "{\"version\":1,\"beams\":[{\"id\":\"B1\",\"span\":4.2}],\"name\":\"House\"}\n";
 
+json said(const std::string& tone, const std::string& text) { return {{"tone", tone}, {"parts", {text}}}; }
+
+// The messages shown, without the passing "Reading …" lines (seen or not, as fast as a read goes).
+json outcomes(const json& messages) {
+  json out = json::array();
+  for (const auto& m : messages)
+    if (m["tone"] != "info") out.push_back(m);
+  return out;
+}
+
 bool needs_tools(std::string& why) {
   if (std::getenv("DISPLAY") == nullptr) why = "needs a display; run under scripts/with-display --wm";
   else if (std::system("command -v xdotool > /dev/null 2>&1") != 0) why = "xdotool is needed to drive the window";
@@ -641,7 +651,7 @@ TEST(OpenProject, ADroppedProjectOpensAndSavesBackAndTheHelpWindowTakesNoDrop) {
     xdo("windowminimize --sync " + help);
     drag_file(notes, mx, my);
     after_help = p.page.wait("the second not-a-project message",
-                             [](const json& s) { return s["messages"].size() >= 3; });
+                             [](const json& s) { return outcomes(s["messages"]).size() >= 3; });
 
     p.click_save();
     keys_to("Save project", "Return");
@@ -658,7 +668,7 @@ TEST(OpenProject, ADroppedProjectOpensAndSavesBackAndTheHelpWindowTakesNoDrop) {
                                     {{"kind", "project"}, {"text", "Drop to open house.pvd"}},
                                     {{"kind", "notProject"}, {"text", "Not a Plovencade project"}}})))
       << after_help["feedback"].dump();
-  EXPECT_EQ(after_help["messages"],
+  EXPECT_EQ(outcomes(after_help["messages"]),
             (json::array({{{"tone", "warning"}, {"parts", {"notes.txt is not a Plovencade project."}}},
                           {{"tone", "success"}, {"parts", {"Opened " + house.string() + "."}}},
                           {{"tone", "warning"}, {"parts", {"notes.txt is not a Plovencade project."}}}})));
@@ -674,15 +684,6 @@ TEST(OpenProject, ADroppedProjectOpensAndSavesBackAndTheHelpWindowTakesNoDrop) {
 }
 
 
-json said(const std::string& tone, const std::string& text) { return {{"tone", tone}, {"parts", {text}}}; }
-
-// The messages shown, without the passing "Reading …" lines (seen or not, as fast as a read goes).
-json outcomes(const json& messages) {
-  json out = json::array();
-  for (const auto& m : messages)
-    if (m["tone"] != "info") out.push_back(m);
-  return out;
-}
 
 // Save waits while a project is being read, and says so; a click on it meanwhile does
 // nothing. The read is held at the file plugin until the test lets it go.
@@ -788,7 +789,9 @@ TEST_P(CommandLineRefusal, SaysWhyAndOpensNothing) {
   EXPECT_EQ(outcomes(refused["messages"]), json::array({said("danger", c.sentence)}));
   EXPECT_EQ(refused["project"], nullptr);
   EXPECT_EQ(dialogs, std::vector<std::string>{"save " + (home.root / ".local/share/Plovencade").string()});
-  if (fs::is_regular_file(target)) EXPECT_EQ(read_file(target), before) << "the refused file is left as it was";
+  if (fs::is_regular_file(target)) {
+    EXPECT_EQ(read_file(target), before) << "the refused file is left as it was";
+  }
   EXPECT_FALSE(fs::exists(home.documents / (fs::path(c.file).stem().string() + " (Backup 1).pvd")));
 }
 
@@ -813,7 +816,7 @@ INSTANTIATE_TEST_SUITE_P(
                       write_file(p, bytes);
                     },
                     "cafe.pvd is not a Plovencade project: it is not UTF-8 text."}),
-    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
 
 // Dropped and picked files are read as the command line's is; "Open project…" is the open
 // dialog in the data folder, then in the open project's folder.
@@ -895,6 +898,35 @@ TEST(OpenProject, DroppedAndPickedFilesAreOpenedOrRefusedAlike) {
   EXPECT_EQ(read_file(empty), "");
   EXPECT_EQ(names_in(home.documents),
             (std::vector<std::string>{"cafe.pvd", "empty.pvd", "house (Backup 1).pvd", "house.pvd", "old.pvd"}));
+}
+
+// A read-only project is never saved over: the sentence that names it, in red; no copy is
+// taken and the file keeps its bytes and its mode.
+TEST(OpenProject, AReadOnlyProjectIsNotSavedOver) {
+  std::string why;
+  if (needs_tools(why)) GTEST_SKIP() << why;
+  Home home;
+  const fs::path house = home.documents / "house.pvd";
+  write_file(house, kHouse);
+  fs::permissions(house, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+  Program program{home, {"plovencade", house.string()}};
+  json shown;
+  program.run([&](Program& p) {
+    p.page.wait("the project's name in the title bar", [](const json& s) { return s["project"] == "house.pvd"; });
+    p.click_save();
+    keys_to("Save project", "Return");
+    p.replace_question();
+    keys_to("Replace file", "alt+r");
+    shown = p.saved_message();
+  });
+  EXPECT_EQ(shown["message"], (json{{"tone", "danger"},
+                                    {"parts", {"The project was not saved.", "house.pvd is read-only. Save it under another name."}}}));
+  EXPECT_EQ(shown["project"], "house.pvd");
+  EXPECT_EQ(read_file(house), kHouse);
+  EXPECT_EQ(fs::status(house).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(names_in(home.documents), std::vector<std::string>{"house.pvd"}) << "no copy was taken";
 }
 
 }  // namespace

@@ -98,15 +98,13 @@ TEST_F(CliProjectFile, TheFirstProjectArgumentNotTakenIsTheProblem) {
   EXPECT_EQ(odd.problem->reason, "missing");
 }
 
-TEST_F(CliProjectFile, AFolderThatCannotBeSearchedIsUnreadable) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  fs::create_directories(dir_ / "locked");
-  fs::permissions(dir_ / "locked", fs::perms::none);
-  const auto choice = choose_cli_project_file({"plovencade", (dir_ / "locked" / "a.pvd").string()});
-  fs::permissions(dir_ / "locked", fs::perms::owner_all);
+// A path that cannot be followed (a link to itself) is no missing file: the system says why.
+TEST_F(CliProjectFile, APathThatCannotBeFollowedIsUnreadable) {
+  fs::create_symlink(dir_ / "loop.pvd", dir_ / "loop.pvd");
+  const auto choice = choose_cli_project_file({"plovencade", (dir_ / "loop.pvd").string()});
   ASSERT_TRUE(choice.problem.has_value());
   EXPECT_EQ(choice.problem->reason, "unreadable");
-  EXPECT_EQ(choice.problem->detail, std::error_code(EACCES, std::generic_category()).message());
+  EXPECT_EQ(choice.problem->detail, std::error_code(ELOOP, std::generic_category()).message());
 }
 
 TEST(DependentWindows, Labels) {
