@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -550,10 +551,22 @@ TEST_F(KeptFolders, AChangeWaitsForAHeldOneAndKeepsIt) {
   ASSERT_EQ(::read(held[0], &c, 1), 1);
   const pid_t other = in_child(second, false);
   ASSERT_EQ(::read(started[0], &c, 1), 1);
+  // Let the first go once the other waits for the lock (the kernel lists it as a waiter),
+  // or has finished without waiting, which would lose the first one's change.
+  bool other_done = false;
+  const std::string waiter = " " + std::to_string(other) + " ";
+  for (bool waiting = false; !waiting && !other_done;) {
+    other_done = ::waitpid(other, nullptr, WNOHANG) == other;
+    std::ifstream locks("/proc/locks");
+    if (!locks) break;
+    for (std::string line; std::getline(locks, line);) {
+      if (line.find("-> FLOCK") != std::string::npos && line.find(waiter) != std::string::npos) waiting = true;
+    }
+  }
   c = 'r';
   ASSERT_EQ(::write(release[1], &c, 1), 1);
   ::waitpid(first, nullptr, 0);
-  ::waitpid(other, nullptr, 0);
+  if (!other_done) ::waitpid(other, nullptr, 0);
   ::close(report[1]);
   EXPECT_EQ(project_files::test::receive_all(report[0]), "tt");
   auto list = load_linked_folders(list_file());
