@@ -69,7 +69,8 @@ TEST(FrameAnalysis, IndexValidationFailsBeforeAnalysis) {
 
 TEST(FrameAnalysis, RefusesWhatNoStructureAnswers) {
   const std::string pinned = R"({"momentI":true,"momentJ":true})";
-  // Two pinned bars in a line between two pins: nothing resists the middle node across the line.
+  // Two pinned bars in a line between two pins: nothing resists the middle node across the line
+  // (answered once as a sag of 1.1e14 in, the releases leaving round-off as its stiffness).
   auto chain = [&](const char* nodes) {
     return std::string(R"({"nodes":)") + nodes + R"(,"elements":[)" + element(0, 1, pinned.c_str()) + "," +
            element(1, 2, pinned.c_str()) +
@@ -89,7 +90,8 @@ TEST(FrameAnalysis, RefusesWhatNoStructureAnswers) {
     std::string message;
   };
   const std::vector<Case> cases{
-      {"a level chain of pinned bars", chain(R"([{"x":0,"y":0},{"x":100,"y":0},{"x":200,"y":0}])"), unstable},
+      {"a level chain of pinned bars", chain(R"([{"x":0,"y":0},{"x":120,"y":0},{"x":240,"y":0}])"), unstable},
+      {"a level chain of longer bars", chain(R"([{"x":0,"y":0},{"x":240,"y":0},{"x":480,"y":0}])"), unstable},
       {"the same chain sloping", chain(R"([{"x":0,"y":0},{"x":80,"y":60},{"x":160,"y":120}])"), unstable},
       {"a negative spring",
        cantilever(R"("springs":[{"nodeIndex":1,"kx":-500}],"nodalLoads":[{"nodeIndex":1,"Fx":10}])"),
