@@ -158,15 +158,14 @@ Guard& guard_factors(Guard& g, double cd, const std::optional<WoodOverrides>& o,
 }
 
 Guard& guard_section(Guard& g, double b, double d, double sx, double area) {
-  // Tabulated properties are rounded; 1% above the rectangle is still the rectangle.
-  constexpr double kRounding = 1.01;
-  if (b > 0.0 && d > 0.0 && sx > 0.0 && sx > kRounding * b * d * d / 6.0) {
+  // Tabulated properties are rounded: the shared allowance for printed values applies.
+  if (b > 0.0 && d > 0.0 && sx > 0.0 && !within_printed(sx, b * d * d / 6.0)) {
     g.require(false, "`sx` = " + shortest_decimal(sx) + " in³ is more than b d²/6 = " +
                          shortest_decimal(std::round(b * d * d / 6.0 * 100.0) / 100.0) +
                          " in³ of the section's " + shortest_decimal(b) + " × " + shortest_decimal(d) +
                          " in rectangle; are b and d swapped?");
   }
-  if (b > 0.0 && d > 0.0 && area > 0.0 && area > kRounding * b * d) {
+  if (b > 0.0 && d > 0.0 && area > 0.0 && !within_printed(area, b * d)) {
     g.require(false, "`a` = " + shortest_decimal(area) + " in² is more than b d = " +
                          shortest_decimal(std::round(b * d * 100.0) / 100.0) + " in² of the section.");
   }
