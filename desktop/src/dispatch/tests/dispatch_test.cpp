@@ -90,7 +90,7 @@ TEST_F(Dispatch, NamesMatchExactly) {
     EXPECT_FALSE(a.returned) << '"' << name << '"';
   }
   EXPECT_EQ(shell::command_not_found_text("save_project "), "Command save_project  not found");
-  EXPECT_EQ(command_names().size(), 32u);
+  EXPECT_EQ(command_names().size(), 33u);
   for (auto name : command_names()) {
     auto a = call(std::string(name), nlohmann::json::object());
     EXPECT_TRUE(a.returned) << name;
