@@ -18,7 +18,7 @@ constexpr double kPhiBending = 0.85;
 // read as braced: `missing` then says which key the unbraced edge needed.
 struct UnbracedLength {
   double in = 0.0;
-  std::optional<std::string> missing;  // "`bracing` \"None\" ... `lengthFeet` ..."
+  std::optional<std::string> missing;  // why lu cannot be formed, naming the keys it needs
 };
 
 UnbracedLength unbraced_length_in(const BendingParams& p) {
