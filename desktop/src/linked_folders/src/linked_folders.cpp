@@ -39,6 +39,13 @@ files::IoResult<Unit> create_folders(const stdfs::path& folder) {
   return made;
 }
 
+// A folder that could not be checked for want of descriptors or memory: said as such,
+// never as a folder that is missing or was not chosen.
+std::string short_of(std::string_view root_path, const files::IoError& error) {
+  return std::string(root_path) + " could not be checked: " + error.text() +
+         ". Close some other windows or programs and try again.";
+}
+
 }  // namespace
 
 std::string display_path(const stdfs::path& path) { return files::display_path(path); }
@@ -48,16 +55,25 @@ std::optional<stdfs::path> linked_folders_file(const project_files::KnownFolders
   return *folders.app_local_data / std::string(kListFileName);
 }
 
-KeptFolderList load_linked_folders(const stdfs::path& file) {
-  auto text = files::read_regular_file(file);
-  if (!text || !files::is_valid_utf8(*text)) return {};
+Result<KeptFolderList> read_linked_folders(const stdfs::path& file) {
+  const std::string name = files::lossy_utf8(file.filename().native());
+  auto text = files::read_regular_file(file, kMaxListFileBytes);
+  if (!text) {
+    const auto& error = text.error();
+    if (files::is_too_large(error))
+      return fail(name + " is larger than " + files::byte_size_text(kMaxListFileBytes) +
+                  "; Plovencade cannot read the folders kept linked.");
+    if (error.not_found() || error.code == 0) return KeptFolderList{};  // missing, or not a regular file
+    return fail(name + " could not be read: " + error.text() + ". Try again.");
+  }
+  if (!files::is_valid_utf8(*text)) return KeptFolderList{};
   // The JSON reader would skip a byte-order mark; the file holds only white space around the array.
-  if (text->rfind("\xEF\xBB\xBF", 0) == 0) return {};
+  if (text->rfind("\xEF\xBB\xBF", 0) == 0) return KeptFolderList{};
   nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_array()) return {};
+  if (parsed.is_discarded() || !parsed.is_array()) return KeptFolderList{};
   KeptFolderList list;
   for (const auto& element : parsed) {
-    if (!element.is_string()) return {};  // one bad element discards the whole file
+    if (!element.is_string()) return KeptFolderList{};  // one bad element discards the whole file
   }
   for (const auto& element : parsed) {
     const auto& entry = element.get_ref<const std::string&>();
@@ -66,6 +82,12 @@ KeptFolderList load_linked_folders(const stdfs::path& file) {
     list.push_back(entry);
   }
   return list;
+}
+
+KeptFolderList load_linked_folders(const stdfs::path& file) {
+  auto list = read_linked_folders(file);
+  if (!list) return {};
+  return std::move(list).value();
 }
 
 std::string linked_folders_text(const KeptFolderList& list) {
@@ -102,17 +124,31 @@ Result<bool> keep_detail_folder_linked(std::string_view root_path, const project
   if (!file) return fail(std::string(kChoiceNotSavedError));
 
   auto folder = canonical_of(root_path);
+  if (!folder && folder.error().shortage()) return fail(short_of(root_path, folder.error()));
   if (!folder) return fail(std::string(root_path) + std::string(kNotFoundSuffix));
   auto info = files::stat(*folder);
+  if (!info && info.error().shortage()) return fail(short_of(root_path, info.error()));
   if (!info || !info->is_directory()) return fail(std::string(root_path) + std::string(kNotFolderSuffix));
 
-  for (const auto& root : project_files::allowed_save_roots(folders)) {
+  auto roots = project_files::checked_save_roots(folders);
+  if (!roots) return fail(short_of(root_path, roots.error()));
+  for (const auto& root : *roots) {
     if (project_files::lies_inside(*folder, root)) return false;
   }
-  if (!context.scope_allows || !context.scope_allows(*folder)) return fail(std::string(kNotChosenError));
+  bool chosen = false;
+  if (context.scope_check) {
+    auto checked = context.scope_check(*folder);
+    if (!checked) return fail(short_of(root_path, checked.error()));
+    chosen = *checked;
+  } else {
+    chosen = context.scope_allows && context.scope_allows(*folder);
+  }
+  if (!chosen) return fail(std::string(kNotChosenError));
 
   const std::string entry = display_path(*folder);
-  KeptFolderList list = load_linked_folders(*file);
+  auto read = read_linked_folders(*file);
+  if (!read) return fail(std::move(read).error());
+  KeptFolderList list = std::move(read).value();
   if (contains(list, entry)) return true;
   if (list.size() >= kMaxKeptFolders) return fail(std::string(kTooManyError));
   list.push_back(entry);
@@ -125,9 +161,13 @@ Result<Unit> forget_linked_detail_folder(std::string_view root_path, const proje
   if (!file) return fail(std::string(kChoiceNotSavedError));
 
   std::optional<std::string> shown;
-  if (auto folder = canonical_of(root_path)) shown = display_path(*folder);
+  auto folder = canonical_of(root_path);
+  if (!folder && folder.error().shortage()) return fail(short_of(root_path, folder.error()));
+  if (folder) shown = display_path(*folder);
 
-  KeptFolderList list = load_linked_folders(*file);
+  auto read = read_linked_folders(*file);
+  if (!read) return fail(std::move(read).error());
+  KeptFolderList list = std::move(read).value();
   const std::size_t before = list.size();
   std::erase_if(list, [&](const std::string& e) { return e == root_path || (shown && e == *shown); });
   if (list.size() == before) return Unit{};
@@ -158,8 +198,13 @@ void regrant_kept_folders(const project_files::KnownFolders& folders, const Gran
   const auto not_granted = [](const std::string& entry, std::string_view why) {
     project_files::log_warn(kLogTarget, "a kept detail library folder is not granted again (" + entry + "): " + std::string(why));
   };
+  auto listed = read_linked_folders(*file);
+  if (!listed) {
+    project_files::log_warn(kLogTarget, "the kept detail library folders are not granted again: " + listed.error());
+    return;
+  }
   std::vector<stdfs::path> kept;
-  for (const auto& entry : load_linked_folders(*file)) {
+  for (const auto& entry : *listed) {
     // A kept folder (or one on its way) that has become a link since it was chosen
     // leads wherever the link now points: a remounted share, or a planted link.
     if (auto itself = files::lstat(stdfs::path(entry)); itself && itself->is_symlink()) {

@@ -2,6 +2,7 @@
 // Detail library folders kept linked across restarts: the list file in the
 // application's own local data folder, the three commands and the re-grant at start.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -46,7 +47,14 @@ std::string display_path(const stdfs::path& path);
 // {app local data}/linked-detail-folders.json; none when that folder is unknown.
 std::optional<stdfs::path> linked_folders_file(const project_files::KnownFolders& folders);
 
-// Never fails: a missing, unreadable or malformed file is an empty list.
+// The list's bound: 64 entries of the longest path with every byte escaped fit well.
+inline constexpr std::uint64_t kMaxListFileBytes = std::uint64_t{2} << 20;
+
+// The list; a missing or malformed file is an empty list. A file that could not be read
+// (descriptors or memory short, no permission) or is larger than kMaxListFileBytes is an
+// error naming the file: taken as empty, a later write would make the loss real.
+Result<KeptFolderList> read_linked_folders(const stdfs::path& file);
+// read_linked_folders with every failure taken as an empty list.
 KeptFolderList load_linked_folders(const stdfs::path& file);
 // The file's text: a pretty-printed JSON array, no line feed at the end.
 std::string linked_folders_text(const KeptFolderList& list);
