@@ -1,3 +1,4 @@
+import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { defineConfig, searchForWorkspaceRoot } from 'vite';
 import { bundleContents } from './src/build/bundleContents';
@@ -17,8 +18,12 @@ function chunkFor(id: string): string | undefined {
   return undefined;
 }
 
+// The program's version as the package carries it; the Diagnostics report shows it.
+const { version } = JSON.parse(readFileSync(new URL('./package.json', import.meta.url), 'utf8')) as { version: string };
+
 export default defineConfig({
   root: srcDir,
+  define: { __PV_VERSION__: JSON.stringify(version) },
   publicDir: 'public',
   base: '/',
   esbuild: { jsx: 'automatic' },

@@ -1,10 +1,14 @@
+import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
 
 // The WebAssembly engines the build wrote; CTest passes its own folder.
 const enginesDir = process.env.PV_ENGINES_DIR || fileURLToPath(new URL('./build/engines', import.meta.url));
 
+const { version } = JSON.parse(readFileSync(new URL('./package.json', import.meta.url), 'utf8')) as { version: string };
+
 export default defineConfig({
+  define: { __PV_VERSION__: JSON.stringify(version) },
   esbuild: { jsx: 'automatic' },
   resolve: { alias: { '@engines': enginesDir } },
   test: {

@@ -67,6 +67,70 @@ TEST(FrameAnalysis, IndexValidationFailsBeforeAnalysis) {
   EXPECT_EQ(missing.error().message, "missing field `elements`");
 }
 
+TEST(FrameAnalysis, RefusesWhatNoStructureAnswers) {
+  const std::string pinned = R"({"momentI":true,"momentJ":true})";
+  // Two pinned bars in a line between two pins: nothing resists the middle node across the line
+  // (answered once as a sag of 1.1e14 in, the releases leaving round-off as its stiffness).
+  auto chain = [&](const char* nodes) {
+    return std::string(R"({"nodes":)") + nodes + R"(,"elements":[)" + element(0, 1, pinned.c_str()) + "," +
+           element(1, 2, pinned.c_str()) +
+           R"(],"supports":[{"nodeIndex":0,"Rx":true,"Ry":true},{"nodeIndex":2,"Rx":true,"Ry":true}],)"
+           R"("nodalLoads":[{"nodeIndex":1,"Fx":100,"Fy":-1000}]})";
+  };
+  auto cantilever = [&](const std::string& extra) {
+    return R"({"nodes":[{"x":0,"y":0},{"x":200,"y":0}],"elements":[)" + element(0, 1) +
+           R"(],"supports":[{"nodeIndex":0,"Rx":true,"Ry":true,"Mz":true}],)" + extra + "}";
+  };
+  const std::string unstable =
+      "solver_analyze_frame: the frame is unstable (its stiffness matrix is singular); check the supports and releases";
+  const std::string off = " must lie between 0 and the length of element 0 (200 in)";
+  struct Case {
+    const char* name;
+    std::string json;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {"a level chain of pinned bars", chain(R"([{"x":0,"y":0},{"x":120,"y":0},{"x":240,"y":0}])"), unstable},
+      {"a level chain of longer bars", chain(R"([{"x":0,"y":0},{"x":240,"y":0},{"x":480,"y":0}])"), unstable},
+      {"the same chain sloping", chain(R"([{"x":0,"y":0},{"x":80,"y":60},{"x":160,"y":120}])"), unstable},
+      {"a negative spring",
+       cantilever(R"("springs":[{"nodeIndex":1,"kx":-500}],"nodalLoads":[{"nodeIndex":1,"Fx":10}])"),
+       "solver_analyze_frame: springs[0].kx must not be negative"},
+      {"a negative rotational spring", cantilever(R"("springs":[{"nodeIndex":1,"kmz":-1}])"),
+       "solver_analyze_frame: springs[0].kmz must not be negative"},
+      {"a point load beyond the tip", cantilever(R"("loads":[{"type":"point","elementIndex":0,"P":100,"xIn":300}])"),
+       "solver_analyze_frame: loads[0].xIn" + off},
+      {"a point load before the start", cantilever(R"("loads":[{"type":"point","elementIndex":0,"P":100,"xIn":-20}])"),
+       "solver_analyze_frame: loads[0].xIn" + off},
+      {"a moment beyond the tip", cantilever(R"("loads":[{"type":"moment","elementIndex":0,"M":100,"xIn":200.5}])"),
+       "solver_analyze_frame: loads[0].xIn" + off},
+      {"a distributed load running backwards",
+       cantilever(R"("loads":[{"type":"distributed","elementIndex":0,"startIn":150,"endIn":50,"wStartLbIn":1,"wEndLbIn":1}])"),
+       "solver_analyze_frame: loads[0].startIn must not exceed endIn"},
+      {"a distributed load past the tip",
+       cantilever(R"("loads":[{"type":"distributed","elementIndex":0,"startIn":100,"endIn":260,"wStartLbIn":1,"wEndLbIn":1}])"),
+       "solver_analyze_frame: loads[0].endIn" + off},
+      {"a distributed load before the start",
+       cantilever(R"("loads":[{"type":"point","elementIndex":0,"P":1,"xIn":10},{"type":"distributed","elementIndex":0,"startIn":-5,"endIn":50,"wStartLbIn":1,"wEndLbIn":1}])"),
+       "solver_analyze_frame: loads[1].startIn" + off},
+  };
+  for (const auto& c : cases) {
+    auto r = test::call("solver_analyze_frame", c.json);
+    ASSERT_FALSE(r.ok()) << c.name;
+    EXPECT_EQ(r.error().message, c.message) << c.name;
+  }
+
+  // Loads at the very ends are on the element; a spring of 0 is no spring.
+  const Value ends = test::ok(
+      "solver_analyze_frame",
+      cantilever(R"("springs":[{"nodeIndex":1,"kx":0}],"loads":[{"type":"point","elementIndex":0,"P":100,"xIn":200},)"
+                 R"({"type":"point","elementIndex":0,"P":50,"xIn":0},{"type":"moment","elementIndex":0,"M":1000,"xIn":200},)"
+                 R"({"type":"distributed","elementIndex":0,"startIn":0,"endIn":200,"wStartLbIn":1,"wEndLbIn":1}])"));
+  EXPECT_NEAR(num(item(ends, "reactions", 0), "Ry"), 100 + 50 + 200, 1e-6);
+  // Fixed-end moment: P L + w L²/2 − M (the couple counter-clockwise at the tip).
+  EXPECT_NEAR(num(item(ends, "reactions", 0), "Mz"), 100 * 200 + 200.0 * 200 / 2 - 1000, 1e-6);
+}
+
 TEST(FrameAnalysis, SimpleBeamUnderUniformLoad) {
   const double L = 240, w = 10;
   const Value r = test::ok("solver_analyze_frame",

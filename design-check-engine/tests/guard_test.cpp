@@ -56,6 +56,29 @@ TEST(Guard, FactorsChoicesAndTheFirstFaultWins) {
   EXPECT_EQ(z.why(), "Not checked: `phi` = 0 must be in (0, 1].");
 }
 
+TEST(Guard, PrintedRoundingAcceptsATablesFiguresAndRefusesAWrongUnit) {
+  struct Case {
+    const char* name;
+    double value;
+    double limit;
+    bool within;
+  };
+  const double wall = 12.0 * 7.625 * 7.625 * 7.625 / 12.0;  // 443.322265625 in⁴ per foot
+  const Case cases[] = {
+      {"exactly the limit", wall, wall, true},
+      {"printed to four decimals", 443.3223, wall, true},
+      {"printed to three figures", 443.0, wall, true},
+      {"at the allowance", wall + kPrintedRounding * wall, wall, true},
+      {"just beyond the allowance", wall * (1.0 + kPrintedRounding) * (1.0 + 1e-9), wall, false},
+      {"ft⁴ typed as in⁴ of a smaller wall", wall * 12.0, wall, false},
+      {"a zero limit", 1e-12, 0.0, false},
+      {"a negative limit keeps its allowance", -99.5, -100.0, true},
+      {"not a number", std::numeric_limits<double>::quiet_NaN(), wall, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(within_printed(c.value, c.limit), c.within) << c.name;
+  static_assert(within_printed(100.9, 100.0) && !within_printed(101.1, 100.0));
+}
+
 TEST(Guard, RangeTablesLookUpByKeyAndRefuseAnUnknownKey) {
   constexpr KeyRange table[] = {{"fyKsi", ranges::kSteelStrengthKsi}, {"fcPsi", ranges::kConcreteStrengthPsi}};
   EXPECT_EQ(range_of(table, "fcPsi").unit, "psi");

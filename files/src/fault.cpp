@@ -17,11 +17,18 @@ struct Armed {
   bool sticky;
 };
 
+struct Hook {
+  Op op;
+  std::uint64_t at;
+  std::function<void()> run;
+};
+
 struct Seam {
   std::mutex mutex;
   std::atomic<bool> armed{false};
   std::array<std::atomic<std::uint64_t>, kOps> counts{};
   std::vector<Armed> faults;
+  std::vector<Hook> hooks;
 };
 
 Seam& seam() {
@@ -39,10 +46,19 @@ void fail_nth(Op op, std::uint64_t nth, int error_code, bool sticky) {
   s.armed.store(true);
 }
 
+void on_nth(Op op, std::uint64_t nth, std::function<void()> hook) {
+  auto& s = seam();
+  std::lock_guard lock(s.mutex);
+  auto index = static_cast<std::size_t>(op);
+  s.hooks.push_back({op, s.counts[index].load() + (nth == 0 ? 1 : nth), std::move(hook)});
+  s.armed.store(true);
+}
+
 void reset() {
   auto& s = seam();
   std::lock_guard lock(s.mutex);
   s.faults.clear();
+  s.hooks.clear();
   s.armed.store(false);
   for (auto& c : s.counts) c.store(0);
 }
@@ -72,10 +88,18 @@ int check(Op op) {
   auto& s = seam();
   auto n = s.counts[static_cast<std::size_t>(op)].fetch_add(1, std::memory_order_relaxed) + 1;
   if (!s.armed.load(std::memory_order_relaxed)) return -1;
-  std::lock_guard lock(s.mutex);
-  for (const auto& f : s.faults) {
-    if (f.op == op && (n == f.at || (f.sticky && n > f.at))) return f.error_code;
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(s.mutex);
+    for (auto& h : s.hooks) {
+      if (h.op == op && n == h.at) hook = std::move(h.run);
+    }
+    for (const auto& f : s.faults) {
+      if (f.op == op && (n == f.at || (f.sticky && n > f.at))) return f.error_code;
+    }
   }
+  // Outside the lock: the hook may wait for another process, or use the file layer.
+  if (hook) hook();
   return -1;
 }
 

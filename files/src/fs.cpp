@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -574,6 +575,13 @@ IoResult<Unit> File::set_mode(std::uint32_t mode) {
   return Unit{};
 }
 
+IoResult<Unit> File::lock_exclusive() {
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) return fail_errno();
+  }
+  return Unit{};
+}
+
 IoResult<Unit> File::set_times(std::int64_t atime_ns, std::int64_t mtime_ns) {
   if (int e = injected(Op::Chmod); e >= 0) return fail_code(e);
   timespec times[2] = {from_ns(atime_ns), from_ns(mtime_ns)};
@@ -888,6 +896,21 @@ IoResult<FileInfo> Folder::entry_info(const std::string& name) const {
   return to_info(st);
 }
 
+IoResult<bool> Folder::entry_writable(const std::string& name) const {
+  if (has_nul(name) || name.find('/') != std::string::npos) return fail_code(EINVAL);
+  if (int e = injected(Op::Stat); e >= 0) return fail_code(e);
+  if (::faccessat(fd_, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == EACCES || errno == EPERM) return false;
+    return fail_errno();
+  }
+  if (::geteuid() == 0) {
+    struct stat st{};
+    if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fail_errno();
+    return (st.st_mode & 0222) != 0;
+  }
+  return true;
+}
+
 IoResult<Unit> Folder::rename_entry(const std::string& from, const std::string& to) const {
   if (has_nul(from) || has_nul(to) || from.find('/') != std::string::npos || to.find('/') != std::string::npos) {
     return fail_code(EINVAL);
@@ -940,6 +963,13 @@ IoResult<Folder> Folder::open_parent(const FileInfo& expected) const {
 IoResult<Unit> Folder::sync() const {
   if (int e = injected(Op::Sync); e >= 0) return fail_code(e);
   while (::fsync(fd_) != 0) {
+    if (errno != EINTR) return fail_errno();
+  }
+  return Unit{};
+}
+
+IoResult<Unit> Folder::lock_exclusive() const {
+  while (::flock(fd_, LOCK_EX) != 0) {
     if (errno != EINTR) return fail_errno();
   }
   return Unit{};

@@ -1,9 +1,14 @@
 #include "pv/files/replace.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+
+#include "pv/files/path_text.hpp"
 
 namespace pv::files {
 namespace {
@@ -67,6 +72,49 @@ IoResult<File> open_reusable_temp(const Folder& folder, const std::string& name,
   }
 }
 
+namespace {
+
+// Fills the open temporary file `temp_name`, gives it its bits, flushes it and renames it
+// over the target. `keep_after_fill` leaves it after a failed fill or flush.
+ReplaceResult finish_replace(const Folder& folder, File& file, const std::string& temp_name,
+                             const std::string& target_name, const Fill& fill, const ReplaceOptions& options,
+                             bool keep_after_fill) {
+  const auto give_up = [&](ReplaceStep step, IoError error, bool keep) {
+    (void)file.close();
+    if (!keep) (void)folder.remove_entry(temp_name);
+    return failed(step, std::move(error));
+  };
+
+  if (auto w = fill(file); !w) return give_up(ReplaceStep::Write, std::move(w).error(), keep_after_fill);
+
+  std::optional<std::uint32_t> mode = options.mode;
+  if (options.keep_target_mode) {
+    if (auto old = folder.entry_info(target_name); old && old->is_regular()) mode = old->mode | options.add_mode;
+  }
+  if (mode) {
+    if (auto m = file.set_mode(*mode); !m && options.mode_required) {
+      return give_up(ReplaceStep::Mode, std::move(m).error(), false);
+    }
+  }
+  if (auto s = file.sync(); !s) return give_up(ReplaceStep::Sync, std::move(s).error(), keep_after_fill);
+  if (options.before_rename) {
+    if (auto p = options.before_rename(); !p) return give_up(ReplaceStep::Prepare, std::move(p).error(), false);
+  }
+  if (auto r = folder.rename_entry(temp_name, target_name); !r) return give_up(ReplaceStep::Rename, std::move(r).error(), false);
+  (void)file.close();
+
+  // The rename lasts a crash only once the folder's entries are on disk.
+  ReplaceDone done;
+  if (auto s = folder.sync(); !s) done.folder_sync_error = std::move(s).error();
+  return done;
+}
+
+bool digits_only(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
 ReplaceResult replace_file(const Folder& folder, const std::string& temp_name, const std::string& target_name,
                            const Fill& fill, const ReplaceOptions& options) {
   auto file = options.temp == TempUse::Fresh
@@ -74,32 +122,97 @@ ReplaceResult replace_file(const Folder& folder, const std::string& temp_name, c
                   : open_reusable_temp(folder, temp_name, options.create_mode,
                                        options.temp == TempUse::ReuseRegularOnly);
   if (!file) return failed(ReplaceStep::Create, std::move(file).error());
+  return finish_replace(folder, *file, temp_name, target_name, fill, options, options.keep_temp_after_failed_fill);
+}
 
-  const auto give_up = [&](ReplaceStep step, IoError error, bool keep) {
-    (void)file->close();
-    if (!keep) (void)folder.remove_entry(temp_name);
-    return failed(step, std::move(error));
-  };
-
-  if (auto w = fill(*file); !w) return give_up(ReplaceStep::Write, std::move(w).error(), options.keep_temp_after_failed_fill);
-
-  std::optional<std::uint32_t> mode = options.mode;
-  if (options.keep_target_mode) {
-    if (auto old = folder.entry_info(target_name); old && old->is_regular()) mode = old->mode | options.add_mode;
+std::string temp_name(const TempPattern& pattern, const std::string& target, std::int64_t pid, std::int64_t time_ns) {
+  const std::string tail =
+      "." + std::to_string(pid) + "." + std::to_string(time_ns > 0 ? time_ns : 0) + std::string(pattern.tail);
+  std::string name = lossy_utf8(target);
+  const std::size_t fixed = std::min(pattern.lead.size() + tail.size(), kMaxEntryName);
+  const std::size_t room = kMaxEntryName - fixed;
+  if (name.size() > room) {
+    std::size_t cut = room;
+    // Never split a character: back up over continuation bytes.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
   }
-  if (mode) {
-    if (auto m = file->set_mode(*mode); !m && options.mode_required) {
-      return give_up(ReplaceStep::Mode, std::move(m).error(), false);
-    }
-  }
-  if (auto s = file->sync(); !s) return give_up(ReplaceStep::Sync, std::move(s).error(), options.keep_temp_after_failed_fill);
-  if (auto r = folder.rename_entry(temp_name, target_name); !r) return give_up(ReplaceStep::Rename, std::move(r).error(), false);
-  (void)file->close();
+  return std::string(pattern.lead) + name + tail;
+}
 
-  // The rename lasts a crash only once the folder's entries are on disk.
-  ReplaceDone done;
-  if (auto s = folder.sync(); !s) done.folder_sync_error = std::move(s).error();
-  return done;
+std::optional<std::int64_t> temp_name_owner(const TempPattern& pattern, std::string_view name,
+                                            const std::vector<std::string>& targets) {
+  if (name.size() <= pattern.lead.size() + pattern.tail.size() || !name.starts_with(pattern.lead) ||
+      !name.ends_with(pattern.tail)) {
+    return std::nullopt;
+  }
+  std::string_view rest = name.substr(0, name.size() - pattern.tail.size());
+  const auto time_dot = rest.rfind('.');
+  if (time_dot == std::string_view::npos) return std::nullopt;
+  const std::string_view time_text = rest.substr(time_dot + 1);
+  rest = rest.substr(0, time_dot);
+  const auto pid_dot = rest.rfind('.');
+  if (pid_dot == std::string_view::npos) return std::nullopt;
+  const std::string_view pid_text = rest.substr(pid_dot + 1);
+  if (!digits_only(time_text) || !digits_only(pid_text) || pid_text.size() > 10) return std::nullopt;
+  std::int64_t time = 0, pid = 0;
+  if (std::from_chars(time_text.data(), time_text.data() + time_text.size(), time).ec != std::errc{}) return std::nullopt;
+  if (std::from_chars(pid_text.data(), pid_text.data() + pid_text.size(), pid).ec != std::errc{}) return std::nullopt;
+  if (pid <= 0 || pid > 0x7fffffff) return std::nullopt;
+  // Exactly as written for one of the targets: leading zeros or another name are not ours.
+  for (const auto& target : targets) {
+    if (temp_name(pattern, target, pid, time) == name) return pid;
+  }
+  return std::nullopt;
+}
+
+IoResult<std::pair<File, std::string>> create_unique_temp(const Folder& folder, const TempPattern& pattern,
+                                                          const std::string& target, std::uint32_t create_mode) {
+  const std::int64_t pid = ::getpid();
+  std::int64_t time = now_ns();
+  for (int attempt = 0;; ++attempt) {
+    std::string name = temp_name(pattern, target, pid, time);
+    auto file = create_fresh(folder, name, create_mode);
+    if (file) return std::pair<File, std::string>(std::move(file).value(), std::move(name));
+    // Taken: another thread of this process in the same tick, or something planted there.
+    if (file.error().code != EEXIST || attempt >= 64) return fail(std::move(file).error());
+    time = std::max(time, std::int64_t{0}) + 1;
+  }
+}
+
+ReplaceResult replace_file_unique(const Folder& folder, const TempPattern& pattern, const std::string& target_name,
+                                  const Fill& fill, const ReplaceOptions& options) {
+  auto temp = create_unique_temp(folder, pattern, target_name, options.create_mode);
+  if (!temp) return failed(ReplaceStep::Create, std::move(temp).error());
+  return finish_replace(folder, temp->first, temp->second, target_name, fill, options, false);
+}
+
+ReplaceResult replace_file_unique(const Folder& folder, const TempPattern& pattern, const std::string& target_name,
+                                  std::string_view bytes, const ReplaceOptions& options) {
+  return replace_file_unique(
+      folder, pattern, target_name, [bytes](File& f) { return f.write_all(bytes); }, options);
+}
+
+void remove_stale_temps(const Folder& folder, const TempPattern& pattern, const std::vector<std::string>& targets) {
+  auto listing = folder.list();
+  if (!listing) return;
+  std::vector<std::string> stale;
+  const std::int64_t self = ::getpid();
+  for (;;) {
+    auto entry = listing->next();
+    if (!entry || !entry->has_value()) break;
+    const std::string& name = **entry;
+    auto owner = temp_name_owner(pattern, name, targets);
+    if (!owner) continue;
+    // Only a process that is gone left it for good; a live one (or one we may not
+    // signal) may still be writing it.
+    if (*owner == self || ::kill(static_cast<pid_t>(*owner), 0) == 0 || errno != ESRCH) continue;
+    stale.push_back(name);
+  }
+  for (const auto& name : stale) {
+    auto info = folder.entry_info(name);
+    if (info && info->is_regular()) (void)folder.remove_entry(name);
+  }
 }
 
 ReplaceResult replace_file(const Folder& folder, const std::string& temp_name, const std::string& target_name,

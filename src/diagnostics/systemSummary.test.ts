@@ -1,5 +1,8 @@
+import { readFileSync } from 'node:fs';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { fetchLogFolder, fetchSystemInfo, formatBytes, readSystemInfo, reportText, summarySections, type SystemInfo } from './systemSummary';
+
+const packageVersion = (JSON.parse(readFileSync(new URL('../../package.json', import.meta.url), 'utf8')) as { version: string }).version;
 
 // What the native side answered on a Linux machine without firmware files or adapters.
 const LINUX: SystemInfo = {
@@ -96,6 +99,7 @@ describe('the report', () => {
       'Firmware/Manufacturer': 'Not reported',
       'Firmware/Model': 'Not reported',
       'Firmware/BIOS': 'Not reported',
+      'Program/Version': `Plovencade ${packageVersion}`,
     });
   });
 
@@ -142,7 +146,8 @@ describe('the report', () => {
     }
   });
 
-  it('ends with the log folder when one is given', () => {
+  it('ends with the program: its version, and the log folder when one is given', () => {
+    const version = { label: 'Version', value: `Plovencade ${packageVersion}` };
     const cases: [string | undefined, string | undefined][] = [
       ['/home/u/.local/share/com.plovencade.desktop/logs', '/home/u/.local/share/com.plovencade.desktop/logs'],
       ['', 'Not reported'],
@@ -150,10 +155,18 @@ describe('the report', () => {
     ];
     for (const [folder, shown] of cases) {
       const sections = summarySections(LINUX, folder);
-      expect(sections.at(-1)?.title === 'Program' ? sections.at(-1)?.rows : undefined, String(folder)).toEqual(
-        shown === undefined ? undefined : [{ label: 'Log folder', value: shown }],
+      expect(sections.at(-1)?.title, String(folder)).toBe('Program');
+      expect(sections.at(-1)?.rows, String(folder)).toEqual(
+        shown === undefined ? [version] : [version, { label: 'Log folder', value: shown }],
       );
     }
+    expect(reportText(summarySections(LINUX))).toContain(`Program\n  Version: Plovencade ${packageVersion}\n`);
+  });
+
+  it('carries the version the native program is built with', () => {
+    // The native configuration's identity and the package must name one version.
+    const config = readFileSync(new URL('../../bundle/config/src/config.cpp', import.meta.url), 'utf8');
+    expect(config).toContain(`{"Plovencade", "${packageVersion}", "com.plovencade.desktop"}`);
   });
 
   it('asks the shell for the log folder, and shows none when it cannot say', async () => {
@@ -169,6 +182,7 @@ describe('the report', () => {
     const text = reportText(summarySections(LINUX));
     expect(text.startsWith('Processor and memory\n  Processor: Intel(R) Xeon(R) Processor\n')).toBe(true);
     expect(text).toContain('\n\nOperating system\n  System: Debian GNU/Linux (12)\n');
-    expect(text.endsWith('  BIOS: Not reported\n')).toBe(true);
+    expect(text).toContain('  BIOS: Not reported\n\nProgram\n');
+    expect(text.endsWith(`  Version: Plovencade ${packageVersion}\n`)).toBe(true);
   });
 });

@@ -2,6 +2,7 @@
 // each time the report is opened, then laid out as labelled rows and as plain text.
 import { invoke } from '../lib/native';
 import { appLogDir } from '../lib/plugins';
+import { programVersion } from '../lib/version';
 
 export interface GpuInfo {
   name: string;
@@ -109,11 +110,12 @@ function gpuText(gpu: GpuInfo): string {
   return details.length === 0 ? name : `${name} (${details.join(', ')})`;
 }
 
-// With `logFolder` given, a last section says where the log file is.
+// The last section names the program's version and, with `logFolder` given, where the log file is.
 export function summarySections(info: SystemInfo, logFolder?: string): SummarySection[] {
   const os = info.osCaption !== '' ? info.osCaption : info.osName;
-  const program: SummarySection[] =
-    logFolder === undefined ? [] : [{ title: 'Program', rows: [{ label: 'Log folder', value: orUnknown(logFolder) }] }];
+  const programRows: SummaryRow[] = [{ label: 'Version', value: `Plovencade ${programVersion}` }];
+  if (logFolder !== undefined) programRows.push({ label: 'Log folder', value: orUnknown(logFolder) });
+  const program: SummarySection[] = [{ title: 'Program', rows: programRows }];
   return [
     {
       title: 'Processor and memory',

@@ -425,6 +425,34 @@ TEST(OpenProject, ATypedNameIsSavedWithTheExtensionFromTheDataFolder) {
   EXPECT_EQ(read_file(plan), "{}\n");
 }
 
+// A name with a dot of its own ("Rev 1.2") still takes the extension; one ending in it in
+// another letter case keeps its own.
+TEST(OpenProject, DottedNamesAreSavedWithTheExtension) {
+  std::string why;
+  if (needs_tools(why)) GTEST_SKIP() << why;
+  Home home;
+  const fs::path data = home.root / ".local" / "share" / "Plovencade";
+
+  Program program{home, {"plovencade"}};
+  std::vector<json> shown;
+  program.run([&](Program& p) {
+    p.ready();
+    for (const char* typed : {"Smith Residence Rev 1.2", "Job 2024.03", "x.PVD"}) {
+      p.click_save();
+      type_into("Save project", typed);
+      keys_to("Save project", "Return");
+      shown.push_back(p.saved_message());
+    }
+  });
+  const std::vector<std::string> written = {"Smith Residence Rev 1.2.pvd", "Job 2024.03.pvd", "x.PVD"};
+  ASSERT_EQ(shown.size(), written.size());
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    EXPECT_EQ(shown[i]["message"], (json{{"tone", "success"}, {"parts", {"Saved to " + (data / written[i]).string() + "."}}}))
+        << written[i];
+  }
+  EXPECT_EQ(names_in(data), (std::vector<std::string>{"Job 2024.03.pvd", "Smith Residence Rev 1.2.pvd", "x.PVD"}));
+}
+
 TEST(OpenProject, ADroppedProjectOpensAndSavesBackAndTheHelpWindowTakesNoDrop) {
   std::string why;
   if (needs_tools(why)) GTEST_SKIP() << why;

@@ -212,6 +212,7 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
   Home home;  // before anything reads the known folders
 
   auto context = pv::desktop::build_context_on_thread(pv::desktop::embedded_assets());
+  const std::string version = context->configuration.identity.version;
   auto shell_context = pv::bundle::to_shell_context(*context);
   if (!shell_context.asset_handler) GTEST_SKIP() << "this build carries no front end";
 
@@ -225,7 +226,7 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
       plan.string(),                                          // new project: saved, copy 1
       plan.string(),                                          // again: copies 1 and 2
       std::nullopt,                                           // cancelled
-      (home.documents / "Plan.txt").string(),                 // not a project file
+      (home.documents / "Plan.txt").string(),                 // takes the extension: "Plan.txt.pvd"
       (home.documents / "missing" / "Plan.pvd").string(),     // no such folder
       walls.string(),                                         // new project: nothing to copy yet
       walls.string(),                                         // saved, but the copies fail
@@ -280,6 +281,7 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
   // Where a user finds the log file: the folder the log plugin writes to.
   ASSERT_TRUE(pv::shell::known_folders().app_log.has_value());
   EXPECT_EQ(sections["Program"]["Log folder"], pv::shell::known_folders().app_log->string());
+  EXPECT_EQ(sections["Program"]["Version"], "Plovencade " + version) << "the report names the program's version";
   EXPECT_EQ(pv::shell::known_folders().app_log->string(),
             (home.root / ".local" / "share" / "com.plovencade.desktop" / "logs").string());
 
@@ -306,8 +308,8 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
   EXPECT_EQ(shown(0), saved_plan);
   EXPECT_EQ(shown(1), saved_plan);
   EXPECT_EQ(shown(2), saved_plan) << "a cancelled dialog changes nothing";
-  EXPECT_EQ(shown(3), (json{{"tone", "danger"},
-                            {"parts", {"The project was not saved.", "save target must be a .pvd project file"}}}));
+  EXPECT_EQ(shown(3), (json{{"tone", "success"}, {"parts", {"Saved to " + (home.documents / "Plan.txt.pvd").string() + "."}}}))
+      << "a name that does not end in .pvd is given it";
   EXPECT_EQ(shown(4), (json{{"tone", "danger"},
                             {"parts",
                              {"The project was not saved.",
@@ -334,7 +336,7 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
   // On disk: the project, its copy of the version the second save replaced (the first
   // save had nothing to copy), the untouched folder; nothing half-written.
   EXPECT_EQ(names_in(home.documents),
-            (std::vector<std::string>{"Plan (Backup 1).pvd", "Plan.pvd", "Walls (Backup 5).pvd", "Walls.pvd"}));
+            (std::vector<std::string>{"Plan (Backup 1).pvd", "Plan.pvd", "Plan.txt.pvd", "Walls (Backup 5).pvd", "Walls.pvd"}));
   EXPECT_EQ(read_file(plan), "{}\n");
   EXPECT_EQ(read_file(home.documents / "Plan (Backup 1).pvd"), "{}\n");
   EXPECT_EQ(read_file(walls), "{}\n");

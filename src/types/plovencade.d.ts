@@ -2,6 +2,9 @@
 export {};
 
 declare global {
+  // The program's version, from package.json at build time.
+  const __PV_VERSION__: string;
+
   interface PlovencadeChannel {
     readonly id: number | string;
     toJSON(): { $channel: number | string };

@@ -58,6 +58,17 @@ struct Bounds {
 inline constexpr Bounds kUnitInterval{0.0, true, 1.0, false};      // φ, λ, λa: (0, 1]
 inline constexpr Bounds kAtLeastOne{1.0, false, 1e300, false};      // Ω, a safety factor: [1, …)
 
+// Section properties are copied from tables printed to three or four figures, so a relation
+// between keys (I ≤ b t³/12, An ≤ b t, Sx ≤ b d²/6, As ≤ b d …) allows this fraction above its
+// limit: rounding stays well inside it, a value in a wrong unit (a factor of 12 or more) far outside.
+inline constexpr double kPrintedRounding = 0.01;
+
+// `value` ≤ `limit` as a printed value can be: true up to kPrintedRounding above the limit.
+// A reversed relation (value ≥ limit) is within_printed(limit, value).
+[[nodiscard]] constexpr bool within_printed(double value, double limit) {
+  return value <= limit + kPrintedRounding * (limit < 0.0 ? -limit : limit);
+}
+
 // "the interval text": "(0, 1]", "at least 1".
 std::string bounds_text(const Bounds& b);
 

@@ -74,6 +74,11 @@ Object apply_moment_magnification(const MomentMagInput& in) {
   g.factor("cmOverride", in.cmOverride, kUnitInterval, cm_ref)
       .factor("betaDns", in.betaDns, Bounds{0.0, false, 1.0, false}, beta_ref);
   if (!std_.aisc && !(in.eiLbIn2 > 0.0) && in.ecPsi != 0.0) g.in_range("ecPsi", in.ecPsi, demand_range("ecPsi"));
+  // M2,min = Pu (0.6 + 0.03 h): a depth below zero, or one left out, would shrink the least moment.
+  g.non_negative("hIn", in.hIn);
+  if (!std_.aisc && in.puLb > 0.0)
+    g.require(in.hIn > 0.0, "M2,min = Pu (0.6 + 0.03 h) needs the section depth `hIn` in the plane of bending (" +
+                                std::string(std_.name) + " §6.6.4.5.4).");
   if (!g.ok()) {
     a.note = g.why();
     return a.encode();

@@ -89,18 +89,19 @@ Section resolve_section(const In& in) {
   given_in_range(g, "emPsi", in.emPsi);
   given_in_range(g, "esPsi", in.esPsi);
   // The section the record describes: the steel inside it, and no more area or stiffness than
-  // the solid rectangle b t.
+  // the solid rectangle b t. Properties copied from a table are printed rounded: the shared
+  // allowance for printed values applies (a solid wall's printed In may sit a trace above b t³/12).
   const bool rectangle = in.bIn > 0.0 && in.tIn > 0.0;
   g.require(!(in.dIn > 0.0 && in.tIn > 0.0 && in.dIn >= in.tIn),
             "the effective depth `dIn` = " + shortest_decimal(in.dIn) + " is not inside the thickness `tIn` = " +
                 shortest_decimal(in.tIn) + ".");
-  g.require(!(in.bIn > 0.0 && in.dIn > 0.0 && in.asIn2 > in.bIn * in.dIn),
+  g.require(!(in.bIn > 0.0 && in.dIn > 0.0 && !within_printed(in.asIn2, in.bIn * in.dIn)),
             "the steel area `asIn2` = " + shortest_decimal(in.asIn2) + " is larger than b d = " +
                 shortest_decimal(in.bIn * in.dIn) + " in².");
-  g.require(!(rectangle && in.anIn2 > in.bIn * in.tIn * (1.0 + 1e-9)),
+  g.require(!(rectangle && !within_printed(in.anIn2, in.bIn * in.tIn)),
             "the net area `anIn2` = " + shortest_decimal(in.anIn2) + " is larger than the gross area b t = " +
                 shortest_decimal(in.bIn * in.tIn) + " in².");
-  g.require(!(rectangle && in.inIn4 > in.bIn * in.tIn * in.tIn * in.tIn / 12.0 * (1.0 + 1e-9)),
+  g.require(!(rectangle && !within_printed(in.inIn4, in.bIn * in.tIn * in.tIn * in.tIn / 12.0)),
             "the moment of inertia `inIn4` = " + shortest_decimal(in.inIn4) + " is larger than b t³/12 = " +
                 shortest_decimal(in.bIn * in.tIn * in.tIn * in.tIn / 12.0) + " in⁴.");
   if (!g.ok()) {

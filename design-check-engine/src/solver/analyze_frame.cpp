@@ -1,6 +1,7 @@
 #include "solver/analyze_frame.hpp"
 
 #include "common/export.hpp"
+#include "common/number_text.hpp"
 #include "solver/input_guard.hpp"
 #include "solver/stiffness2d.hpp"
 
@@ -94,15 +95,43 @@ value::Result<bool> validate(const FrameAnalyzeInput& in) {
                         "\" (expected \"distributed\", \"point\" or \"moment\")"};
     }
   }
+  std::vector<double> length(in.elements.size());
   for (std::size_t e = 0; e < in.elements.size(); ++e) {
     const auto& el = in.elements[e];
     const double dx = in.nodes[el.nodeJ].x - in.nodes[el.nodeI].x;
     const double dy = in.nodes[el.nodeJ].y - in.nodes[el.nodeI].y;
-    if (!(std::hypot(dx, dy) > 0.0)) return value::Error{"solver_analyze_frame: element " + n2s(e) + " has zero length"};
+    length[e] = std::hypot(dx, dy);
+    if (!(length[e] > 0.0)) return value::Error{"solver_analyze_frame: element " + n2s(e) + " has zero length"};
     if (!(el.E > 0.0) || !(el.A > 0.0) || !(el.I > 0.0)) {
       return value::Error{"solver_analyze_frame: element " + n2s(e) + " needs E, A and I greater than 0"};
     }
   }
+  // A spring of negative stiffness would pull its node away: no real support does.
+  InputGuard g("solver_analyze_frame");
+  for (std::size_t i = 0; i < in.springs.size(); ++i) {
+    g.not_negative(item("springs", i, "kx"), in.springs[i].kx);
+    g.not_negative(item("springs", i, "ky"), in.springs[i].ky);
+    g.not_negative(item("springs", i, "kmz"), in.springs[i].kmz);
+  }
+  // A load lies on its element: moving it to an end, dropping it or cutting it would analyse a
+  // load the user did not give. Positions computed in floating point may pass an end by a trace.
+  for (std::size_t i = 0; i < in.loads.size(); ++i) {
+    const auto& l = in.loads[i];
+    const double L = length[l.elementIndex];
+    const double slack = 1e-9 * std::max(1.0, L);
+    auto on = [&](double x) { return x >= -slack && x <= L + slack; };
+    const std::string span = " must lie between 0 and the length of element " + n2s(l.elementIndex) + " (" +
+                             shortest_decimal(L) + " in)";
+    if (l.type == "distributed") {
+      if (l.startIn == 0.0 && l.endIn == 0.0) continue;  // the whole element
+      if (!on(l.startIn)) g.fail(item("loads", i, "startIn") + span);
+      if (!on(l.endIn)) g.fail(item("loads", i, "endIn") + span);
+      if (l.startIn > l.endIn) g.fail(item("loads", i, "startIn") + " must not exceed endIn");
+    } else if (!on(l.xIn)) {
+      g.fail(item("loads", i, "xIn") + span);
+    }
+  }
+  if (!g.ok()) return g.error();
   return true;
 }
 

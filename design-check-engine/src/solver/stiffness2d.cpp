@@ -146,15 +146,16 @@ Vec6 global_vector(const Elem& e, const Vec6& local) {
 }
 
 // Gaussian elimination of the symmetric stiffness matrix without pivoting; a pivot that has lost
-// all but a trace of its own diagonal stiffness marks a mechanism. A tolerance relative to the
-// largest diagonal would call a stiff beam on slender columns singular.
-bool solve_dense(std::vector<std::vector<double>>& a, std::vector<double>& b) {
+// all but a trace of `scale` (the stiffness the members and springs bring to that degree of
+// freedom before their end releases are condensed out) marks a mechanism. Releases can cancel a
+// degree of freedom's whole stiffness inside the element, leaving round-off that its own
+// condensed diagonal cannot tell from stiffness. A tolerance relative to the largest diagonal of
+// the structure would call a stiff beam on slender columns singular.
+bool solve_dense(std::vector<std::vector<double>>& a, std::vector<double>& b, const std::vector<double>& scale) {
   const std::size_t n = b.size();
-  std::vector<double> diag(n);
-  for (std::size_t r = 0; r < n; ++r) diag[r] = std::fabs(a[r][r]);
   for (std::size_t col = 0; col < n; ++col) {
     const double pivot = a[col][col];
-    if (!(pivot > 1e-11 * diag[col]) || !(pivot > 0.0)) return false;
+    if (!(pivot > 1e-11 * scale[col]) || !(pivot > 0.0)) return false;
     for (std::size_t r = col + 1; r < n; ++r) {
       const double f = a[r][col] / pivot;
       if (f == 0.0) continue;
@@ -197,6 +198,13 @@ std::optional<Solution> analyze(const Model& in) {
     e.release_j = dto.release_j;
     elements.push_back(e);
   }
+  // The stiffness scale of each degree of freedom, from the members as they are before condensation.
+  std::vector<double> scale(ndof, 0.0);
+  for (const auto& e : elements) {
+    const Mat6 kg = global_stiffness(e);
+    const auto d = dofs(e);
+    for (std::size_t a = 0; a < 6; ++a) scale[d[a]] += std::fabs(kg[a][a]);
+  }
   for (const auto& l : in.loads) add_equivalent(l, elements[l.element].L, elements[l.element].eq);
   for (auto& e : elements) {
     if (e.release_i) condense(e.k, e.eq, 2);
@@ -224,6 +232,7 @@ std::optional<Solution> analyze(const Model& in) {
         double sum = 0.0;
         for (std::size_t m = 0; m < 3; ++m) sum += t[m][a] * kd[m] * t[m][b];
         K[o + a][o + b] += sum;
+        if (a == b) scale[o + a] += std::fabs(sum);
       }
   }
   for (const auto& nl : in.nodal_loads) {
@@ -252,12 +261,13 @@ std::optional<Solution> analyze(const Model& in) {
   std::vector<double>& u = out.u;
   if (!free.empty()) {
     std::vector<std::vector<double>> Kff(free.size(), std::vector<double>(free.size()));
-    std::vector<double> Ff(free.size());
+    std::vector<double> Ff(free.size()), scale_f(free.size());
     for (std::size_t a = 0; a < free.size(); ++a) {
       Ff[a] = F[free[a]];
+      scale_f[a] = std::max(scale[free[a]], std::fabs(K[free[a]][free[a]]));
       for (std::size_t b = 0; b < free.size(); ++b) Kff[a][b] = K[free[a]][free[b]];
     }
-    if (!solve_dense(Kff, Ff)) return std::nullopt;
+    if (!solve_dense(Kff, Ff, scale_f)) return std::nullopt;
     for (std::size_t a = 0; a < free.size(); ++a) u[free[a]] = Ff[a];
   }
 

@@ -24,7 +24,8 @@ struct Element {
 
 // Loads in the element's local transverse direction: positive w and p push toward local -y;
 // m is counter-clockwise. A distributed load runs from start to end (both 0: the whole
-// element); point and moment loads act at x. Positions are clamped to the element.
+// element); point and moment loads act at x. Callers refuse positions off the element; a trace
+// of round-off beyond an end is clamped.
 enum class LoadKind { distributed, point, moment };
 struct ElementLoad {
   LoadKind kind = LoadKind::distributed;

@@ -79,9 +79,20 @@ std::string save_target_name(const std::string& picked, const std::vector<Dialog
   const auto slash = picked.find_last_of('/');
   const std::string_view name = std::string_view(picked).substr(slash == std::string::npos ? 0 : slash + 1);
   if (name.empty() || name == "." || name == "..") return picked;
-  // A leading dot starts a hidden file's name, not an extension.
-  if (name.find('.', 1) != std::string_view::npos) return picked;
-  return picked + "." + extension;
+  // Only the filter's own extension counts: "Rev 1.2" is a name with a dot, not a file of type
+  // "2". A leading dot starts a hidden file's name, so ".pvd" alone has no extension either.
+  const std::size_t suffix = extension.size() + 1;
+  if (name.size() > suffix && name[name.size() - suffix] == '.') {
+    const std::string_view tail = name.substr(name.size() - extension.size());
+    bool same = true;
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+      const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+      if (lower(tail[i]) != lower(extension[i])) same = false;
+    }
+    if (same) return picked;
+  }
+  // "house." is taken as "house" with the dot typed ahead of the extension.
+  return picked + (name.back() == '.' ? "" : ".") + extension;
 }
 
 void ScriptedDialogProvider::script_open(std::vector<std::string> picked) {

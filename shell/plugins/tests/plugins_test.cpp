@@ -90,7 +90,7 @@ TEST(DialogPlugin, PicksAndTheirAnswers) {
   EXPECT_EQ(owners[owners.size() - 2], "") << "show_message without an owner";
 }
 
-// A name typed without an extension is saved with the filter's; the grant follows the name written.
+// A name that does not end in the filter's extension is saved with it; the grant follows the name written.
 TEST(DialogPlugin, SavedNameTakesTheFilterExtension) {
   const std::vector<DialogFilter> project = {{"Plovencade project", {"pvd"}}, {"All files", {"*"}}};
   struct Case {
@@ -102,10 +102,18 @@ TEST(DialogPlugin, SavedNameTakesTheFilterExtension) {
       {"/a/house", project, "/a/house.pvd"},
       {"/a/house.pvd", project, "/a/house.pvd"},
       {"/a/house.PVD", project, "/a/house.PVD"},
-      {"/a/house.txt", project, "/a/house.txt"},
+      {"/a/x.PVD", project, "/a/x.PVD"},
+      {"/a/house.Pvd", project, "/a/house.Pvd"},
+      {"/a/house.txt", project, "/a/house.txt.pvd"},
+      {"/a/Smith Residence Rev 1.2", project, "/a/Smith Residence Rev 1.2.pvd"},
+      {"/a/Job 2024.03", project, "/a/Job 2024.03.pvd"},
+      {"/a/house.pvdx", project, "/a/house.pvdx.pvd"},
       {"/a/v1.2/house", project, "/a/v1.2/house.pvd"},
       {"/a/.house", project, "/a/.house.pvd"},
-      {"/a/house.", project, "/a/house."},
+      {"/a/.pvd", project, "/a/.pvd.pvd"},
+      {"/a/.PVD", project, "/a/.PVD.pvd"},
+      {"/a/house.", project, "/a/house.pvd"},
+      {"/a/pvd", project, "/a/pvd.pvd"},
       {"/a/house", {}, "/a/house"},
       {"/a/house", {{"All files", {"*"}}}, "/a/house"},
       {"/a/house", {{"Odd", {"tar.gz"}}}, "/a/house"},

@@ -25,16 +25,16 @@ ConcreteResult check_cb_stirrup_design(const CbStirrupInput& in, const Aci318Edi
   const ShearStrength st = shear_strength(s, vu, phi, ed);
   const double rt = sqrt_fc_limited(in.fcPsi);
   const double bwd = in.bwIn * in.dIn;
-  const double fyt = std::min(in.fytPsi, 60000.0);
+  const double fyt = shear_fyt(in.fytPsi);
   const double vs_req = std::max(0.0, vu / phi - st.Vc);
-  std::string note;
+  std::string note = in.fytPsi > kShearFytMaxPsi ? kShearFytNote : "";
   double s_strength = vs_req > 0.0 ? in.avIn2 * fyt * in.dIn / vs_req : kInf;
   const double s_max = vs_req > 4.0 * rt * bwd ? std::min(in.dIn / 4.0, 12.0) : std::min(in.dIn / 2.0, 24.0);
   const double s_av_min = st.av_min_required ? in.avIn2 / *st.AvMinOverS : kInf;
   double allowed = std::min({s_strength, s_max, s_av_min});
   if (vs_req > 8.0 * rt * bwd) {
     allowed = 0.0;
-    note = "The required Vs exceeds 8√f'c bw d (§22.5.1.2): enlarge the section.";
+    add_note(note, "The required Vs exceeds 8√f'c bw d (§22.5.1.2): enlarge the section.");
   }
   r.rate(in.sIn, allowed);
   const double av_over_s = std::max(vs_req / (fyt * in.dIn), st.av_min_required ? *st.AvMinOverS : 0.0);

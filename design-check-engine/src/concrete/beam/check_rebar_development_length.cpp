@@ -2,6 +2,8 @@
 // simplified table, ψ factors of Table 25.4.2.4 (318-14) / 25.4.2.5 (318-19), at least 12 in.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "common/export.hpp"
 #include "concrete/beam/records.hpp"
@@ -10,14 +12,24 @@ namespace pv::calc::concrete {
 
 namespace {
 
-double psi_e_of(BarCoating c) {
-  switch (c) {
-    case BarCoating::Uncoated: return 1.0;
-    case BarCoating::EpoxyLowCover: return 1.5;
-    case BarCoating::Epoxy:
-    case BarCoating::ZincEpoxy: return 1.2;
+// ψe of Table 25.4.2.4 (318-14) / 25.4.2.5 (318-19): an epoxy or zinc-and-epoxy coated bar takes
+// 1.5 unless its clear cover is known to be at least 3 db and its clear spacing at least 6 db.
+// Clear cover is read as cb − db/2, which never overstates it (cb is at most the cover to the
+// bar's centre), and clear spacing as the centre-to-centre spacing less db.
+double psi_e_of(const DevLengthInput& in, std::string_view table, std::string& note) {
+  if (in.coating == BarCoating::Uncoated) return 1.0;
+  if (in.coating == BarCoating::EpoxyLowCover) return 1.5;
+  const std::string row = std::string(": ψe of a coated bar is 1.5 (") + std::string(table) + ").";
+  if (!in.cbIn || !in.spacingIn) {
+    add_note(note, "Clear cover and clear spacing are not known to be at least 3db and 6db (`cbIn` and `spacingIn` "
+                   "are needed)" + row);
+    return 1.5;
   }
-  return 1.0;
+  const bool cover_ok = *in.cbIn - in.dbIn / 2.0 >= 3.0 * in.dbIn;
+  const bool spacing_ok = *in.spacingIn - in.dbIn >= 6.0 * in.dbIn;
+  if (cover_ok && spacing_ok) return 1.2;
+  add_note(note, std::string(cover_ok ? "Clear spacing is below 6db" : "Clear cover is below 3db") + row);
+  return 1.5;
 }
 
 // ψg: Grade 40 and 60 1.0, Grade 80 1.15, Grade 100 1.3.
@@ -43,12 +55,12 @@ ConcreteResult check_rebar_development_length(const DevLengthInput& in, const Ac
 
   const double lambda = lambda_of(in.lambda);
   const double psi_t = in.topBar ? 1.3 : 1.0;
-  const double psi_e = psi_e_of(in.coating);
+  std::string note;
+  const double psi_e = psi_e_of(in, ed.dev_psi_g ? "Table 25.4.2.5" : "Table 25.4.2.4", note);
   const double psi_te = std::min(psi_t * psi_e, 1.7);
   const double psi_s = in.dbIn <= 0.75 ? 0.8 : 1.0;
   const double psi_g = ed.dev_psi_g ? psi_g_of(in.fyPsi) : 1.0;
   const double rt = sqrt_fc_limited(in.fcPsi);
-  std::string note;
 
   double ld = 0.0;
   std::optional<double> confinement;
@@ -63,7 +75,7 @@ ConcreteResult check_rebar_development_length(const DevLengthInput& in, const Ac
     const bool small = in.dbIn <= 0.75;
     const double divisor = good ? (small ? 25.0 : 20.0) : (small ? 50.0 / 3.0 : 40.0 / 3.0);
     ld = in.fyPsi * psi_te * psi_g / (divisor * lambda * rt) * in.dbIn;
-    if (!good) note = "Clear cover or clear spacing is not known to be at least db and 2db; the table's other row is used.";
+    if (!good) add_note(note, "Clear cover or clear spacing is not known to be at least db and 2db; the table's other row is used.");
   }
   const double ld_computed = ld;
   ld = std::max(ld, 12.0);

@@ -5,12 +5,8 @@
 
 namespace pv::calc::concrete {
 
-namespace {
-constexpr double kFytMax = 60000.0;  // Table 20.2.2.4(a), shear reinforcement of deformed bars
-}
-
 double av_min_over_s(double fc, double bw, double fyt) {
-  return std::max(0.75 * std::sqrt(fc), 50.0) * bw / fyt;
+  return std::max(0.75 * std::sqrt(fc), 50.0) * bw / shear_fyt(fyt);
 }
 
 double av_min_threshold(const ShearInputs& in, double vc, double phi, const Aci318Edition& ed) {
@@ -63,6 +59,7 @@ ShearStrength shear_strength(const ShearInputs& in, double vu_lb, double phi, co
   const double rt = sqrt_fc_limited(in.fc);
   const double bwd = in.bw * in.d;
   if (in.as && *in.as > 0.0) r.rho_w = *in.as / bwd;
+  if (in.fyt && *in.fyt > kShearFytMaxPsi) add_note(r.note, kShearFytNote);
   if (in.fyt && *in.fyt > 0.0) {
     r.AvMinOverS = av_min_over_s(in.fc, in.bw, *in.fyt);
     if (in.s && *in.s > 0.0) r.AvMin = *r.AvMinOverS * *in.s;
@@ -90,11 +87,7 @@ ShearStrength shear_strength(const ShearInputs& in, double vu_lb, double phi, co
   }
 
   r.VsMax = 8.0 * rt * bwd;
-  if (av > 0.0 && in.s && in.fyt) {
-    const double fyt = std::min(*in.fyt, kFytMax);
-    r.Vs = av * fyt * in.d / *in.s;
-    if (*in.fyt > kFytMax) add_note(r.note, "fyt above 60,000 psi is taken as 60,000 psi (Table 20.2.2.4(a)).");
-  }
+  if (av > 0.0 && in.s && in.fyt) r.Vs = av * shear_fyt(*in.fyt) * in.d / *in.s;
   const double vs_used = std::min(r.Vs, r.VsMax);
   if (r.Vs > r.VsMax)
     add_note(r.note, "Vs is limited to 8√f'c bw d (§22.5.1.2): the section is too small for more shear reinforcement.");

@@ -1,6 +1,7 @@
 #pragma once
 // One-way shear strength of §22.5, shared by beams, columns, slabs and footings.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -29,7 +30,14 @@ struct ShearStrength {
   std::string note;
 };
 
-// Av,min / s of §9.6.3.3 (318-14) / §9.6.3.4 (318-19): the greater of 0.75√f'c bw/fyt and 50 bw/fyt.
+// fyt of shear reinforcement in every shear quantity (Vs, Av,min, the spacing it needs): at most
+// 60,000 psi (Table 20.2.2.4(a)).
+inline constexpr double kShearFytMaxPsi = 60000.0;
+inline double shear_fyt(double fyt) { return std::min(fyt, kShearFytMaxPsi); }
+inline constexpr const char* kShearFytNote = "fyt above 60,000 psi is taken as 60,000 psi (Table 20.2.2.4(a)).";
+
+// Av,min / s of §9.6.3.3 (318-14) / §9.6.3.4 (318-19): the greater of 0.75√f'c bw/fyt and 50 bw/fyt,
+// fyt held at 60,000 psi.
 double av_min_over_s(double fc, double bw, double fyt);
 // The Vu (lb) above which Av,min is required: 0.5 φ Vc (318-14), φ λ √f'c bw d (318-19).
 double av_min_threshold(const ShearInputs& in, double vc, double phi, const Aci318Edition& ed);

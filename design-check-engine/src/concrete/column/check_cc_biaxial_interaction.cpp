@@ -66,10 +66,11 @@ ConcreteResult check_cc_biaxial_interaction(const CcSectionInput& in, const Aci3
   CheckResult cy = pm_check(sy, in.confinement, in.puKip, muy, in.comboName, ed);
   r.codeRef = ed.ref("§22.4, R22.4 (moment ratios)");
   r.unit = "ratio";
-  const double sum = unity_or_999(mux, cx.capacity) + unity_or_999(muy, cy.capacity);
+  // Each axis's unity as the P-M check rates it: 999 where Pu lies beyond the section, whatever the moment.
+  const double sum = std::min(cx.unity + cy.unity, kUnreportableUnity);
   r.demand = sum;
   r.capacity = 1.0;
-  r.unity = std::min(sum, kUnreportableUnity);
+  r.unity = sum;
   r.status = status_from_unity(r.unity);
   r.intermediates.str("method", "moment ratios").nul("phiPnx").nul("phiPny").nul("phiPo").nul("phiPn").nul("phiPnMax")
       .num("phiMnx", cx.capacity).num("phiMny", cy.capacity).str("note", "");

@@ -50,10 +50,12 @@ CheckResult pm_check(const section::Section& given, Confinement conf, double pu_
   const double phi_pn_max = section::phi_compression(conf) * section::pn_max_factor(conf) * po / kLbPerKip;
   const double phi_pnt = 0.9 * -section::uniform_tension(s).Pn / kLbPerKip;
   if (pu_kip > phi_pn_max || pu_kip < -phi_pnt) {
+    // No moment is carried at this axial load: the demand lies beyond the section, whatever Mu is
+    // (the shared rule of a capacity of zero, also at Mu = 0).
     const bool compression = pu_kip > phi_pn_max;
     r.demand = demand;
     r.capacity = 0.0;
-    r.unity = compression ? pu_kip / phi_pn_max : -pu_kip / phi_pnt;
+    r.unity = kUnreportableUnity;
     r.status = Status::Fail;
     add_note(note, compression ? "Pu exceeds φPn,max (§22.4.2.1): the axial load alone exceeds the column's strength."
                                : "The axial tension exceeds φPnt: the reinforcement cannot carry it.");

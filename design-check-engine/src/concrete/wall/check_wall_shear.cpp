@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/export.hpp"
+#include "concrete/beam/shear.hpp"
 #include "concrete/wall/wall_shear.hpp"
 
 namespace pv::calc::concrete {
@@ -23,7 +24,7 @@ ConcreteResult check_wall_shear(const WallShearInput& in, const Aci318Edition& e
 
   const double lambda = lambda_of(in.lambda);
   const double rt = sqrt_fc_limited(in.fcPsi);
-  const double fyt = std::min(in.fytPsi, 60000.0);
+  const double fyt = shear_fyt(in.fytPsi);
   const double phi = phi_or(in.overrides, 0.75);
   const double nu = in.nuKip * kLbPerKip;
   const double ag = in.hIn * in.lwIn;
@@ -54,7 +55,7 @@ ConcreteResult check_wall_shear(const WallShearInput& in, const Aci318Edition& e
     vs = in.rhoT * fyt * hd;  // Av fyt d / s with ρt = Av / (h s)
     vn_max = 10.0 * rt * hd;
   }
-  if (in.fytPsi > 60000.0) add_note(note, "fyt above 60,000 psi is taken as 60,000 psi.");
+  if (in.fytPsi > kShearFytMaxPsi) add_note(note, kShearFytNote);
   const double vn_raw = vc + vs;
   const double vn = std::min(vn_raw, vn_max);
   if (vn_raw > vn_max) add_note(note, "Vn is held at its upper limit.");

@@ -12,6 +12,18 @@ std::string_view site_class_name(SiteClass s) {
   return "";
 }
 
+std::string site_class_fault(SiteClass s, const Asce7Edition& ed) {
+  const bool intermediate = s == SiteClass::BC || s == SiteClass::CD || s == SiteClass::DE;
+  if (ed.id == Asce7::v22 || !intermediate) return {};
+  std::string list;
+  for (const auto& v : EnumTraits<SiteClass>::variants) {
+    if (v.value == SiteClass::BC || v.value == SiteClass::CD || v.value == SiteClass::DE) continue;
+    list += (list.empty() ? "\"" : ", \"") + std::string(v.name) + "\"";
+  }
+  return "Site Class " + std::string(site_class_name(s)) + " is not a site class of " + std::string(ed.name) +
+         ": `siteClass` is one of " + list + ".";
+}
+
 std::string_view sdc_name(Sdc s) {
   for (const auto& v : EnumTraits<Sdc>::variants) {
     if (v.value == s) return v.name;

@@ -63,6 +63,13 @@ std::string multi_period_fault(const std::vector<MultiPeriodOrdinate>& points);
 // Whether the light-frame collector exception applies in the edition the traits describe.
 bool light_frame_exception(LightFrameShearWalls walls, const DiaphragmTraits& traits);
 
+// Site Classes BC, CD and DE are 7-22's; 7-10 and 7-16 have A to F (and the default). The note
+// refusing a class the edition does not have, with the edition's list, or empty.
+std::string site_class_fault(SiteClass s, const Asce7Edition& ed);
+inline std::string site_class_fault(const std::optional<SiteClass>& s, const Asce7Edition& ed) {
+  return s ? site_class_fault(*s, ed) : std::string();
+}
+
 bool is_sdc_c_to_f(Sdc s);
 bool is_sdc_d_to_f(Sdc s);
 

@@ -58,6 +58,27 @@ double table_12_8_1(double SD1) {
   return interpolate(sd1.data(), cu.data(), sd1.size(), SD1);
 }
 
+// Eq. 12.8-8 (Ta = 0.1 N) serves only structures of at most 12 stories above the base whose
+// seismic force-resisting system is entirely concrete or steel moment frames, with an average
+// story height of at least 10 ft; elsewhere it understates the period's uncertainty.
+std::string story_count_fault(const PeriodCsInput& in, const std::string& ref) {
+  const std::string head = "`periodMethod` \"storyCount\" (Ta = 0.1 N, Eq. 12.8-8) serves only concrete or steel "
+                           "moment frames of at most 12 stories with an average story height of at least 10 ft (" +
+                           ref + "): ";
+  const double N = in.storyCount;
+  if (N != std::floor(N)) return head + "`storyCount` = " + fmt(N) + " is not a whole number of stories.";
+  if (in.structureType != PeriodStructureType::steelMomentFrame &&
+      in.structureType != PeriodStructureType::concreteMomentFrame) {
+    return head + "`structureType` is not \"steelMomentFrame\" or \"concreteMomentFrame\".";
+  }
+  if (N > 12.0) return head + "`storyCount` is " + fmt(N) + ".";
+  const double average = in.hnFt / N;
+  if (average < 10.0) {
+    return head + "hn / N = " + fmt(in.hnFt) + " / " + fmt(N) + " = " + fmt(average) + " ft.";
+  }
+  return {};
+}
+
 }  // namespace
 
 PeriodCsValues compute_period_cs(const PeriodCsInput& in, const Asce7Edition& ed, StepLog& log) {
@@ -74,6 +95,9 @@ PeriodCsValues compute_period_cs(const PeriodCsInput& in, const Asce7Edition& ed
     if (in.overrides->x) g.positive("overrides.x", *in.overrides->x);
     if (in.overrides->Cu) g.positive("overrides.Cu", *in.overrides->Cu);
   }
+  if (g.ok()) {
+    if (std::string f = site_class_fault(in.siteClass, ed); !f.empty()) g.require(false, f);
+  }
   const bool multi = ed.id == Asce7::v22 && !in.multiPeriodDesign.empty();
   if (g.ok() && multi) {
     if (std::string f = multi_period_fault(in.multiPeriodDesign); !f.empty()) {
@@ -87,6 +111,12 @@ PeriodCsValues compute_period_cs(const PeriodCsInput& in, const Asce7Edition& ed
   }
   const std::string p2 = ed.ref("§12.8.2");
   const std::string p21 = ed.ref("§12.8.2.1");
+  if (in.periodMethod == PeriodMethod::storyCount) {
+    if (std::string f = story_count_fault(in, p21); !f.empty()) {
+      v.note = f;
+      return v;
+    }
+  }
   double Ta = 0.0;
   switch (in.periodMethod) {
     case PeriodMethod::CtHn: {

@@ -214,9 +214,8 @@ SpectrumResult spectrum(const SpectrumInput& in, const Asce7Edition& ed) {
   const std::optional<double> fa_override = in.overrides ? in.overrides->Fa : std::nullopt;
   const std::optional<double> fv_override = in.overrides ? in.overrides->Fv : std::nullopt;
   const int row = table_row(sc);
-  if (sc == SiteClass::BC || sc == SiteClass::CD || sc == SiteClass::DE) {
-    r.note = "Site Class " + std::string(site_class_name(sc)) + " is not a site class of " + std::string(ed.name) +
-             " (use A to F).";
+  if (std::string f = site_class_fault(sc, ed); !f.empty()) {
+    r.note = f;
     return r;
   }
   if (sc == SiteClass::F && !(fa_override && fv_override)) {

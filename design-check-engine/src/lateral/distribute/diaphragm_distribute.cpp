@@ -19,7 +19,12 @@ std::string input_fault(const DiaphragmDistributeInput& in) {
   if (bad(in.accidentalEccentricityRatio) || in.accidentalEccentricityRatio < 0.0) {
     return "`accidentalEccentricityRatio` is not a finite ratio of 0 or more.";
   }
-  if (bad(in.Ax) || !(in.Ax > 0.0)) return "`Ax` is not a finite factor above 0.";
+  // Ax amplifies the accidental torsion (ASCE 7 §12.8.4.3, 1 ≤ Ax ≤ 3.0); below 1 it would shrink it.
+  if (bad(in.Ax)) return "`Ax` is not a finite number.";
+  if (in.Ax < 1.0) {
+    return "`Ax` = " + steps::fmt(in.Ax) + " is below 1: the torsional amplification factor is at least 1 " +
+           "(ASCE 7 §12.8.4.3, Eq. 12.8-14).";
+  }
   if (in.lines.empty()) return "`lines` is empty: there is no line of resistance.";
   for (std::size_t i = 0; i < in.lines.size(); ++i) {
     const std::string at = "`lines[" + std::to_string(i) + "].";

@@ -407,14 +407,18 @@ void tee_major(const FlexContext& cx, FlexOutcome& o, bool double_angle) {
     }
     o.consider(Mn, "flange local buckling", "§F9.3");
   }
+  // Tee stems in flexural compression: Fcr = Fy up to 0.84 √(E/Fy) in every edition; the inelastic
+  // range ends at 1.03 √(E/Fy) in 360-10 (F9-17) and at 1.52 √(E/Fy) from 360-16 (F9-18). 360-10's
+  // F9-17 opens 0.4% above Fy at its lower limit, so Fcr is held at Fy (Mn is held at My anyway).
   const double lw = s.d / s.tw;
-  const double lpw = (modern ? 0.84 : 0.75) * rE, lrw = (modern ? 1.52 : 1.03) * rE;
+  const double lpw = 0.84 * rE, lrw = (modern ? 1.52 : 1.03) * rE;
   o.lambda_w = lw, o.lambda_pw = lpw, o.lambda_rw = lrw;
   if (stem_comp) {
     double Fcr = Fy;
     if (lw > lpw) {
       if (lw <= lrw) {
-        Fcr = modern ? (1.43 - 0.515 * lw * std::sqrt(Fy / E)) * Fy : (2.55 - 1.84 * lw * std::sqrt(Fy / E)) * Fy;
+        Fcr = std::min(Fy, modern ? (1.43 - 0.515 * lw * std::sqrt(Fy / E)) * Fy
+                                  : (2.55 - 1.84 * lw * std::sqrt(Fy / E)) * Fy);
       } else {
         Fcr = (modern ? 1.52 : 0.69) * E / (lw * lw);
       }

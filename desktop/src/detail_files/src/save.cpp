@@ -19,9 +19,8 @@ namespace pv::detail_files {
 namespace {
 
 constexpr std::size_t kMaxNameBytes = 255;
-constexpr std::string_view kTempTail = ".tmp";
-// The width of a nanosecond time between 2001 and 2286, as a temporary name holds it.
-constexpr std::size_t kTimeDigits = 19;
+// "." + target + "." + pid + "." + time + ".tmp"
+constexpr files::TempPattern kTempPattern{".", ".tmp"};
 
 using files::fail;
 
@@ -118,36 +117,25 @@ Result<std::string> read_role_file(const files::Folder& root, const stdfs::path&
 }
 
 std::string temporary_name(const std::string& target_name, pid_t pid, std::int64_t time_ns) {
-  const std::string tail = "." + std::to_string(pid) + "." + std::to_string(time_ns > 0 ? time_ns : 0) + ".tmp";
-  std::string name = files::lossy_utf8(target_name);
-  const std::size_t room = kMaxNameBytes - 1 - std::min(tail.size(), kMaxNameBytes - 1);
-  if (name.size() > room) {
-    std::size_t cut = room;
-    // Never split a character: back up over continuation bytes.
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name.resize(cut);
-  }
-  return "." + name + tail;
+  return files::temp_name(kTempPattern, target_name, pid, time_ns);
 }
 
 Result<Unit> write_file_atomically(const files::Folder& folder, const std::string& name, std::string_view bytes,
                                    DetailFileRole role) {
   files::ReplaceOptions options;
-  // The name is unique to this save, but whatever sits there is still judged first:
-  // a link or a hard-linked file is removed as an entry, never written through.
-  options.temp = files::TempUse::Reuse;
   // A replaced file keeps its permission bits.
   options.keep_target_mode = true;
-  auto replaced = files::replace_file(folder, temporary_name(name, ::getpid(), files::now_ns()), name, bytes, options);
+  // A temporary file of this write alone, created exclusively: whatever sits at a name
+  // (another program's file, a planted link) is passed over, never opened.
+  auto replaced = files::replace_file_unique(folder, kTempPattern, name, bytes, options);
   if (!replaced) return fail(detail_io_error_message(role, DetailFileAction::Write, replaced.error().error));
   return Unit{};
 }
 
 std::optional<pid_t> temporary_name_pid(std::string_view name) {
-  // "." + name + "." + pid + "." + time + ".tmp"
+  // "." + name + "." + pid + "." + time + ".tmp", for any name.
   constexpr std::string_view kTail = ".tmp";
-  if (name.size() < 1 + 1 + 2 + 2 + kTail.size() || name.front() != '.' ||
-      name.substr(name.size() - kTail.size()) != kTail) {
+  if (name.size() < 1 + 1 + 2 + 2 + kTail.size() || name.front() != '.' || !name.ends_with(kTail)) {
     return std::nullopt;
   }
   std::string_view rest = name.substr(1, name.size() - 1 - kTail.size());
@@ -164,34 +152,7 @@ std::optional<pid_t> temporary_name_pid(std::string_view name) {
 }
 
 void remove_stale_temporaries(const files::Folder& folder, const std::vector<std::string>& targets) {
-  auto listing = folder.list();
-  if (!listing) return;
-  std::vector<std::string> stale;
-  for (;;) {
-    auto entry = listing->next();
-    if (!entry || !entry->has_value()) break;
-    const std::string& name = **entry;
-    auto pid = temporary_name_pid(name);
-    if (!pid) continue;
-    // Only a name this save would write: one of its targets, and the time as now_ns()
-    // writes it (19 digits, no leading zero). A look-alike of the user's is kept.
-    const std::string_view stem(name.data(), name.size() - kTempTail.size());
-    const std::string_view time = stem.substr(stem.rfind('.') + 1);
-    if (time.size() != kTimeDigits || time.front() == '0') continue;
-    std::int64_t ns = 0;
-    if (std::from_chars(time.data(), time.data() + time.size(), ns).ec != std::errc{}) continue;
-    const bool ours = std::any_of(targets.begin(), targets.end(),
-                                  [&](const std::string& t) { return temporary_name(t, *pid, ns) == name; });
-    if (!ours) continue;
-    // Only a process that is gone left it for good; a live one (or one we may not
-    // signal) may still be writing it.
-    if (*pid == ::getpid() || ::kill(*pid, 0) == 0 || errno != ESRCH) continue;
-    stale.push_back(name);
-  }
-  for (const auto& name : stale) {
-    auto info = folder.entry_info(name);
-    if (info && info->is_regular()) (void)folder.remove_entry(name);
-  }
+  files::remove_stale_temps(folder, kTempPattern, targets);
 }
 
 Result<Unit> save_detail_source(const DetailSaveRequest& request, const project_files::FileCommandContext& context) {

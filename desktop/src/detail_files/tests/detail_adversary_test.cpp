@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "helpers.hpp"
@@ -47,7 +49,8 @@ class DetailAdversary : public testing::Test {
 };
 
 // A hard link, a symbolic link to an outside file, a FIFO or an empty folder at each of
-// the save's temporary names: the save succeeds and the outside file keeps its contents.
+// the names the save would take first: the save passes them over, succeeds, and the
+// outside file keeps its contents; what was planted stays as it was.
 TEST_F(DetailAdversary, LinksPlantedAtEachTemporaryNameAreNeverWrittenThrough) {
   constexpr std::int64_t kNow = 1'700'000'000'123'456'789LL;
   enum class Plant { HardLink, Link, Fifo, EmptyFolder };
@@ -56,9 +59,11 @@ TEST_F(DetailAdversary, LinksPlantedAtEachTemporaryNameAreNeverWrittenThrough) {
     FixedClock clock(kNow);
     const auto victim = home_.outside / ("victim-" + std::to_string(static_cast<int>(plant)));
     write_file(victim, "precious");
+    std::vector<std::string> planted;
     for (const char* target : {"A-101.dxf.plovencade-backup", "manifest.json.plovencade-backup", "A-101.dxf",
                                "manifest.json"}) {
-      const auto at = lib_ / temporary_name(target, ::getpid(), kNow);
+      planted.push_back(temporary_name(target, ::getpid(), kNow));
+      const auto at = lib_ / planted.back();
       switch (plant) {
         case Plant::HardLink: stdfs::create_hard_link(victim, at); break;
         case Plant::Link: stdfs::create_symlink(victim, at); break;
@@ -72,14 +77,21 @@ TEST_F(DetailAdversary, LinksPlantedAtEachTemporaryNameAreNeverWrittenThrough) {
     EXPECT_EQ(read_file(lib_ / "manifest.json"), "{}\n");
     EXPECT_EQ(read_file(lib_ / "A-101.dxf.plovencade-backup"), kOldDxf);
     EXPECT_EQ(read_file(victim), "precious");
-    for (const auto& name : project_files::test::listing(lib_)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    for (const auto& name : project_files::test::listing(lib_)) {
+      if (name.find(".tmp") == std::string::npos) continue;
+      EXPECT_NE(std::find(planted.begin(), planted.end(), name), planted.end()) << name << " left by the save";
+    }
+    for (const auto& name : planted) {
+      EXPECT_TRUE(exists_nofollow(lib_ / name)) << name;
+      stdfs::remove(lib_ / name);
+    }
   }
 }
 
 // Temporary files of a process that is gone are removed by the next save into the
 // folder, but only under the exact names the save writes (its drawing, manifest and
-// backups, a time of 19 digits); those of a live process, links, look-alikes of the
-// user's and other names are left alone.
+// backups, with a time of any length: a clock before 2001 writes fewer digits); those of a
+// live process, links, look-alikes of the user's and other names are left alone.
 TEST_F(DetailAdversary, LeftoverTemporaryFilesOfEndedSavesAreRemoved) {
   const pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
@@ -92,14 +104,14 @@ TEST_F(DetailAdversary, LeftoverTemporaryFilesOfEndedSavesAreRemoved) {
   const std::string t = ".1700000000000000001.tmp";
   const std::vector<std::string> removed = {".A-101.dxf." + dead + t, ".manifest.json." + dead + t,
                                             ".A-101.dxf.plovencade-backup." + dead + t,
-                                            ".manifest.json.plovencade-backup." + dead + t};
+                                            ".manifest.json.plovencade-backup." + dead + t,
+                                               ".A-101.dxf." + dead + ".946684799000000000.tmp"};
   const std::vector<std::string> kept = {".A-101.dxf." + live + t,
                                          ".notes.tmp",
                                          ".A-101.dxf.x" + t,
                                          ".A-101.dxf." + dead + t + ".keep",
                                          ".notes.txt." + dead + ".20240101.tmp",
                                          ".notes.txt." + dead + t,
-                                         ".manifest.json." + dead + ".5.tmp",
                                          ".A-101.dxf." + dead + ".0700000000000000001.tmp",
                                          ".A-101.dxf.0" + dead + t,
                                          ".A-101.dxf." + dead + ".9999999999999999999.tmp",

@@ -1,5 +1,7 @@
 #include "pv/linked_folders/linked_folders.hpp"
 
+#include <fcntl.h>
+
 #include <cerrno>
 
 #include <nlohmann/json.hpp>
@@ -46,6 +48,18 @@ std::string short_of(std::string_view root_path, const files::IoError& error) {
          ". Close some other windows or programs and try again.";
 }
 
+// The answer when the list's folder, lock or text failed: the bound and a shortage are
+// said as such; anything else is the choice sentence.
+std::string list_failure(const stdfs::path& file, const files::IoError& error) {
+  const std::string name = files::lossy_utf8(file.filename().native());
+  if (files::is_too_large(error))
+    return name + " is larger than " + files::byte_size_text(kMaxListFileBytes) +
+           "; Plovencade cannot read the folders kept linked.";
+  if (error.shortage())
+    return name + " could not be read: " + error.text() + ". Close some other windows or programs and try again.";
+  return std::string(kChoiceNotSavedError);
+}
+
 }  // namespace
 
 std::string display_path(const stdfs::path& path) { return files::display_path(path); }
@@ -55,25 +69,18 @@ std::optional<stdfs::path> linked_folders_file(const project_files::KnownFolders
   return *folders.app_local_data / std::string(kListFileName);
 }
 
-Result<KeptFolderList> read_linked_folders(const stdfs::path& file) {
-  const std::string name = files::lossy_utf8(file.filename().native());
-  auto text = files::read_regular_file(file, kMaxListFileBytes);
-  if (!text) {
-    const auto& error = text.error();
-    if (files::is_too_large(error))
-      return fail(name + " is larger than " + files::byte_size_text(kMaxListFileBytes) +
-                  "; Plovencade cannot read the folders kept linked.");
-    if (error.not_found() || error.code == 0) return KeptFolderList{};  // missing, or not a regular file
-    return fail(name + " could not be read: " + error.text() + ". Try again.");
-  }
-  if (!files::is_valid_utf8(*text)) return KeptFolderList{};
+namespace {
+
+// The list's entries from its text; a text that is not one array of strings is no list.
+KeptFolderList parse_linked_folders(const std::string& text) {
+  if (!files::is_valid_utf8(text)) return {};
   // The JSON reader would skip a byte-order mark; the file holds only white space around the array.
-  if (text->rfind("\xEF\xBB\xBF", 0) == 0) return KeptFolderList{};
-  nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_array()) return KeptFolderList{};
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) return {};
+  nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_array()) return {};
   KeptFolderList list;
   for (const auto& element : parsed) {
-    if (!element.is_string()) return KeptFolderList{};  // one bad element discards the whole file
+    if (!element.is_string()) return {};  // one bad element discards the whole file
   }
   for (const auto& element : parsed) {
     const auto& entry = element.get_ref<const std::string&>();
@@ -84,10 +91,23 @@ Result<KeptFolderList> read_linked_folders(const stdfs::path& file) {
   return list;
 }
 
+ListRead list_from(files::IoResult<std::string> text) {
+  if (!text) {
+    if (text.error().code == ENOENT) return KeptFolderList{};
+    return fail(std::move(text).error());
+  }
+  return parse_linked_folders(*text);
+}
+
+}  // namespace
+
+ListRead read_linked_folders(const stdfs::path& file) {
+  return list_from(files::read_regular_file(file, kMaxListFileBytes));
+}
+
 KeptFolderList load_linked_folders(const stdfs::path& file) {
   auto list = read_linked_folders(file);
-  if (!list) return {};
-  return std::move(list).value();
+  return list ? std::move(list).value() : KeptFolderList{};
 }
 
 std::string linked_folders_text(const KeptFolderList& list) {
@@ -102,20 +122,102 @@ std::string linked_folders_text(const KeptFolderList& list) {
   return text;
 }
 
-Result<Unit> write_linked_folders(const stdfs::path& file, const KeptFolderList& list) {
-  const auto not_saved = [] { return fail(std::string(kChoiceNotSavedError)); };
-  const stdfs::path folder = file.parent_path();
-  if (!create_folders(folder)) return not_saved();
+namespace {
 
+// The list's temporary file: "{name}.{process id}.{time}.tmp".
+constexpr files::TempPattern kListTempPattern{"", ".tmp"};
+
+// The lock that makes each change of the list one read, change and write of its own.
+// The lock file is created in the list's folder and locked (flock); the system lets go
+// of it when the process ends, so a program that was killed holds no one up. A lock
+// file that its holder removed meanwhile is let go and taken afresh.
+class ListLock {
+ public:
+  static files::IoResult<ListLock> take(const files::Folder& folder) {
+    const std::string name(kLockFileName);
+    for (;;) {
+      auto file = folder.open_regular_file(name, O_RDWR | O_CREAT, 0600);
+      if (!file) return fail(std::move(file).error());
+      if (auto locked = file->lock_exclusive(); !locked) return fail(std::move(locked).error());
+      auto held = file->info();
+      if (!held) return fail(std::move(held).error());
+      auto named = folder.entry_info(name);
+      if (named && named->device == held->device && named->inode == held->inode) {
+        return ListLock(folder, std::move(file).value());
+      }
+      if (!named && named.error().code != ENOENT) return fail(std::move(named).error());
+    }
+  }
+  ListLock(ListLock&&) = default;
+  ListLock(const ListLock&) = delete;
+  ListLock& operator=(const ListLock&) = delete;
+  ListLock& operator=(ListLock&&) = delete;
+  // Removed while still held: whoever waits on it then takes a new one.
+  ~ListLock() {
+    if (file_.is_open()) (void)folder_->remove_entry(std::string(kLockFileName));
+  }
+
+ private:
+  ListLock(const files::Folder& folder, files::File file) : folder_(&folder), file_(std::move(file)) {}
+  const files::Folder* folder_;
+  files::File file_;
+};
+
+// The list's folder, made when missing, held open.
+files::IoResult<files::Folder> list_folder(const stdfs::path& file) {
+  const stdfs::path folder = file.parent_path();
+  if (auto made = create_folders(folder); !made) return fail(std::move(made).error());
   auto real = files::canonical(folder);
-  auto held = real ? files::Folder::open(*real) : files::IoResult<files::Folder>(fail(real.error()));
-  if (!held) return not_saved();
-  const std::string name = file.filename().native();
-  // Written whole through "{name}.tmp" and renamed over the list, so a crash never empties it.
-  files::ReplaceOptions options;
-  options.temp = files::TempUse::Reuse;
-  if (!files::replace_file(*held, name + ".tmp", name, linked_folders_text(list), options)) return not_saved();
+  if (!real) return fail(std::move(real).error());
+  return files::Folder::open(*real);
+}
+
+Result<Unit> write_in(const files::Folder& folder, const std::string& name, const KeptFolderList& list) {
+  // Written whole through a temporary file of this write alone and renamed over the list,
+  // so a crash never empties it and no other program's write is mixed in.
+  if (!files::replace_file_unique(folder, kListTempPattern, name, linked_folders_text(list))) {
+    return fail(std::string(kChoiceNotSavedError));
+  }
   return Unit{};
+}
+
+void log_unreadable(const stdfs::path& file, const files::IoError& error) {
+  project_files::log_warn(kLogTarget, "the list of kept detail library folders (" + display_path(file) +
+                                          ") could not be read: " + error.text());
+}
+
+}  // namespace
+
+Result<Unit> write_linked_folders(const stdfs::path& file, const KeptFolderList& list) {
+  auto folder = list_folder(file);
+  if (!folder) return fail(list_failure(file, folder.error()));
+  auto lock = ListLock::take(*folder);
+  if (!lock) return fail(list_failure(file, lock.error()));
+  return write_in(*folder, file.filename().native(), list);
+}
+
+Result<Unit> update_linked_folders(const stdfs::path& file, const ListChange& change) {
+  auto folder = list_folder(file);
+  if (!folder) return fail(list_failure(file, folder.error()));
+  auto lock = ListLock::take(*folder);
+  if (!lock) return fail(list_failure(file, lock.error()));
+  const std::string name = file.filename().native();
+  files::remove_stale_temps(*folder, kListTempPattern, {name});
+  // Read again under the lock: what other programs kept or forgot meanwhile stays. A
+  // list that cannot be read is not taken for an empty one, which the write would make real.
+  auto list = list_from([&]() -> files::IoResult<std::string> {
+    auto opened = folder->open_regular(name);
+    if (!opened) return fail(std::move(opened).error());
+    return opened->read_at_most(kMaxListFileBytes);
+  }());
+  if (!list) {
+    log_unreadable(file, list.error());
+    return fail(list_failure(file, list.error()));
+  }
+  auto changed = change(*list);
+  if (!changed) return fail(std::move(changed).error());
+  if (!*changed) return Unit{};
+  return write_in(*folder, name, **changed);
 }
 
 Result<bool> keep_detail_folder_linked(std::string_view root_path, const project_files::FileCommandContext& context) {
@@ -146,13 +248,13 @@ Result<bool> keep_detail_folder_linked(std::string_view root_path, const project
   if (!chosen) return fail(std::string(kNotChosenError));
 
   const std::string entry = display_path(*folder);
-  auto read = read_linked_folders(*file);
-  if (!read) return fail(std::move(read).error());
-  KeptFolderList list = std::move(read).value();
-  if (contains(list, entry)) return true;
-  if (list.size() >= kMaxKeptFolders) return fail(std::string(kTooManyError));
-  list.push_back(entry);
-  if (auto written = write_linked_folders(*file, list); !written) return fail(std::move(written).error());
+  auto updated = update_linked_folders(*file, [&](KeptFolderList list) -> ListChangeResult {
+    if (contains(list, entry)) return std::optional<KeptFolderList>{};
+    if (list.size() >= kMaxKeptFolders) return fail(std::string(kTooManyError));
+    list.push_back(entry);
+    return std::optional<KeptFolderList>(std::move(list));
+  });
+  if (!updated) return fail(std::move(updated).error());
   return true;
 }
 
@@ -165,13 +267,12 @@ Result<Unit> forget_linked_detail_folder(std::string_view root_path, const proje
   if (!folder && folder.error().shortage()) return fail(short_of(root_path, folder.error()));
   if (folder) shown = display_path(*folder);
 
-  auto read = read_linked_folders(*file);
-  if (!read) return fail(std::move(read).error());
-  KeptFolderList list = std::move(read).value();
-  const std::size_t before = list.size();
-  std::erase_if(list, [&](const std::string& e) { return e == root_path || (shown && e == *shown); });
-  if (list.size() == before) return Unit{};
-  return write_linked_folders(*file, list);
+  return update_linked_folders(*file, [&](KeptFolderList list) -> ListChangeResult {
+    const std::size_t before = list.size();
+    std::erase_if(list, [&](const std::string& e) { return e == root_path || (shown && e == *shown); });
+    if (list.size() == before) return std::optional<KeptFolderList>{};
+    return std::optional<KeptFolderList>(std::move(list));
+  });
 }
 
 std::vector<bool> detail_folders_kept_linked(const std::vector<std::string>& root_paths,
@@ -200,7 +301,7 @@ void regrant_kept_folders(const project_files::KnownFolders& folders, const Gran
   };
   auto listed = read_linked_folders(*file);
   if (!listed) {
-    project_files::log_warn(kLogTarget, "the kept detail library folders are not granted again: " + listed.error());
+    log_unreadable(*file, listed.error());
     return;
   }
   std::vector<stdfs::path> kept;

@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <set>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -233,6 +236,49 @@ TEST_F(Invoke, ForgetAndArgumentErrors) {
   EXPECT_EQ(result.answers["query"].value("ok", json()), json({false}));
   EXPECT_TRUE(result.answers["bad"].contains("error"));
   EXPECT_EQ(read_file(list_file()), "[]");
+}
+
+// Three programs, each taking a copy and saving the project four times at once, as the
+// page does: every answer is a success, and the project and its copies are whole texts.
+TEST_F(Invoke, ThreeProgramsSavingOneProject) {
+  const auto docs = home_ / "Documents";
+  const auto project = docs / "Plan.pvd";
+  const auto text = [](int program, int save) {
+    std::string t = "program " + std::to_string(program) + " save " + std::to_string(save) + "\n";
+    t.resize(64 << 10, static_cast<char>('a' + program * 4 + save));
+    return t;
+  };
+  std::set<std::string> texts = {text(0, 0)};
+  write_file(project, text(0, 0));
+  std::vector<std::vector<json>> requests(3);
+  for (int p = 1; p <= 3; ++p) {
+    for (int i = 0; i < 4; ++i) {
+      texts.insert(text(p, i));
+      const std::string n = std::to_string(i);
+      requests[static_cast<std::size_t>(p - 1)].push_back(
+          call("copy" + n, "backup_project_file", {{"path", project.string()}, {"copies", 5}}));
+      requests[static_cast<std::size_t>(p - 1)].push_back(
+          call("save" + n, "save_project_atomic", {{"path", project.string()}, {"contents", text(p, i)}}));
+    }
+  }
+  std::vector<Session> sessions(3);
+  std::vector<std::thread> programs;
+  for (std::size_t p = 0; p < 3; ++p) programs.emplace_back([&, p] { sessions[p] = run(requests[p]); });
+  for (auto& t : programs) t.join();
+  for (std::size_t p = 0; p < 3; ++p) {
+    ASSERT_EQ(sessions[p].answers.size(), 8u) << sessions[p].out;
+    for (int i = 0; i < 4; ++i) {
+      const std::string n = std::to_string(i);
+      EXPECT_EQ(sessions[p].answers["copy" + n].value("ok", json()), json({{"created", true}})) << p << " " << i;
+      EXPECT_TRUE(sessions[p].answers["save" + n].contains("ok")) << sessions[p].answers["save" + n];
+    }
+  }
+  EXPECT_TRUE(texts.contains(read_file(project)));
+  for (const auto& entry : stdfs::directory_iterator(docs)) {
+    const auto name = entry.path().filename().string();
+    EXPECT_EQ(name.find(".savetmp"), std::string::npos) << name;
+    EXPECT_TRUE(texts.contains(read_file(entry.path()))) << name;
+  }
 }
 
 }  // namespace

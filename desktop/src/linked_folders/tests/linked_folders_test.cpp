@@ -1,10 +1,16 @@
 #include <sys/stat.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "helpers.hpp"
+#include "pv/files/replace.hpp"
 #include "pv/linked_folders/linked_folders.hpp"
 
 namespace pv::linked_folders {
@@ -112,24 +118,26 @@ TEST(ListFile, WritingCreatesTheFolderAndReplacesTheFileWhole) {
   EXPECT_EQ(listing(dir / "a" / "b"), std::vector<std::string>{"list.json"});
 }
 
-// A link, a FIFO or an empty folder at the list's temporary name goes as an entry and
-// the list is written; a folder holding something is left and the write refused.
-TEST(ListFile, WhateverSitsAtTheTemporaryNameIsRemovedAsAnEntry) {
+// Whatever sits at the name the list's write would take first is passed over, never
+// opened or removed, and the list is written under the next name.
+TEST(ListFile, WhateverSitsAtTheTemporaryNameIsPassedOver) {
+  constexpr std::int64_t kNow = 1'765'432'109'876'543'210LL;
   const auto cases = pv::project_files::test::planted_at_temporary_name();
   for (const auto& c : cases) {
     TempDir dir;
     const auto victim = dir / "victim";
     write_file(victim, "precious");
     const auto file = dir / "list.json";
-    c.plant(dir / "list.json.tmp", victim);
+    const auto first = dir / files::temp_name({"", ".tmp"}, "list.json", ::getpid(), kNow);
+    c.plant(first, victim);
+    fault::fix_clock(kNow);
     auto written = write_linked_folders(file, {"/x"});
-    EXPECT_EQ(written.ok(), c.taken) << c.name;
+    fault::fix_clock(std::nullopt);
+    ASSERT_TRUE(written) << c.name << ": " << written.error();
     EXPECT_EQ(read_file(victim), "precious") << c.name;
-    if (c.taken) {
-      EXPECT_EQ(read_file(file), "[\n  \"/x\"\n]") << c.name;
-    } else {
-      EXPECT_EQ(written.error(), kChoiceNotSavedError) << c.name;
-    }
+    EXPECT_EQ(read_file(file), "[\n  \"/x\"\n]") << c.name;
+    EXPECT_TRUE(exists_nofollow(first)) << c.name;
+    EXPECT_EQ(listing(dir.path()).size(), 3u) << c.name << ": the list, the victim and what was planted";
   }
 }
 
@@ -462,14 +470,177 @@ TEST_F(KeptFolders, AListLargerThanItsBoundIsNotRead) {
   write_file(list_file(), huge);
   auto read = read_linked_folders(list_file());
   ASSERT_FALSE(read);
-  EXPECT_EQ(read.error(), "linked-detail-folders.json is larger than 2 MiB; Plovencade cannot read the folders kept linked.");
+  EXPECT_TRUE(files::is_too_large(read.error()));
+  const std::string too_large =
+      "linked-detail-folders.json is larger than 2 MiB; Plovencade cannot read the folders kept linked.";
   auto kept = keep_detail_folder_linked(picked_.string(), context());
   ASSERT_FALSE(kept);
-  EXPECT_EQ(kept.error(), read.error());
+  EXPECT_EQ(kept.error(), too_large);
+  auto forgotten = forget_linked_detail_folder("/kept", context());
+  ASSERT_FALSE(forgotten);
+  EXPECT_EQ(forgotten.error(), too_large);
   EXPECT_EQ(stdfs::file_size(list_file()), huge.size()) << "the list is left as it was";
   // Exactly at the bound, it is read.
   write_file(list_file(), "[\"/kept\"]" + std::string(kMaxListFileBytes - 9, ' '));
   EXPECT_EQ(read_linked_folders(list_file()).value(), KeptFolderList{"/kept"});
+}
+
+template <class R>
+std::string error_text(const R& r) {
+  return r.ok() ? std::string() : r.error();
+}
+
+// A list that cannot be read is an error for the changes, never an empty list that the
+// write makes real: keep and forget answer the choice sentence, the list stays as it was
+// and why is logged. The lock file is gone afterwards.
+TEST_F(KeptFolders, AListThatCannotBeReadIsNeverReplaced) {
+  const std::string listed = "[\n  \"/kept/a\",\n  \"" + picked_.string() + "\"\n]";
+  struct Case {
+    const char* name;
+    fault::Op op;
+    int error_code;
+    std::string logged;
+  };
+  const std::vector<Case> cases = {
+      {"read fails", fault::Op::Read, EIO, "Input/output error (os error 5)"},
+      {"open refused", fault::Op::Open, EACCES, "Permission denied (os error 13)"},
+  };
+  for (const auto& c : cases) {
+    stdfs::create_directories(home_.app_data);
+    write_file(list_file(), listed);
+    for (bool keep : {true, false}) {
+      WarningCapture warnings;
+      fault::Guard guard;
+      // The lock file's open comes first, then the list's.
+      fault::fail_nth(c.op, c.op == fault::Op::Open ? 2 : 1, c.error_code);
+      auto answer = keep ? error_text(keep_detail_folder_linked(picked_.string(), context()))
+                         : error_text(forget_linked_detail_folder(picked_.string(), context()));
+      EXPECT_EQ(answer, kChoiceNotSavedError) << c.name << (keep ? " keep" : " forget");
+      EXPECT_EQ(read_file(list_file()), listed) << c.name;
+      EXPECT_EQ(listing(home_.app_data), std::vector<std::string>{std::string(kListFileName)}) << c.name;
+      auto records = warnings.records();
+      ASSERT_EQ(records.size(), 1u) << c.name;
+      EXPECT_EQ(records[0].first, "app_lib::linked_folders");
+      EXPECT_EQ(records[0].second, "the list of kept detail library folders (" + list_file().string() +
+                                       ") could not be read: " + c.logged)
+          << c.name;
+    }
+  }
+  // A folder where the list should be cannot be read either.
+  stdfs::remove(list_file());
+  stdfs::create_directory(list_file());
+  EXPECT_EQ(error_text(keep_detail_folder_linked(picked_.string(), context())), kChoiceNotSavedError);
+  EXPECT_TRUE(stdfs::is_directory(list_file()));
+}
+
+// Six programs, each forgetting and keeping a folder of its own five times: every keep
+// answers true and every folder is in the list at the end.
+TEST_F(KeptFolders, SixProgramsKeepingAtOnceLoseNoChoice) {
+  constexpr int kPrograms = 6;
+  std::vector<stdfs::path> folders;
+  for (int i = 0; i < kPrograms; ++i) {
+    folders.push_back(stdfs::canonical(home_.outside) / ("lib" + std::to_string(i)));
+    stdfs::create_directories(folders.back());
+    home_.granted.push_back(folders.back());
+  }
+  std::vector<pid_t> children;
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  for (int i = 0; i < kPrograms; ++i) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(report[0]);
+      std::string answers;
+      for (int round = 0; round < 5; ++round) {
+        auto forgotten = forget_linked_detail_folder(folders[static_cast<std::size_t>(i)].string(), context());
+        auto kept = keep_detail_folder_linked(folders[static_cast<std::size_t>(i)].string(), context());
+        answers += (forgotten ? "" : forgotten.error()) + (kept ? (*kept ? "t" : "f") : kept.error());
+      }
+      answers += "\n";
+      project_files::test::send(report[1], answers);
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  ::close(report[1]);
+  const std::string answers = project_files::test::receive_all(report[0]);
+  ::close(report[0]);
+  for (pid_t child : children) ::waitpid(child, nullptr, 0);
+  std::string expected;
+  for (int i = 0; i < kPrograms; ++i) expected += "ttttt\n";
+  EXPECT_EQ(answers, expected);
+  auto list = load_linked_folders(list_file());
+  std::sort(list.begin(), list.end());
+  std::vector<std::string> all;
+  for (const auto& f : folders) all.push_back(f.string());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(list, all);
+  EXPECT_EQ(listing(home_.app_data), std::vector<std::string>{std::string(kListFileName)}) << "no lock, no temporary";
+}
+
+// One program held while it changes the list (its new list written, not yet renamed over
+// the old one); another keeps its own folder meanwhile. It waits for the first, reads the
+// list again, and both folders are kept.
+TEST_F(KeptFolders, AChangeWaitsForAHeldOneAndKeepsIt) {
+  const auto second = stdfs::canonical(home_.outside) / "second";
+  stdfs::create_directories(second);
+  home_.granted.push_back(second);
+  int held[2], release[2], started[2], report[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  ASSERT_EQ(::pipe(started), 0);
+  ASSERT_EQ(::pipe(report), 0);
+  const auto in_child = [&](const stdfs::path& folder, bool hold) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    if (hold) {
+      fault::on_nth(fault::Op::Rename, 1, [&] {
+        char c = 'h';
+        (void)!::write(held[1], &c, 1);
+        (void)!::read(release[0], &c, 1);
+      });
+    } else {
+      char c = 's';
+      (void)!::write(started[1], &c, 1);
+    }
+    auto kept = keep_detail_folder_linked(folder.string(), context());
+    project_files::test::send(report[1], kept ? (*kept ? "t" : "f") : kept.error());
+    ::_exit(0);
+  };
+  const pid_t first = in_child(picked_, true);
+  char c = 0;
+  ASSERT_EQ(::read(held[0], &c, 1), 1);
+  const pid_t other = in_child(second, false);
+  ASSERT_EQ(::read(started[0], &c, 1), 1);
+  // Let the first go once the other waits for the lock (the kernel lists it as a waiter),
+  // or has finished without waiting, which would lose the first one's change.
+  bool other_done = false;
+  const std::string waiter = " " + std::to_string(other) + " ";
+  for (bool waiting = false; !waiting && !other_done;) {
+    other_done = ::waitpid(other, nullptr, WNOHANG) == other;
+    std::ifstream locks("/proc/locks");
+    if (!locks) break;
+    for (std::string line; std::getline(locks, line);) {
+      if (line.find("-> FLOCK") != std::string::npos && line.find(waiter) != std::string::npos) waiting = true;
+    }
+  }
+  c = 'r';
+  ASSERT_EQ(::write(release[1], &c, 1), 1);
+  ::waitpid(first, nullptr, 0);
+  if (!other_done) ::waitpid(other, nullptr, 0);
+  ::close(report[1]);
+  EXPECT_EQ(project_files::test::receive_all(report[0]), "tt");
+  auto list = load_linked_folders(list_file());
+  std::sort(list.begin(), list.end());
+  auto expected = std::vector<std::string>{picked_.string(), second.string()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(list, expected);
+  for (int* p : {held, release, started}) {
+    ::close(p[0]);
+    ::close(p[1]);
+  }
+  ::close(report[0]);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include "pv/files/path_text.hpp"
@@ -16,6 +17,34 @@ namespace {
 std::mutex& backup_lock_for(const stdfs::path& target) {
   static std::array<std::mutex, 64> stripes;
   return stripes[std::hash<std::string>{}(target.native()) % stripes.size()];
+}
+
+// Whether the regular file `copy` in `folder` holds exactly the bytes of `source` (read
+// from where it stands). A missing copy, or anything but a regular file, differs.
+IoResult<bool> same_as_copy(const Folder& folder, const std::string& copy, File& source) {
+  auto other = folder.open_regular(copy);
+  if (!other) return false;
+  auto a = source.info();
+  auto b = other->info();
+  if (!a || !b || a->size != b->size) return false;
+  char left[1 << 15], right[1 << 15];
+  for (;;) {
+    auto n = source.read_some(std::span<char>(left, sizeof left));
+    if (!n) return fail(std::move(n).error());
+    std::size_t got = 0;
+    while (got < *n) {
+      auto m = other->read_some(std::span<char>(right + got, *n - got));
+      if (!m) return fail(std::move(m).error());
+      if (*m == 0) return false;
+      got += *m;
+    }
+    if (*n == 0) {
+      auto m = other->read_some(std::span<char>(right, 1));
+      if (!m) return fail(std::move(m).error());
+      return *m == 0;
+    }
+    if (std::memcmp(left, right, *n) != 0) return false;
+  }
 }
 
 IoResult<stdfs::path> copy_path_or_fail(const stdfs::path& project, std::uint32_t n) {
@@ -68,42 +97,64 @@ IoResult<bool> rotate_project_backups(const Folder& folder, const stdfs::path& t
     if (!r && r.error().code == ENOENT) return Unit{};
     return r;
   };
-  for (std::uint32_t n = kMaxBackupCopies; n >= copies && n >= 1; --n) {
-    auto p = name_of(n);
-    if (!p) return fail(std::move(p).error());
-    if (auto r = remove_if_present(*p); !r) return fail(std::move(r).error());
-  }
-
-  for (std::uint32_t n = copies; n >= 2; --n) {
-    auto from = name_of(n - 1);
-    if (!from) return fail(std::move(from).error());
-    if (!folder.entry_info(*from)) continue;
-    auto to = name_of(n);
-    if (!to) return fail(std::move(to).error());
-    if (auto r = folder.rename_entry(*from, *to); !r) return fail(std::move(r).error());
-  }
+  const auto drop_from = [&](std::uint32_t lowest) -> IoResult<Unit> {
+    for (std::uint32_t n = kMaxBackupCopies; n >= lowest && n >= 1; --n) {
+      auto p = name_of(n);
+      if (!p) return fail(std::move(p).error());
+      if (auto r = remove_if_present(*p); !r) return fail(std::move(r).error());
+    }
+    return Unit{};
+  };
+  const auto open_project = [&]() -> IoResult<File> {
+    auto source = folder.open_regular(project);
+    if (!source && (source.error().code == ELOOP || (source.error().code == 0 && source.error().fixed == kNotRegularText))) {
+      return not_regular();
+    }
+    return source;
+  };
 
   auto first = name_of(1);
   if (!first) return fail(std::move(first).error());
-  // Whatever is at the temporary name goes as an entry; the copy is created afresh.
-  const std::string temp = *first + std::string(kSaveTmpSuffix);
-  if (auto r = clear_temp_name(folder, temp); !r) return fail(std::move(r).error());
-  auto source = folder.open_regular(project);
-  if (!source) {
-    if (source.error().code == ELOOP || (source.error().code == 0 && source.error().fixed == kNotRegularText)) {
-      return not_regular();
+  // Copies that ended backups left half-made would otherwise stay for good.
+  remove_stale_temps(folder, kProjectTempPattern, {*first});
+
+  // A copy of the very text that copy 1 holds keeps no version: a retried save (after a
+  // full disk refused it) finds its copy already there, and the older copies stay.
+  {
+    auto source = open_project();
+    if (!source) return fail(std::move(source).error());
+    auto same = same_as_copy(folder, *first, *source);
+    if (!same) return fail(std::move(same).error());
+    if (*same) {
+      if (auto r = drop_from(copies + 1); !r) return fail(std::move(r).error());
+      return true;
     }
-    return fail(std::move(source).error());
   }
+
+  auto source = open_project();
+  if (!source) return fail(std::move(source).error());
   auto source_info = source->info();
   if (!source_info) return fail(std::move(source_info).error());
 
   ReplaceOptions options;
-  options.temp = TempUse::Fresh;
   options.mode = source_info->mode;
   options.mode_required = true;
-  auto copied = replace_file(
-      folder, temp, *first,
+  // The new copy is whole and on disk before any older copy moves: a copy that cannot
+  // be written (a full disk) costs no version.
+  options.before_rename = [&]() -> IoResult<Unit> {
+    if (auto r = drop_from(copies); !r) return r;
+    for (std::uint32_t n = copies; n >= 2; --n) {
+      auto from = name_of(n - 1);
+      if (!from) return fail(std::move(from).error());
+      if (!folder.entry_info(*from)) continue;
+      auto to = name_of(n);
+      if (!to) return fail(std::move(to).error());
+      if (auto r = folder.rename_entry(*from, *to); !r) return r;
+    }
+    return Unit{};
+  };
+  auto copied = replace_file_unique(
+      folder, kProjectTempPattern, *first,
       [&](File& out) -> IoResult<Unit> {
         char buf[1 << 16];
         for (;;) {
@@ -133,9 +184,20 @@ Result<ProjectBackupResult> backup_project_file(std::string_view path, std::uint
   if (!folder && is_link_refusal(folder.error())) {
     return fail(std::string(kOutsideScopePrefix) + display_path(target->path));
   }
+  if (folder) {
+    // The save of a project the user may not write is refused; no copy is made for it.
+    const std::string name = target->path.filename().native();
+    if (auto writable = folder->entry_writable(name); writable && !*writable) {
+      if (auto info = folder->entry_info(name); info && info->is_regular()) return fail(read_only_project_error(name));
+    }
+  }
   IoResult<bool> rotated = [&]() -> IoResult<bool> {
     if (!folder) return fail(folder.error());
     std::lock_guard lock(backup_lock_for(target->path));
+    // Another program's backup in this folder waits too: two rotations interleaving their
+    // renames would lose copies. A folder held only for searching cannot be locked; its
+    // backup goes on alone.
+    (void)folder->lock_exclusive();
     return rotate_project_backups(*folder, target->path, copies);
   }();
   if (!rotated) {

@@ -113,6 +113,10 @@ stdfs::path append_savetmp_suffix(const stdfs::path& path) {
   return out;
 }
 
+std::string read_only_project_error(const std::string& file_name) {
+  return lossy_utf8(file_name) + std::string(kReadOnlySuffix);
+}
+
 std::string no_parent_directory_error() { return std::string(kNoParentError); }
 
 std::string save_dir_inaccessible_error(const IoError& error) { return with_error(kSaveDirPrefix, error); }
@@ -208,24 +212,27 @@ Result<Unit> save_project_atomic(std::string_view path, std::string_view content
   }
   const std::string name = target->path.filename().native();
 
+  // A project the user may not write stays as it is; the page offers another name.
+  if (auto writable = folder->entry_writable(name); writable && !*writable) {
+    if (auto info = folder->entry_info(name); info && info->is_regular()) return fail(read_only_project_error(name));
+  }
+  // Temporary files that ended saves of this project left would otherwise stay for good.
+  remove_stale_temps(*folder, kProjectTempPattern, {name});
+
   ReplaceOptions options;
-  // The fixed name is judged before it is reused: a hard-linked file, a link, a FIFO or
-  // an empty folder there is removed as an entry and the file created afresh, so none
-  // is written through and none blocks every later save.
-  options.temp = TempUse::Reuse;
-  // The saved file keeps the permissions of the one it replaces, but its owner may
-  // always write it: a read-only temporary file that a failed or interrupted save
-  // left behind could not be opened again, and every later save would fail.
+  // The saved file keeps the permission bits of the one it replaces; they are set on
+  // the temporary file before the rename, so the project never has other bits.
   options.keep_target_mode = true;
-  options.add_mode = 0200;
-  options.keep_temp_after_failed_fill = true;
-  auto replaced = replace_file(*folder, name + std::string(kSaveTmpSuffix), name, contents, options);
+  // Each save writes a temporary file of its own, created exclusively: two programs
+  // saving one project each rename a whole text over it, and the last one stays.
+  auto replaced = replace_file_unique(*folder, kProjectTempPattern, name, contents, options);
   if (!replaced) {
     const auto& f = replaced.error();
     switch (f.step) {
       case ReplaceStep::Create: return fail(with_error(kCreateTempPrefix, f.error));
       case ReplaceStep::Write: return fail(with_error(kWriteTempPrefix, f.error));
       case ReplaceStep::Mode:
+      case ReplaceStep::Prepare:
       case ReplaceStep::Sync: return fail(with_error(kFsyncTempPrefix, f.error));
       case ReplaceStep::Rename: return fail(atomic_rename_error(append_savetmp_suffix(target->path), target->path, f.error));
     }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "helpers.hpp"
+#include "pv/files/replace.hpp"
 
 namespace pv::project_files {
 namespace {
@@ -26,30 +27,35 @@ void plant(bool hard, const stdfs::path& victim, const stdfs::path& at) {
   }
 }
 
-// A hard link at the project's temporary name, and a hard link or symbolic link at
-// the backup copy's: the file outside is untouched and the command succeeds.
+// A hard link or symbolic link at the names the save and the backup would take first:
+// both pass them over, the file outside is untouched, and neither the project nor its
+// copy shares a file with it.
 TEST(Adversary, LinksPlantedAtTheTemporaryNamesAreNeverWrittenThrough) {
+  constexpr std::int64_t kNow = 1'765'432'109'876'543'210LL;
   for (bool hard : {true, false}) {
     Home home;
     const auto victim = home.outside / "victim";
     write_file(victim, "precious");
     const auto project = home.documents / "Plan.pvd";
     write_file(project, "old");
-    if (hard) plant(true, victim, home.documents / "Plan.pvd.savetmp");
-    plant(hard, victim, home.documents / "Plan (Backup 1).pvd.savetmp");
-    if (hard) {
-      auto saved = save_project_atomic(project.native(), "new", home.context());
-      ASSERT_TRUE(saved) << saved.error();
-      EXPECT_EQ(read_file(project), "new");
-    }
+    plant(hard, victim, home.documents / temp_name(kProjectTempPattern, "Plan.pvd", ::getpid(), kNow));
+    plant(hard, victim, home.documents / temp_name(kProjectTempPattern, "Plan (Backup 1).pvd", ::getpid(), kNow));
+    fault::fix_clock(kNow);
+    auto saved = save_project_atomic(project.native(), "new", home.context());
     auto backed_up = backup_project_file(project.native(), 3, home.context());
+    fault::fix_clock(std::nullopt);
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(read_file(project), "new");
     ASSERT_TRUE(backed_up) << backed_up.error();
     EXPECT_TRUE(backed_up->created);
-    EXPECT_EQ(read_file(home.documents / "Plan (Backup 1).pvd"), read_file(project));
+    EXPECT_EQ(read_file(home.documents / "Plan (Backup 1).pvd"), "new");
     EXPECT_EQ(read_file(victim), "precious") << (hard ? "hard link" : "symbolic link");
-    struct stat st {};
-    ASSERT_EQ(::stat(victim.c_str(), &st), 0);
-    EXPECT_EQ(st.st_nlink, 1u) << "no name in Documents shares the outside file any more";
+    for (const auto& written : {project, home.documents / "Plan (Backup 1).pvd"}) {
+      struct stat st {};
+      ASSERT_EQ(::lstat(written.c_str(), &st), 0);
+      EXPECT_EQ(st.st_nlink, 1u) << written << " shares its file with another name";
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << written;
+    }
   }
 }
 

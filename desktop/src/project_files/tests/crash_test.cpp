@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -49,7 +50,9 @@ TEST(ProjectSaveCrash, KilledSaverNeverLeavesAMixedProject) {
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " seed " << seed;
 
-    if (test::exists_nofollow(home.documents / "Big.pvd.savetmp")) kills_mid_save += 1;
+    const auto is_temporary = [](const std::string& name) { return name.find(".savetmp") != std::string::npos; };
+    const auto names = test::listing(home.documents);
+    if (std::any_of(names.begin(), names.end(), is_temporary)) kills_mid_save += 1;
     const std::string now = read_file(target);
     ASSERT_TRUE(now == a || now == b) << "round " << round << " seed " << seed << ": project of " << now.size()
                                       << " bytes is neither content";
@@ -58,6 +61,8 @@ TEST(ProjectSaveCrash, KilledSaverNeverLeavesAMixedProject) {
     auto r = save_project_atomic(target.native(), next, context);
     ASSERT_TRUE(r) << "round " << round << ": " << r.error();
     ASSERT_TRUE(read_file(target) == next) << "round " << round;
+    // What the killed saver left is cleaned by the save after it.
+    ASSERT_EQ(test::listing(home.documents), std::vector<std::string>{"Big.pvd"}) << "round " << round;
   }
   // Informational: how often the kill landed between the temporary file and the rename.
   RecordProperty("kills_mid_save", kills_mid_save);

@@ -2,11 +2,14 @@
 
 #include <cerrno>
 #include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "helpers.hpp"
+#include "pv/files/replace.hpp"
 
 namespace pv::project_files {
 namespace {
@@ -18,6 +21,15 @@ using test::read_file;
 using test::write_file;
 
 std::string copy_name(std::uint32_t n) { return "Plan (Backup " + std::to_string(n) + ").pvd"; }
+
+// Names in the folder that hold ".savetmp": temporary files left behind.
+std::vector<std::string> temporaries_in(const stdfs::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& name : listing(folder)) {
+    if (name.find(".savetmp") != std::string::npos) out.push_back(name);
+  }
+  return out;
+}
 
 // Numbered copies present in the folder, with their contents.
 std::map<std::uint32_t, std::string> copies_in(const stdfs::path& folder) {
@@ -93,8 +105,50 @@ TEST(ProjectBackup, RotationKeepsTheWantedCopiesNewestFirst) {
     EXPECT_TRUE(r->created) << cs.name;
     EXPECT_EQ(copies_in(home.documents), cs.expected) << cs.name;
     EXPECT_EQ(read_file(project), "P") << cs.name;
-    EXPECT_FALSE(exists_nofollow(home.documents / (copy_name(1) + ".savetmp"))) << cs.name;
+    EXPECT_TRUE(temporaries_in(home.documents).empty()) << cs.name;
   }
+}
+
+// A copy of the text that copy 1 already holds keeps no version: nothing moves (copies
+// beyond the wanted number still go), and the answer says the copy is there.
+TEST(ProjectBackup, ACopyEqualToTheNewestIsNotTakenAgain) {
+  struct Case {
+    const char* name;
+    std::string copy1;
+    std::uint32_t copies;
+    std::map<std::uint32_t, std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"equal", "P", 3, {{1, "P"}, {2, "copy 2"}, {3, "copy 3"}}},
+      {"equal, fewer copies wanted", "P", 2, {{1, "P"}, {2, "copy 2"}}},
+      {"one byte more", "P\n", 3, {{1, "P"}, {2, "P\n"}, {3, "copy 2"}}},
+      {"same size, other bytes", "Q", 3, {{1, "P"}, {2, "Q"}, {3, "copy 2"}}},
+      {"empty copy", "", 3, {{1, "P"}, {2, ""}, {3, "copy 2"}}},
+  };
+  for (const auto& c : cases) {
+    Home home;
+    const auto project = home.documents / "Plan.pvd";
+    write_file(project, "P");
+    write_file(home.documents / copy_name(1), c.copy1);
+    write_file(home.documents / copy_name(2), "copy 2");
+    write_file(home.documents / copy_name(3), "copy 3");
+    for (int run = 0; run < 2; ++run) {
+      auto r = backup_project_file(project.native(), c.copies, home.context());
+      ASSERT_TRUE(r) << c.name << ": " << r.error();
+      EXPECT_TRUE(r->created) << c.name;
+    }
+    EXPECT_EQ(copies_in(home.documents), c.expected) << c.name << " (backed up twice)";
+  }
+
+  // A large project equal up to its last byte is still a new version.
+  Home home;
+  std::string big(3 << 20, 'b');
+  write_file(home.documents / copy_name(1), big);
+  big.back() = 'c';
+  write_file(home.documents / "Plan.pvd", big);
+  ASSERT_TRUE(backup_project_file((home.documents / "Plan.pvd").native(), 3, home.context()));
+  EXPECT_EQ(copies_in(home.documents).size(), 2u);
+  EXPECT_TRUE(read_file(home.documents / copy_name(1)) == big);
 }
 
 TEST(ProjectBackup, ArgumentsAndTargetChecksAnswerBeforeAnythingIsTouched) {
@@ -152,7 +206,6 @@ TEST(ProjectBackup, ExtensionCaseAndAttributesAreKept) {
   write_file(project, "rev");
   ::chmod(project.c_str(), 0640);
   ASSERT_TRUE(set_mtime(project, 1'600'000'000'000'000'000LL));
-  write_file(home.documents / "Plan.rev (Backup 1).PVD.savetmp", "leftover");
   auto r = backup_project_file(project.native(), 3, home.context());
   ASSERT_TRUE(r) << r.error();
   EXPECT_TRUE(r->created);
@@ -163,31 +216,29 @@ TEST(ProjectBackup, ExtensionCaseAndAttributesAreKept) {
   ASSERT_TRUE(info);
   EXPECT_EQ(info->mode, 0640u);
   EXPECT_EQ(info->mtime_ns, 1'600'000'000'000'000'000LL);
-  EXPECT_FALSE(exists_nofollow(home.documents / "Plan.rev (Backup 1).PVD.savetmp"));
+  EXPECT_TRUE(temporaries_in(home.documents).empty());
 }
 
-// The copy's temporary name: a link, a FIFO or an empty folder there goes as an entry and
-// the copy is made; a folder that holds something is left and the backup fails.
-TEST(ProjectBackup, AnythingPlantedAtTheTemporaryCopyIsRemovedAsAnEntry) {
+// Whatever sits at the name the copy would take first is passed over, never opened or
+// removed, and the copy is made under the next name.
+TEST(ProjectBackup, AnythingAtTheTemporaryCopyNameIsPassedOver) {
+  constexpr std::int64_t kNow = 1'765'432'109'876'543'210LL;
   const auto cases = pv::project_files::test::planted_at_temporary_name();
   for (const auto& c : cases) {
     Home home;
     const auto victim = home.outside / "victim";
     write_file(victim, "precious");
     write_file(home.documents / "Plan.pvd", "now");
-    const auto temp = home.documents / (copy_name(1) + ".savetmp");
-    c.plant(temp, victim);
+    const auto first = home.documents / temp_name(kProjectTempPattern, copy_name(1), ::getpid(), kNow);
+    c.plant(first, victim);
+    fault::fix_clock(kNow);
     auto r = backup_project_file((home.documents / "Plan.pvd").native(), 3, home.context());
+    fault::fix_clock(std::nullopt);
     EXPECT_EQ(read_file(victim), "precious") << c.name;
-    if (c.taken) {
-      ASSERT_TRUE(r) << c.name << ": " << r.error();
-      EXPECT_EQ(read_file(home.documents / copy_name(1)), "now") << c.name;
-      EXPECT_FALSE(exists_nofollow(temp)) << c.name;
-    } else {
-      ASSERT_FALSE(r) << c.name;
-      EXPECT_EQ(r.error(), "the backup copy could not be written") << c.name;
-      EXPECT_EQ(read_file(temp / "mine.txt"), "user's") << c.name;
-    }
+    ASSERT_TRUE(r) << c.name << ": " << r.error();
+    EXPECT_EQ(read_file(home.documents / copy_name(1)), "now") << c.name;
+    EXPECT_TRUE(exists_nofollow(first)) << c.name;
+    EXPECT_EQ(temporaries_in(home.documents), std::vector<std::string>{first.filename().string()}) << c.name;
   }
 }
 
@@ -224,7 +275,9 @@ TEST(ProjectBackup, OnlyARegularProjectFileIsCopied) {
   }
 }
 
-// Each step's failure through the seam: the answer, the log line and what is left.
+// Each step's failure through the seam: the answer, the log line and what is left. The
+// new copy is written whole before any older copy moves, so a copy that cannot be made
+// (the project unreadable, the disk full, the flush failing) shifts nothing and drops nothing.
 TEST(ProjectBackup, FaultsStopTheRotationWhereTheyHappen) {
   struct Case {
     const char* name;
@@ -234,18 +287,19 @@ TEST(ProjectBackup, FaultsStopTheRotationWhereTheyHappen) {
     std::string log_error;
     std::map<std::uint32_t, std::string> left;
   };
+  const std::map<std::uint32_t, std::string> untouched = {
+      {1, "copy 1"}, {2, "copy 2"}, {3, "copy 3"}, {4, "copy 4"}};
   // Present before each run: copies 1 to 4; copies = 3.
   const std::vector<Case> cases = {
+      {"project cannot be opened", fault::Op::Open, 1, EIO, "Input/output error (os error 5)", untouched},
+      {"temporary copy cannot be created", fault::Op::Open, 4, EACCES, "Permission denied (os error 13)", untouched},
+      {"project cannot be read", fault::Op::Read, 1, EIO, "Input/output error (os error 5)", untouched},
+      {"copy cannot be written", fault::Op::Write, 1, ENOSPC, "No space left on device (os error 28)", untouched},
+      {"copy cannot be flushed", fault::Op::Sync, 1, EIO, "Input/output error (os error 5)", untouched},
       {"surplus copy cannot be removed", fault::Op::Unlink, 18, EACCES, "Permission denied (os error 13)",
        {{1, "copy 1"}, {2, "copy 2"}, {3, "copy 3"}}},  // 20..5 skipped as missing, 4 removed, 3 refused
       {"copy cannot be moved up", fault::Op::Rename, 2, EBUSY, "Device or resource busy (os error 16)",
        {{1, "copy 1"}, {3, "copy 2"}}},
-      {"project cannot be read", fault::Op::Read, 1, EIO, "Input/output error (os error 5)",
-       {{2, "copy 1"}, {3, "copy 2"}}},
-      {"copy cannot be written", fault::Op::Write, 1, ENOSPC, "No space left on device (os error 28)",
-       {{2, "copy 1"}, {3, "copy 2"}}},
-      {"copy cannot be flushed", fault::Op::Sync, 1, EIO, "Input/output error (os error 5)",
-       {{2, "copy 1"}, {3, "copy 2"}}},
       {"copy cannot be renamed into place", fault::Op::Rename, 3, EACCES, "Permission denied (os error 13)",
        {{2, "copy 1"}, {3, "copy 2"}}},
   };
@@ -262,7 +316,7 @@ TEST(ProjectBackup, FaultsStopTheRotationWhereTheyHappen) {
     EXPECT_EQ(r.error(), "the backup copy could not be written") << c.name;
     EXPECT_EQ(copies_in(home.documents), c.left) << c.name;
     EXPECT_EQ(read_file(project), "P") << c.name;
-    EXPECT_FALSE(exists_nofollow(home.documents / (copy_name(1) + ".savetmp"))) << c.name;
+    EXPECT_TRUE(temporaries_in(home.documents).empty()) << c.name;
     auto records = warnings.records();
     ASSERT_EQ(records.size(), 1u) << c.name;
     EXPECT_EQ(records[0].second, "could not keep a backup copy of " + stdfs::canonical(project).native() + ": " +
@@ -271,26 +325,40 @@ TEST(ProjectBackup, FaultsStopTheRotationWhereTheyHappen) {
   }
 }
 
-// Overlapping backups of one project must not interleave their renames.
+// Backups from three threads, each after a save of its own text: they never interleave,
+// so the four copies are four different versions that were saved, newest first.
 TEST(ProjectBackup, ConcurrentBackupsOfOneProjectKeepEveryCopy) {
   Home home;
   const auto project = home.documents / "Plan.pvd";
-  write_file(project, "P");
+  write_file(project, "start");
   auto context = home.context();
   std::atomic<int> failures{0};
-  auto worker = [&] {
-    for (int i = 0; i < 60; ++i) {
+  std::mutex saved_mutex;
+  std::set<std::string> saved = {"start"};
+  auto worker = [&](int id) {
+    for (int i = 0; i < 40; ++i) {
+      const std::string text = "thread " + std::to_string(id) + " save " + std::to_string(i);
+      {
+        std::lock_guard lock(saved_mutex);
+        saved.insert(text);
+      }
+      if (!save_project_atomic(project.native(), text, context)) failures += 1;
       if (!backup_project_file(project.native(), 4, context)) failures += 1;
     }
   };
-  std::thread a(worker), b(worker), c(worker);
+  std::thread a(worker, 1), b(worker, 2), c(worker, 3);
   a.join();
   b.join();
   c.join();
   EXPECT_EQ(failures.load(), 0);
   auto copies = copies_in(home.documents);
-  EXPECT_EQ(copies.size(), 4u);
-  for (std::uint32_t n = 1; n <= 4; ++n) EXPECT_EQ(copies[n], "P") << n;
+  ASSERT_EQ(copies.size(), 4u);
+  std::set<std::string> distinct;
+  for (const auto& [n, text] : copies) {
+    EXPECT_TRUE(saved.contains(text)) << n << ": " << text;
+    distinct.insert(text);
+  }
+  EXPECT_EQ(distinct.size(), 4u) << "a copy was taken twice or lost";
   EXPECT_EQ(listing(home.documents).size(), 5u);  // the project and its four copies
 }
 
@@ -304,6 +372,8 @@ TEST(ProjectBackup, RealReadOnlyFolder) {
   write_file(folder / "Plan.pvd", "P");
   write_file(folder / copy_name(1), "c1");
   write_file(folder / copy_name(3), "c3");
+  // The user's own project, in a folder the user may not write.
+  if (::geteuid() == 0) (void)!::chown((folder / "Plan.pvd").c_str(), 65534, 65534);
   ::chmod(folder.c_str(), 0555);
   int pipe_fds[2];
   ASSERT_EQ(::pipe(pipe_fds), 0);

@@ -11,6 +11,7 @@
 
 #include "helpers.hpp"
 #include "pv/files/path_text.hpp"
+#include "pv/files/replace.hpp"
 
 namespace pv::project_files {
 namespace {
@@ -241,12 +242,37 @@ TEST(ProjectSave, ContentsAreWrittenUnchanged) {
   }
 }
 
-TEST(ProjectSave, LeftoverTemporaryFileIsTruncatedAndReused) {
+// What ended saves left is removed by the next save of that project: its own temporary
+// names of a process that is gone, whatever the length of their time (a clock before
+// 2001 writes fewer than 19 digits). A live process's, another project's, the name an
+// older build used and look-alikes stay.
+TEST(ProjectSave, LeftoversOfEndedSavesAreRemoved) {
   Home home;
-  write_file(home.documents / "Plan.pvd.savetmp", std::string(10000, 'J'));
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone);
+  const std::string live = std::to_string(::getppid());
+  const std::vector<std::string> removed = {"Plan.pvd." + dead + ".1765432109876543210.savetmp",
+                                            "Plan.pvd." + dead + ".946684799000000000.savetmp",
+                                            "Plan.pvd." + dead + ".5.savetmp", "Plan.pvd." + dead + ".0.savetmp"};
+  const std::vector<std::string> kept = {"Plan.pvd." + live + ".5.savetmp",
+                                         "Plan.pvd.savetmp",
+                                         "Other.pvd." + dead + ".5.savetmp",
+                                         "Plan.pvd." + dead + ".05.savetmp",
+                                         "Plan.pvd.0" + dead + ".5.savetmp",
+                                         "Plan.pvd." + dead + ".5.savetmp.keep",
+                                         "Plan.pvd." + dead + ".99999999999999999999.savetmp",
+                                         "Plan.pvd.x." + dead + ".5.savetmp"};
+  for (const auto& name : removed) write_file(home.documents / name, std::string(1 << 16, 'x'));
+  for (const auto& name : kept) write_file(home.documents / name, "x");
+  stdfs::create_symlink(home.outside, home.documents / ("Plan.pvd." + dead + ".6.savetmp"));
   ASSERT_TRUE(save_project_atomic((home.documents / "Plan.pvd").native(), "new", home.context()));
   EXPECT_EQ(read_file(home.documents / "Plan.pvd"), "new");
-  EXPECT_FALSE(exists_nofollow(home.documents / "Plan.pvd.savetmp"));
+  for (const auto& name : removed) EXPECT_FALSE(exists_nofollow(home.documents / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(exists_nofollow(home.documents / name)) << name;
+  EXPECT_TRUE(exists_nofollow(home.documents / ("Plan.pvd." + dead + ".6.savetmp"))) << "only regular files go";
 }
 
 TEST(ProjectSave, TargetThatIsAFolderFailsAtTheRenameAndTheTemporaryFileGoes) {
@@ -255,42 +281,35 @@ TEST(ProjectSave, TargetThatIsAFolderFailsAtTheRenameAndTheTemporaryFileGoes) {
   auto r = save_project_atomic((home.documents / "Plan.pvd").native(), "x", home.context());
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "atomic rename over target: Is a directory (os error 21)");
-  EXPECT_FALSE(exists_nofollow(home.documents / "Plan.pvd.savetmp"));
+  EXPECT_EQ(listing(home.documents), std::vector<std::string>{"Plan.pvd"}) << "the temporary file went";
   EXPECT_TRUE(stdfs::is_directory(home.documents / "Plan.pvd" / "inside"));
 }
 
-// Whatever was planted at the fixed temporary name is removed as an entry, never
-// followed or waited on, and the save goes through; only a folder that holds something
-// is left for the user and refused.
-TEST(ProjectSave, AnythingPlantedAtTheTemporaryNameIsRemovedAsAnEntry) {
-  // Links of every kind besides the common ones.
+// Whatever sits at the name a save would take first (a link, a FIFO, a folder, another
+// program's file) is passed over, never opened or removed: the save takes the next name.
+TEST(ProjectSave, AnythingAtTheTemporaryNameIsPassedOver) {
+  constexpr std::int64_t kNow = 1'765'432'109'876'543'210LL;
   auto cases = pv::project_files::test::planted_at_temporary_name();
-  cases.push_back({"link to a folder outside",
-                   [](const stdfs::path& t, const stdfs::path& v) { stdfs::create_directory_symlink(v.parent_path(), t); },
-                   true});
-  cases.push_back({"dangling link",
-                   [](const stdfs::path& t, const stdfs::path& v) { stdfs::create_symlink(v.string() + "-missing", t); },
-                   true});
+  cases.push_back({"hard link to a file outside",
+                   [](const stdfs::path& t, const stdfs::path& v) { stdfs::create_hard_link(v, t); }, true});
+  cases.push_back({"another program's half-written save",
+                   [](const stdfs::path& t, const stdfs::path&) { write_file(t, "half"); }, true});
   for (const auto& c : cases) {
     Home home;
     const auto victim = home.outside / "victim";
     write_file(victim, "precious");
     write_file(home.documents / "Plan.pvd", "old");
-    const auto temp = home.documents / "Plan.pvd.savetmp";
-    c.plant(temp, victim);
+    const auto first = home.documents / temp_name(kProjectTempPattern, "Plan.pvd", ::getpid(), kNow);
+    c.plant(first, victim);
+    const auto before = listing(home.documents);
+    fault::fix_clock(kNow);
     auto r = save_project_atomic((home.documents / "Plan.pvd").native(), "new", home.context());
+    fault::fix_clock(std::nullopt);
+    ASSERT_TRUE(r) << c.name << ": " << r.error();
+    EXPECT_EQ(read_file(home.documents / "Plan.pvd"), "new") << c.name;
     EXPECT_EQ(read_file(victim), "precious") << c.name;
-    EXPECT_TRUE(stdfs::exists(victim.parent_path() / "victim")) << c.name;
-    if (c.taken) {
-      ASSERT_TRUE(r) << c.name << ": " << r.error();
-      EXPECT_EQ(read_file(home.documents / "Plan.pvd"), "new") << c.name;
-      EXPECT_FALSE(exists_nofollow(temp)) << c.name;
-    } else {
-      ASSERT_FALSE(r) << c.name;
-      EXPECT_EQ(r.error(), "create temp file: Is a directory (os error 21)") << c.name;
-      EXPECT_EQ(read_file(home.documents / "Plan.pvd"), "old") << c.name;
-      EXPECT_EQ(read_file(temp / "mine.txt"), "user's") << c.name;
-    }
+    EXPECT_TRUE(exists_nofollow(first)) << c.name << ": left where it was";
+    EXPECT_EQ(listing(home.documents), before) << c.name << ": no temporary file of the save stays";
   }
 }
 
@@ -309,8 +328,8 @@ TEST(ProjectSave, NamesTooLongForTheTemporaryOrTheBackupsSaySo) {
   auto no_backup = backup_project_file(named(237).native(), 3, home.context());
   ASSERT_FALSE(no_backup);
   EXPECT_EQ(no_backup.error(), kBackupNameTooLongError);
-  ASSERT_TRUE(save_project_atomic(named(236).native(), "y", home.context()));
-  for (int i = 0; i < 2; ++i) {
+  for (const char* text : {"y", "z"}) {
+    ASSERT_TRUE(save_project_atomic(named(236).native(), text, home.context()));
     auto backed_up = backup_project_file(named(236).native(), 20, home.context());
     ASSERT_TRUE(backed_up) << backed_up.error();
     EXPECT_TRUE(backed_up->created);
@@ -335,16 +354,17 @@ TEST(ProjectSave, SavedFileKeepsTheModeOfTheFileItReplaces) {
             static_cast<stdfs::perms>(0666 & ~mask));
 }
 
-// A read-only project is replaced like any other, and a temporary file that a failed
-// save left behind never blocks the next save (as an unprivileged owner).
-TEST(ProjectSave, ReadOnlyProjectAfterAFailedFlushSavesAgain) {
+// A project its (unprivileged) owner may not write is never saved over: the save is refused
+// with a sentence naming it, and no copy is taken. Once writable again, a failed flush
+// leaves nothing behind that blocks the next save, and the saved file keeps its bits.
+TEST(ProjectSave, ReadOnlyProjectIsRefusedAndAFailedFlushNeverBlocksTheNextSave) {
   Home home;
   ::chmod(home.dir.path().c_str(), 0755);
   const auto folder = home.documents / "mine";
   stdfs::create_directories(folder);
-  write_file(folder / "Plan.pvd", "previous");
-  ::chmod((folder / "Plan.pvd").c_str(), 0444);
-  if (::chown(folder.c_str(), 65534, 65534) != 0 || ::chown((folder / "Plan.pvd").c_str(), 65534, 65534) != 0) {
+  write_file(folder / "house.pvd", "previous");
+  ::chmod((folder / "house.pvd").c_str(), 0444);
+  if (::chown(folder.c_str(), 65534, 65534) != 0 || ::chown((folder / "house.pvd").c_str(), 65534, 65534) != 0) {
     GTEST_SKIP() << "cannot hand the folder to an unprivileged user";
   }
   int pipe_fds[2];
@@ -354,12 +374,16 @@ TEST(ProjectSave, ReadOnlyProjectAfterAFailedFlushSavesAgain) {
     if (::geteuid() == 0) {
       if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 77;
     }
-    const auto target = (folder / "Plan.pvd").native();
+    const auto target = (folder / "house.pvd").native();
+    const auto answer = [](const auto& r) { return r ? std::string("ok") : r.error(); };
+    std::string report = answer(backup_project_file(target, 5, home.context())) + "\n";
+    report += answer(save_project_atomic(target, "lost", home.context())) + "\n";
+    if (::chmod(target.c_str(), 0640) != 0) return 3;
     fault::fail_nth(fault::Op::Sync, 1, EIO);
-    auto first = save_project_atomic(target, "lost", home.context());
+    report += answer(save_project_atomic(target, "lost", home.context())) + "\n";
     fault::reset();
-    auto second = save_project_atomic(target, "saved", home.context());
-    send(pipe_fds[1], (first ? std::string("ok") : first.error()) + "\n" + (second ? std::string("ok") : second.error()));
+    report += answer(save_project_atomic(target, "saved", home.context()));
+    send(pipe_fds[1], report);
     return 0;
   });
   ::close(pipe_fds[1]);
@@ -367,15 +391,59 @@ TEST(ProjectSave, ReadOnlyProjectAfterAFailedFlushSavesAgain) {
   ::close(pipe_fds[0]);
   if (code == 77) GTEST_SKIP() << "cannot switch to an unprivileged user";
   ASSERT_EQ(code, 0);
-  EXPECT_EQ(answer, "fsync temp file: Input/output error (os error 5)\nok");
-  EXPECT_EQ(read_file(folder / "Plan.pvd"), "saved");
-  EXPECT_FALSE(exists_nofollow(folder / "Plan.pvd.savetmp"));
-  // The saved file keeps the bits of the one it replaced, and its owner may write it.
-  EXPECT_EQ(stdfs::status(folder / "Plan.pvd").permissions() & stdfs::perms::all, static_cast<stdfs::perms>(0644));
+  EXPECT_EQ(answer,
+            "house.pvd is read-only. Save it under another name.\n"
+            "house.pvd is read-only. Save it under another name.\n"
+            "fsync temp file: Input/output error (os error 5)\nok");
+  EXPECT_EQ(read_file(folder / "house.pvd"), "saved");
+  EXPECT_EQ(listing(folder), std::vector<std::string>{"house.pvd"}) << "no copy, no temporary file";
+  EXPECT_EQ(stdfs::status(folder / "house.pvd").permissions() & stdfs::perms::all, static_cast<stdfs::perms>(0640));
 }
 
-// Each failure through the seam: its answer, the previous project byte for byte,
-// and whether the temporary file stays.
+// A read-only project is refused, and left as it was, whoever runs the program (the
+// superuser included); a project the user may write keeps its exact bits.
+TEST(ProjectSave, ReadOnlyProjectStaysReadOnly) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"no one may write", 0444, true},
+      {"owner read only", 0400, true},
+      {"no bits at all", 0000, true},
+      {"owner may write", 0644, false},
+      {"group and others may write", 0666, false},
+      {"set-group-id kept", 02664, false},
+  };
+  for (const auto& c : cases) {
+    Home home;
+    const auto target = home.documents / "house.pvd";
+    write_file(target, "previous");
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    auto backed_up = backup_project_file(target.native(), 5, home.context());
+    auto saved = save_project_atomic(target.native(), "new", home.context());
+    if (c.refused) {
+      ASSERT_FALSE(saved) << c.name;
+      EXPECT_EQ(saved.error(), "house.pvd is read-only. Save it under another name.") << c.name;
+      ASSERT_FALSE(backed_up) << c.name;
+      EXPECT_EQ(backed_up.error(), "house.pvd is read-only. Save it under another name.") << c.name;
+      EXPECT_EQ(read_file(target), "previous") << c.name;
+      EXPECT_EQ(listing(home.documents), std::vector<std::string>{"house.pvd"}) << c.name;
+    } else {
+      ASSERT_TRUE(saved) << c.name << ": " << saved.error();
+      ASSERT_TRUE(backed_up) << c.name << ": " << backed_up.error();
+      EXPECT_EQ(read_file(target), "new") << c.name;
+      EXPECT_EQ(read_file(home.documents / "house (Backup 1).pvd"), "previous") << c.name;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+  }
+}
+
+// Each failure through the seam: its answer, the previous project byte for byte, and
+// no temporary file left (a name no later save uses would only fill the disk).
 TEST(ProjectSave, FaultsLeaveThePreviousProjectIntact) {
   struct Case {
     const char* name;
@@ -383,23 +451,20 @@ TEST(ProjectSave, FaultsLeaveThePreviousProjectIntact) {
     std::uint64_t nth;
     int error_code;
     std::string expected;
-    bool temp_left;
   };
   const std::vector<Case> cases = {
       {"folder cannot be canonicalised", fault::Op::Canonical, 5, EACCES,
-       "save directory is not accessible: Permission denied (os error 13)", false},
-      {"read-only folder", fault::Op::Open, 1, EROFS, "create temp file: Read-only file system (os error 30)", false},
-      {"no permission in the folder", fault::Op::Open, 1, EACCES, "create temp file: Permission denied (os error 13)",
-       false},
+       "save directory is not accessible: Permission denied (os error 13)"},
+      {"read-only folder", fault::Op::Open, 1, EROFS, "create temp file: Read-only file system (os error 30)"},
+      {"no permission in the folder", fault::Op::Open, 1, EACCES, "create temp file: Permission denied (os error 13)"},
       {"disk full at the first write", fault::Op::Write, 1, ENOSPC,
-       "write temp file: No space left on device (os error 28)", true},
-      {"quota exceeded", fault::Op::Write, 1, EDQUOT, "write temp file: Disk quota exceeded (os error 122)", true},
-      {"write accepts zero bytes", fault::Op::Write, 1, 0, "write temp file: failed to write whole buffer", true},
-      {"flush fails", fault::Op::Sync, 1, EIO, "fsync temp file: Input/output error (os error 5)", true},
-      {"rename refused", fault::Op::Rename, 1, EACCES, "atomic rename over target: Permission denied (os error 13)",
-       false},
+       "write temp file: No space left on device (os error 28)"},
+      {"quota exceeded", fault::Op::Write, 1, EDQUOT, "write temp file: Disk quota exceeded (os error 122)"},
+      {"write accepts zero bytes", fault::Op::Write, 1, 0, "write temp file: failed to write whole buffer"},
+      {"flush fails", fault::Op::Sync, 1, EIO, "fsync temp file: Input/output error (os error 5)"},
+      {"rename refused", fault::Op::Rename, 1, EACCES, "atomic rename over target: Permission denied (os error 13)"},
       {"rename across devices", fault::Op::Rename, 1, EXDEV,
-       "atomic rename over target: Invalid cross-device link (os error 18)", false},
+       "atomic rename over target: Invalid cross-device link (os error 18)"},
   };
   Home home;
   const auto target = home.documents / "Plan.pvd";
@@ -408,8 +473,6 @@ TEST(ProjectSave, FaultsLeaveThePreviousProjectIntact) {
   auto context = home.context();
   for (const auto& c : cases) {
     write_file(target, previous);
-    std::error_code ec;
-    stdfs::remove(home.documents / "Plan.pvd.savetmp", ec);
     fault::Guard guard;
     // The canonical fault counts the four save roots first, then the folder.
     fault::fail_nth(c.op, c.nth, c.error_code);
@@ -417,12 +480,11 @@ TEST(ProjectSave, FaultsLeaveThePreviousProjectIntact) {
     ASSERT_FALSE(r) << c.name;
     EXPECT_EQ(r.error(), c.expected) << c.name;
     EXPECT_TRUE(read_file(target) == previous) << c.name << ": the previous project changed";
-    EXPECT_EQ(exists_nofollow(home.documents / "Plan.pvd.savetmp"), c.temp_left) << c.name;
+    EXPECT_EQ(listing(home.documents), std::vector<std::string>{"Plan.pvd"}) << c.name;
     fault::reset();
-    // The next save works and replaces a leftover temporary file.
     ASSERT_TRUE(save_project_atomic(target.native(), next, context)) << c.name;
     EXPECT_TRUE(read_file(target) == next) << c.name;
-    EXPECT_FALSE(exists_nofollow(home.documents / "Plan.pvd.savetmp")) << c.name;
+    EXPECT_EQ(listing(home.documents), std::vector<std::string>{"Plan.pvd"}) << c.name;
   }
 }
 
@@ -463,8 +525,8 @@ TEST(ProjectSave, RealFullAndReadOnlyFileSystem) {
         auto full = save_project_atomic(target.native(), random_bytes(2 << 20, 4), context);
         report += (full ? std::string("ok") : full.error()) + "\n";
         report += (read_file(target) == previous ? "intact" : "changed") + std::string("\n");
-        // Space comes back once the partial temporary file goes.
-        ::unlink((mount_dir / "Plan.pvd.savetmp").c_str());
+        // The partial temporary file went with the failure: the space is back.
+        report += std::to_string(listing(mount_dir).size()) + "\n";
         if (::mount(nullptr, mount_dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 4;
         auto ro = save_project_atomic(target.native(), "new", context);
         report += (ro ? std::string("ok") : ro.error()) + "\n";
@@ -478,7 +540,7 @@ TEST(ProjectSave, RealFullAndReadOnlyFileSystem) {
   if (code == 77) GTEST_SKIP() << "no permission to mount a tmpfs here";
   ASSERT_EQ(code, 0);
   EXPECT_EQ(report,
-            "write temp file: No space left on device (os error 28)\nintact\n"
+            "write temp file: No space left on device (os error 28)\nintact\n1\n"
             "create temp file: Read-only file system (os error 30)\nintact\n");
 }
 
@@ -490,6 +552,8 @@ TEST(ProjectSave, RealReadOnlyFolder) {
   stdfs::create_directories(folder);
   write_file(folder / "Plan.pvd", "previous");
   ::chmod((folder / "Plan.pvd").c_str(), 0644);
+  // The user's own project, in a folder the user may not write.
+  if (::geteuid() == 0) (void)!::chown((folder / "Plan.pvd").c_str(), 65534, 65534);
   ::chmod(folder.c_str(), 0555);
   int pipe_fds[2];
   ASSERT_EQ(::pipe(pipe_fds), 0);
@@ -510,7 +574,7 @@ TEST(ProjectSave, RealReadOnlyFolder) {
   ASSERT_EQ(code, 0);
   EXPECT_EQ(answer, "create temp file: Permission denied (os error 13)");
   EXPECT_EQ(read_file(folder / "Plan.pvd"), "previous");
-  EXPECT_FALSE(exists_nofollow(folder / "Plan.pvd.savetmp"));
+  EXPECT_EQ(listing(folder), std::vector<std::string>{"Plan.pvd"});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // with a chosen errno, to drive every failure path on purpose. Unarmed, it costs
 // one relaxed atomic load per operation.
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace pv::files::fault {
@@ -27,6 +28,9 @@ enum class Op : unsigned {
 // The nth call of `op` from now on (1 = the next one) fails with `error_code`.
 // With `sticky`, that call and every later one fail.
 void fail_nth(Op op, std::uint64_t nth, int error_code, bool sticky = false);
+// The nth call of `op` from now on first runs `hook`, then goes ahead. A test holds a
+// writer mid-way with it (a pipe handshake in the hook), with no timing involved.
+void on_nth(Op op, std::uint64_t nth, std::function<void()> hook);
 // Disarms every fault and restarts the counting.
 void reset();
 // Calls of `op` since the last reset.

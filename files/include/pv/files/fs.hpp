@@ -118,6 +118,9 @@ class File {
   IoResult<FileInfo> info() const;
   IoResult<Unit> sync();
   IoResult<Unit> set_mode(std::uint32_t mode);
+  // Waits for the exclusive advisory lock of the open file (flock). The system drops it
+  // when the descriptor closes, so a process that ends leaves no lock behind.
+  IoResult<Unit> lock_exclusive();
   // Sets the last-access and last-write times (nanoseconds since the epoch).
   IoResult<Unit> set_times(std::int64_t atime_ns, std::int64_t mtime_ns);
   // Closes now; a close error is reported (the descriptor is gone either way).
@@ -253,6 +256,10 @@ class Folder {
 
   // One entry of this folder, by a name without '/'; a link is never followed.
   IoResult<FileInfo> entry_info(const std::string& name) const;
+  // Whether this process may write the entry (its permission bits and access lists, as
+  // the system judges them). The superuser, whom the system lets write anything, is
+  // held to the bits: a file no one may write is read-only for it too.
+  IoResult<bool> entry_writable(const std::string& name) const;
   IoResult<Unit> rename_entry(const std::string& from, const std::string& to) const;
   IoResult<Unit> remove_entry(const std::string& name) const;         // a file or a link
   IoResult<Unit> remove_folder_entry(const std::string& name) const;  // an empty folder
@@ -263,6 +270,9 @@ class Folder {
   IoResult<Folder> open_parent(const FileInfo& expected) const;
   // Flushes the folder's entries (after a rename into it) to disk.
   IoResult<Unit> sync() const;
+  // Waits for the folder's exclusive advisory lock (flock), held until this descriptor
+  // closes; fails (EBADF) on a folder held only for searching.
+  IoResult<Unit> lock_exclusive() const;
   // A listing of this folder (its own descriptor).
   IoResult<Dir> list() const;
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "pv/files/fs.hpp"
 
@@ -17,6 +19,7 @@ enum class ReplaceStep {
   Write,   // filling it failed (writes, or what the caller's fill does)
   Mode,    // its permission bits could not be set
   Sync,    // its flush to disk failed
+  Prepare, // the caller's step between the flush and the rename failed
   Rename,  // the rename over the target failed
 };
 
@@ -26,7 +29,7 @@ struct ReplaceFailure {
 };
 
 enum class TempUse {
-  // The caller's name is made unique (a random part): created exclusively, never reused.
+  // The caller's name is unique to this write: created exclusively, never reused.
   Fresh,
   // A name that later saves use again: a regular file with a single link left there
   // is truncated and reused; anything else there (a link, a hard-linked file, a
@@ -47,6 +50,9 @@ struct ReplaceOptions {
   std::uint32_t add_mode = 0;
   bool mode_required = false;                // a failure to set the bits fails the replace
   bool keep_temp_after_failed_fill = false;  // a failed write or flush leaves it for the next save
+  // Runs once the temporary file is whole and on disk, just before the rename (backup
+  // copies shift the older copies up only then); its failure removes the temporary file.
+  std::function<IoResult<Unit>()> before_rename;
 };
 
 // What happened after the rename: its flush into the folder may still have failed.
@@ -71,5 +77,46 @@ IoResult<Unit> clear_temp_name(const Folder& folder, const std::string& name);
 // Opens the temporary file `name` in `folder` for writing as TempUse::Reuse describes.
 IoResult<File> open_reusable_temp(const Folder& folder, const std::string& name, std::uint32_t create_mode = 0666,
                                   bool regular_only = false);
+
+// ---- Temporary names unique to one write ----
+//
+// Two programs writing one file must never share a temporary file: one would truncate or
+// rename away the other's text. A write's temporary name is
+//   lead + target's name + "." + process id + "." + time + tail
+// ("Plan.pvd.4711.1765432109876543210.savetmp"), created exclusively; a name that is taken
+// (by another thread, or by anything at all) is passed over for the next time value.
+struct TempPattern {
+  std::string_view lead;
+  std::string_view tail;
+};
+
+// The longest name a folder entry may have.
+inline constexpr std::size_t kMaxEntryName = 255;
+
+// The name for `target` (bytes that are not UTF-8 as U+FFFD, shortened at a character
+// boundary so that the whole fits a folder entry); a clock before 1970 counts as 0.
+std::string temp_name(const TempPattern& pattern, const std::string& target, std::int64_t pid, std::int64_t time_ns);
+
+// The process id in `name` when it is exactly what temp_name writes for one of `targets`,
+// with a time of any length (a clock that read 1980 writes a short one).
+std::optional<std::int64_t> temp_name_owner(const TempPattern& pattern, std::string_view name,
+                                            const std::vector<std::string>& targets);
+
+// A new temporary file for `target` in `folder`, created exclusively, with its name.
+IoResult<std::pair<File, std::string>> create_unique_temp(const Folder& folder, const TempPattern& pattern,
+                                                          const std::string& target, std::uint32_t create_mode = 0666);
+
+// replace_file through a temporary file of its own (options.temp is not used). Whatever
+// step fails, that temporary file is removed again: with a name no later write uses, a
+// leftover would only fill the disk.
+ReplaceResult replace_file_unique(const Folder& folder, const TempPattern& pattern, const std::string& target_name,
+                                  const Fill& fill, const ReplaceOptions& options = {});
+ReplaceResult replace_file_unique(const Folder& folder, const TempPattern& pattern, const std::string& target_name,
+                                  std::string_view bytes, const ReplaceOptions& options = {});
+
+// Removes the temporary files of `targets` in `folder` that processes no longer running
+// left behind: regular files named exactly as temp_name writes them. A live process's
+// (or one this process may not signal), a link, and every other name stay.
+void remove_stale_temps(const Folder& folder, const TempPattern& pattern, const std::vector<std::string>& targets);
 
 }  // namespace pv::files

@@ -28,6 +28,8 @@ using KeptFolderList = std::vector<std::string>;
 
 inline constexpr std::size_t kMaxKeptFolders = 64;
 inline constexpr std::string_view kListFileName = "linked-detail-folders.json";
+// Beside the list while a program changes it (see update_linked_folders).
+inline constexpr std::string_view kLockFileName = ".plovencade-linked-folders.lock";
 inline constexpr std::string_view kLogTarget = "app_lib::linked_folders";
 // Why a kept folder is not granted again at start (the log line's reason).
 inline constexpr std::string_view kLinkNowText = "it is a symbolic link now";
@@ -50,16 +52,25 @@ std::optional<stdfs::path> linked_folders_file(const project_files::KnownFolders
 // The list's bound: 64 entries of the longest path with every byte escaped fit well.
 inline constexpr std::uint64_t kMaxListFileBytes = std::uint64_t{2} << 20;
 
-// The list; a missing or malformed file is an empty list. A file that could not be read
-// (descriptors or memory short, no permission) or is larger than kMaxListFileBytes is an
-// error naming the file: taken as empty, a later write would make the loss real.
-Result<KeptFolderList> read_linked_folders(const stdfs::path& file);
-// read_linked_folders with every failure taken as an empty list.
+// The list in the file: a missing file, or one that is not an array of strings, is an
+// empty list; a file that cannot be read, or larger than kMaxListFileBytes (EFBIG), is an error.
+using ListRead = pv::value::Result<KeptFolderList, files::IoError>;
+ListRead read_linked_folders(const stdfs::path& file);
+// read_linked_folders, with an empty list where the file cannot be read (the query and
+// the grants at start, which write nothing).
 KeptFolderList load_linked_folders(const stdfs::path& file);
 // The file's text: a pretty-printed JSON array, no line feed at the end.
 std::string linked_folders_text(const KeptFolderList& list);
 // Written through a temporary file renamed over the list, so a crash never empties it.
 Result<Unit> write_linked_folders(const stdfs::path& file, const KeptFolderList& list);
+
+// A change of the list: the list to write, none to leave the file as it is, or the answer.
+using ListChangeResult = Result<std::optional<KeptFolderList>>;
+using ListChange = std::function<ListChangeResult(KeptFolderList)>;
+// One read, change and write of the list under its lock (the lock file kLockFileName,
+// waited for), so that every program's change stays. A list that cannot be read answers
+// the choice sentence (and logs why) instead of counting as empty.
+Result<Unit> update_linked_folders(const stdfs::path& file, const ListChange& change);
 
 // true: the list holds the folder; false: it lies under an always-allowed save root.
 Result<bool> keep_detail_folder_linked(std::string_view root_path, const project_files::FileCommandContext& context);

@@ -15,6 +15,7 @@
 
 #include "pv/files/expected.hpp"
 #include "pv/files/fs.hpp"
+#include "pv/files/replace.hpp"
 #include "pv/shell/folders.hpp"
 
 namespace pv::project_files {
@@ -51,6 +52,8 @@ struct FileCommandContext {
 inline constexpr std::string_view kProgramFolderName = "Plovencade";
 inline constexpr std::string_view kAppIdentifier = "com.plovencade.desktop";
 inline constexpr std::string_view kSaveTmpSuffix = ".savetmp";
+// A save's (and a backup copy's) temporary file: "{name}.{process id}.{time}.savetmp".
+inline constexpr TempPattern kProjectTempPattern{"", kSaveTmpSuffix};
 
 // ---- Answers ----
 inline constexpr std::string_view kNotPvdError = "save target must be a .pvd project file";
@@ -61,6 +64,8 @@ inline constexpr std::string_view kCreateTempPrefix = "create temp file: ";
 inline constexpr std::string_view kWriteTempPrefix = "write temp file: ";
 inline constexpr std::string_view kFsyncTempPrefix = "fsync temp file: ";
 inline constexpr std::string_view kRenamePrefix = "atomic rename over target: ";
+// "{file name} is read-only. Save it under another name."
+inline constexpr std::string_view kReadOnlySuffix = " is read-only. Save it under another name.";
 
 inline constexpr std::uint32_t kMaxBackupCopies = 20;
 inline constexpr std::string_view kBackupCopiesError = "the number of backup copies must be between 1 and 20";
@@ -125,6 +130,7 @@ Result<stdfs::path> resolve_project_target(std::string_view path, const FileComm
 stdfs::path join_in_folder(const stdfs::path& folder, const std::string& file_name);
 stdfs::path append_savetmp_suffix(const stdfs::path& path);
 
+std::string read_only_project_error(const std::string& file_name);
 std::string no_parent_directory_error();
 std::string save_dir_inaccessible_error(const IoError& error);
 std::string atomic_rename_error(const stdfs::path& temp, const stdfs::path& target, const IoError& error);
@@ -136,7 +142,8 @@ IoResult<T> remove_temp_after_failure(IoResult<T> step, const stdfs::path& temp)
   return step;
 }
 
-// Writes `contents` through "{name}.savetmp" beside the target and renames it over the target.
+// Writes `contents` through a temporary file of its own beside the target (kProjectTempPattern)
+// and renames it over the target. A project this process may not write is refused.
 Result<Unit> save_project_atomic(std::string_view path, std::string_view contents,
                                  const FileCommandContext& context);
 

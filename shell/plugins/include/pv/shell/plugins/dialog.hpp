@@ -43,8 +43,9 @@ struct SaveDialogOptions {
   DialogOwner owner;
 };
 
-// The name a save writes: a picked name without any extension takes the first filter's
-// first extension ("plan" with a "pvd" filter is "plan.pvd"); any other name is kept.
+// The name a save writes: a picked name that does not end in the first filter's first
+// extension (in any letter case) takes it ("Rev 1.2" with a "pvd" filter is "Rev 1.2.pvd",
+// "x.PVD" is kept).
 std::string save_target_name(const std::string& picked, const std::vector<DialogFilter>& filters);
 
 enum class MessageKind { Info, Warning, Error };
