@@ -53,7 +53,7 @@ void new_read(const stdfs::path& root, const stdfs::path& relative) {
   check(top.ok(), "root");
   auto file = top->open_regular(relative);
   check(file.ok(), "new read");
-  check(file->read_all().ok(), "read");
+  check(file->read_at_most(64).ok(), "read");
 }
 
 // The old save: temporary file, write, flush and rename by path, then the folder's flush.

@@ -53,8 +53,11 @@ TEST(CalcConversion, DefaultedRecordsAcceptAnEmptyObjectAndIgnoreUnknownKeys) {
 
 TEST(CalcConversion, OptionalKeysTakeNullAsAbsent) {
   const Value a = test::ok("nds2018_check_bending",
-                           R"({"fb":900,"sx":21.4,"b":1.5,"d":9.25,"cd":1,"demand":1000,"memberType":"DIM","eminY":null,"overrides":null,"bracing":null})");
+                           R"({"fb":900,"sx":21.4,"b":1.5,"d":9.25,"cd":1,"demand":500,"memberType":"DIM","emin":580000,"lengthFeet":12,)"
+                           R"("eminY":null,"overrides":null,"bracing":null,"unbracedLengthFt":null})");
   EXPECT_EQ(test::str(a, "status"), "OK");
+  // A left-out bracing is unbraced over the whole length.
+  EXPECT_EQ(test::num(a, "intermediates.lu_in"), 144.0);
 }
 
 TEST(CalcConversion, DuplicateKeysFromASourceThatKeepsThemAreRefused) {

@@ -18,7 +18,7 @@ using test::str;
 bool flag(const Value& v, std::string_view path) { return test::at(v, path).as_bool(); }
 
 TEST(PoleEmbedment, ConstrainedDepthHasItsClosedForm) {
-  // d^2 = 4.25 P h / (S3 b) with S3 = s d: d^3 = 4.25 P h / (s b) while d <= 15 ft.
+  // d^2 = 4.25 P h / (S3 b) with S3 = s d: d^3 = 4.25 P h / (s b) while d <= 12 ft.
   const Value r = ok("ibc2018_check_pole_post_embedment",
                      R"({"p":1000,"h":10,"b":2,"s1PerFt":150,"constrained":true,"providedDepthFt":6})");
   const double d = std::cbrt(4.25 * 1000 * 10 / (150.0 * 2));
@@ -73,13 +73,26 @@ TEST(PoleEmbedment, ShallowProvidedDepthIsInadequate) {
   EXPECT_FALSE(flag(none, "adequate"));
 }
 
-TEST(PoleEmbedment, DeepPolesHoldTheBearingAtFifteenTimes) {
-  const Value r = ok("ibc2024_check_pole_post_embedment",
+TEST(PoleEmbedment, DeepPolesCountTheEmbedmentAtTwelveFeetForPressure) {
+  // Constrained: S3 at d, read at no more than 12 ft.
+  const Value c = ok("ibc2024_check_pole_post_embedment",
                      R"({"p":40000,"h":30,"b":1,"s1PerFt":100,"constrained":true,"providedDepthFt":40})");
-  EXPECT_TRUE(flag(r, "pressureDepthCapped"));
-  EXPECT_EQ(num(r, "pressureDepthFt"), 15);
-  EXPECT_EQ(num(r, "sUsedPsf"), 1500);
-  EXPECT_NEAR(num(r, "requiredDepthFt"), std::sqrt(4.25 * 40000 * 30 / 1500.0), 1e-6);
+  EXPECT_TRUE(flag(c, "pressureDepthCapped"));
+  EXPECT_EQ(num(c, "pressureDepthFt"), 12);
+  EXPECT_EQ(num(c, "sUsedPsf"), 1200);
+  EXPECT_NEAR(num(c, "requiredDepthFt"), std::sqrt(4.25 * 40000 * 30 / 1200.0), 1e-6);
+  EXPECT_EQ(test::at(c, "limitations").elements().size(), 2u);
+  // Nonconstrained: S1 at d/3, read at no more than 4 ft.
+  const Value n = ok("ibc2024_check_pole_post_embedment", R"({"p":20000,"h":20,"b":1,"s1PerFt":100,"providedDepthFt":50})");
+  EXPECT_TRUE(flag(n, "pressureDepthCapped"));
+  EXPECT_EQ(num(n, "pressureDepthFt"), 4);
+  EXPECT_EQ(num(n, "sUsedPsf"), 400);
+  EXPECT_NEAR(num(n, "aFt"), 117, 1e-12);
+  EXPECT_FALSE(flag(n, "adequate"));
+  // Shallower than 12 ft nothing is held.
+  const Value at = ok("ibc2024_check_pole_post_embedment", R"({"p":1000,"h":10,"b":2,"s1PerFt":150,"providedDepthFt":8})");
+  EXPECT_FALSE(flag(at, "pressureDepthCapped"));
+  EXPECT_EQ(test::at(at, "limitations").elements().size(), 1u);
 }
 
 TEST(PoleEmbedment, RefusalsAndVerticalBearing) {

@@ -53,7 +53,7 @@ describe('exports', () => {
     }
     assert.equal(calc.nds2018_check_shear({}).available, false);
     // undefined counts as absent; null is absent only for optional keys
-    assert.equal(calc.nds2018_check_bending({ fb: 900, sx: 12, b: 1.5, d: 11.25, cd: 1, memberType: 'DIM', eminY: undefined, overrides: null }).status, 'OK');
+    assert.equal(calc.nds2018_check_bending({ fb: 900, sx: 12, b: 1.5, d: 11.25, cd: 1, memberType: 'DIM', bracing: 'Full', eminY: undefined, overrides: null }).status, 'OK');
   });
 });
 

@@ -119,6 +119,95 @@ TEST(WoodBending, UnbracedLengthFromBracing) {
   }
 }
 
+TEST(WoodBending, AnUnbracedEdgeWithoutItsLengthIsNotAssessed) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    bool assessed;
+  };
+  const std::vector<Case> cases{
+      {"bracing left out", R"("demand":1000)", false},
+      {"none", R"("bracing":"None")", false},
+      {"none, unbraced length 0", R"("bracing":"None","unbracedLengthFt":0)", false},
+      {"none with an unbraced length", R"("bracing":"None","unbracedLengthFt":6)", true},
+      {"full", R"("bracing":"Full")", true},
+      {"fully unbraced span", R"("bracing":{"Detailed":{"per_span":["FullyUnbraced"]}})", false},
+      {"fully unbraced span beside a given one", R"("bracing":{"Detailed":{"per_span":[{"LengthFt":6},"FullyUnbraced"]}})", false},
+      {"given span lengths", R"("bracing":{"Detailed":{"per_span":[{"LengthFt":6},"FullyBraced"]}})", true},
+      {"top braced, negative moment", R"("bracing":{"Detailed":{"per_span":["TopFlangeBraced"]}},"momentSign":"Negative")", false},
+      {"top braced, positive moment", R"("bracing":{"Detailed":{"per_span":["TopFlangeBraced"]}},"momentSign":"Positive")", true},
+      {"bottom braced, positive moment", R"("bracing":{"Detailed":{"per_span":["BottomFlangeBraced"]}},"momentSign":"Positive")", false},
+      {"all spans top braced, mixed", R"("bracing":{"Detailed":{"all_spans":"TopFlangeBraced"}},"momentSign":"Mixed")", false},
+      {"all spans length 0", R"("bracing":{"Detailed":{"all_spans":{"LengthFt":0}}})", false},
+      {"all spans length", R"("bracing":{"Detailed":{"all_spans":{"LengthFt":4}}})", true},
+      {"detailed without entries", R"("bracing":{"Detailed":{"per_span":[]}})", false},
+  };
+  for (const auto& c : cases) {
+    // A 2x10 (d/b 6.2) with no lengthFeet.
+    const std::string json = std::string(R"({"cd":1,"b":1.5,"d":9.25,"sx":21.39,"fb":900,"emin":580000,"memberType":"DIM",)") +
+                             c.keys + "}";
+    for (const char* edition : {"nds2015", "nds2018", "nds2024"}) {
+      const Value r = ok(std::string(edition) + "_check_bending", json);
+      EXPECT_EQ(test::at(r, "available").as_bool(), c.assessed) << c.name << " " << edition;
+      if (c.assessed) continue;
+      EXPECT_EQ(str(r, "status"), "N/A") << c.name;
+      EXPECT_EQ(str(r, "codeRef"), std::string("NDS ") + (edition + 3) + " §3.3.3") << c.name;
+      EXPECT_NE(str(r, "note").find("`lengthFeet`"), std::string::npos) << c.name;
+    }
+  }
+  // A member that cannot buckle laterally needs no length: flatwise, and a sawn d/b <= 2.
+  for (const char* section : {R"("b":5.5,"d":1.5,"sx":2.06)", R"("b":3.5,"d":5.5,"sx":17.65)"}) {
+    const Value r = ok("nds2018_check_bending", std::string(R"({"demand":100,"cd":1,"fb":900,"emin":580000,"memberType":"DIM","bracing":"None",)") +
+                                                    section + "}");
+    EXPECT_TRUE(test::at(r, "available").as_bool()) << section;
+    EXPECT_EQ(num(r, "intermediates.CL"), 1.0) << section;
+  }
+}
+
+TEST(WoodBending, RepetitiveMemberFactorOnlyWhereTheMemberHasOne) {
+  struct Case {
+    const char* name;
+    const char* export_name;
+    const char* member;
+    double cr;
+    bool taken;
+  };
+  constexpr const char* kDim = R"("b":1.5,"d":9.25,"sx":21.39,"fb":900,"memberType":"DIM")";
+  constexpr const char* kGlulam = R"("b":5.125,"d":18,"sx":276.75,"fb":2400,"memberType":"GLB","lengthFeet":20)";
+  constexpr const char* kScl = R"("b":1.75,"d":11.875,"sx":41.13,"fb":2600,"memberType":"SCL")";
+  constexpr const char* kTimber = R"("b":5.5,"d":11.5,"sx":121.23,"fb":1350,"memberType":"TIMBER")";
+  const std::vector<Case> cases{
+      {"dimension lumber 1.15", "nds2018_check_bending", kDim, 1.15, true},
+      {"dimension lumber above 1.15", "nds2018_check_bending", kDim, 1.2, false},
+      {"4x dimension lumber", "nds2018_check_bending", R"("b":3.5,"d":9.25,"sx":49.91,"fb":900,"memberType":"DIM")", 1.15, true},
+      {"decking", "nds2018_check_bending", R"("b":1.5,"d":5.5,"sx":7.56,"fb":900,"memberType":"DIM","sizeClass":"DECK")", 1.15, true},
+      {"composite lumber 1.04", "nds2024_check_bending", kScl, 1.04, true},
+      {"composite lumber above 1.04", "nds2024_check_bending", kScl, 1.05, false},
+      {"glulam", "nds2015_check_bending", kGlulam, 1.15, false},
+      {"glulam, lower case", "nds2015_check_bending", R"("b":5.125,"d":18,"sx":276.75,"fb":2400,"memberType":"glulam")", 1.15, false},
+      {"glulam below 1", "nds2015_check_bending", kGlulam, 0.9, false},
+      {"glulam 1", "nds2015_check_bending", kGlulam, 1.0, true},
+      {"timber", "nds2018_check_bending", kTimber, 1.15, false},
+      {"DIM beams and stringers", "nds2018_check_bending", R"("b":5.5,"d":11.5,"sx":121.23,"fb":1350,"memberType":"DIM","sizeClass":"BS")", 1.15, false},
+      {"column about x: glulam", "nds2018_check_bending_x", R"("b":5.125,"d":18,"sx":276.75,"fb":2400,"eminY":850000,"memberType":"GLB","heightFeet":12)", 1.15, false},
+      {"column about x: 2x6", "nds2018_check_bending_x", R"("b":1.5,"d":5.5,"sx":7.56,"fb":875,"emin":510000,"memberType":"DIM","heightFeet":10)", 1.15, true},
+      {"column about y: timber", "nds2024_check_bending_y", R"("b":5.5,"d":7.5,"fb":1350,"memberType":"TIMBER","heightFeet":10)", 1.15, false},
+  };
+  for (const auto& c : cases) {
+    const bool column = std::string(c.export_name).find("bending_") != std::string::npos;
+    const std::string json = std::string("{") + (column ? R"("mu":100,)" : R"("demand":100,"bracing":"Full",)") +
+                             R"("cd":1,)" + c.member + R"(,"overrides":{"cr":)" + std::to_string(c.cr) + "}}";
+    const Value r = ok(c.export_name, json);
+    EXPECT_EQ(test::at(r, "available").as_bool(), c.taken) << c.name << " " << json;
+    if (c.taken) {
+      EXPECT_DOUBLE_EQ(num(r, "intermediates.Cr"), c.cr) << c.name;
+    } else {
+      EXPECT_EQ(str(r, "status"), "N/A") << c.name;
+      EXPECT_NE(str(r, "note").find("`overrides.cr`"), std::string::npos) << c.name;
+    }
+  }
+}
+
 TEST(WoodBending, SawnDepthToWidthAtMostTwoKeepsFullStability) {
   // 4x6 fully unbraced: d/b = 1.57.
   const Value a = ok("nds2018_check_bending",

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "pv/files/fault.hpp"
@@ -291,6 +293,10 @@ ErrorClass error_class_of(int code) {
     case EBUSY:
     case ETXTBSY:
       return ErrorClass::Sharing;
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+      return ErrorClass::Shortage;
     default:
       return ErrorClass::Other;
   }
@@ -500,25 +506,36 @@ IoResult<Unit> write_all_to(int fd, std::span<const char> bytes, WhenFull when_f
   return Unit{};
 }
 
-IoResult<std::string> File::read_all() {
+IoResult<std::string> File::read_at_most(std::uint64_t limit) {
   std::string out;
-  auto info = this->info();
-  if (info && info->size > 0 && info->size < (std::uint64_t{1} << 34)) out.reserve(static_cast<std::size_t>(info->size));
-  char buf[65536];
-  for (;;) {
-    ssize_t n;
-    if (int e = injected(Op::Read); e >= 0) {
-      errno = e;
-      n = -1;
-    } else {
-      n = ::read(fd_, buf, sizeof buf);
+  try {
+    // Reserved up to the bound only: the size may lie (a growing file, /proc) or be huge.
+    if (auto info = this->info(); info && info->size > 0)
+      out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(info->size, limit)));
+    char buf[65536];
+    for (;;) {
+      // One byte past the bound tells a file of exactly `limit` bytes from a longer one.
+      const std::uint64_t left = limit - std::min<std::uint64_t>(limit, out.size());
+      const std::size_t want = left >= sizeof buf ? sizeof buf : static_cast<std::size_t>(left) + 1;
+      ssize_t n;
+      if (int e = injected(Op::Read); e >= 0) {
+        errno = e;
+        n = -1;
+      } else {
+        n = ::read(fd_, buf, want);
+      }
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return fail_errno();
+      }
+      if (n == 0) break;
+      out.append(buf, static_cast<std::size_t>(n));
+      if (out.size() > limit) return fail_code(EFBIG);
     }
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail_errno();
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
+  } catch (const std::bad_alloc&) {
+    return fail_code(ENOMEM);
+  } catch (const std::length_error&) {
+    return fail_code(ENOMEM);
   }
   return out;
 }
@@ -615,10 +632,18 @@ IoResult<File> open_regular_for_reading(const stdfs::path& path) {
   return finish_regular_open(fd, kNotRegularText);
 }
 
-IoResult<std::string> read_regular_file(const stdfs::path& path) {
+IoResult<std::string> read_regular_file(const stdfs::path& path, std::uint64_t limit) {
   auto file = open_regular_for_reading(path);
   if (!file) return fail(std::move(file).error());
-  return file->read_all();
+  return file->read_at_most(limit);
+}
+
+std::string byte_size_text(std::uint64_t bytes) {
+  constexpr std::uint64_t kKiB = 1024, kMiB = kKiB * 1024, kGiB = kMiB * 1024;
+  if (bytes > 0 && bytes % kGiB == 0) return std::to_string(bytes / kGiB) + " GiB";
+  if (bytes > 0 && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  if (bytes > 0 && bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
 IoResult<Unit> rename_over(const stdfs::path& from, const stdfs::path& to) {

@@ -56,7 +56,7 @@ TEST_P(Beneath, LinksAndWaysOutAreRefusedEverywhereBelowTheRoot) {
     auto file = top->open_regular(c.relative);
     if (c.error == 0) {
       ASSERT_TRUE(file) << c.relative << ": " << file.error().text();
-      EXPECT_EQ(*file->read_all(), "inside");
+      EXPECT_EQ(*file->read_at_most(64), "inside");
     } else {
       ASSERT_FALSE(file) << c.relative;
       EXPECT_EQ(file.error().code, c.error) << c.relative;
@@ -99,7 +99,7 @@ TEST_P(Beneath, FolderSwappedForALinkNeverLeadsOutside) {
   int outside_reads = 0;
   for (int i = 0; i < 4000; ++i) {
     if (auto file = top->open_regular("a/b/f.txt")) {
-      auto text = file->read_all();
+      auto text = file->read_at_most(64);
       if (text && *text == "outside") ++outside_reads;
     }
     if (auto file = top->open_file("a/b/w.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644)) (void)file->write_all(std::string_view("w"));

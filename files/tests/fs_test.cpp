@@ -35,6 +35,9 @@ TEST(FileLayer, SystemErrorTextAndClasses) {
       {EDQUOT, "Disk quota exceeded (os error 122)", ErrorClass::DiskFull},
       {EBUSY, "Device or resource busy (os error 16)", ErrorClass::Sharing},
       {ETXTBSY, "Text file busy (os error 26)", ErrorClass::Sharing},
+      {EMFILE, "Too many open files (os error 24)", ErrorClass::Shortage},
+      {ENFILE, "Too many open files in system (os error 23)", ErrorClass::Shortage},
+      {ENOMEM, "Cannot allocate memory (os error 12)", ErrorClass::Shortage},
       {EINVAL, "Invalid argument (os error 22)", ErrorClass::Other},
       {EIO, "Input/output error (os error 5)", ErrorClass::Other},
   };
@@ -175,15 +178,72 @@ TEST(FileLayer, ExclusiveCreateRefusesEveryTakenName) {
     }
   }
   EXPECT_FALSE(exists_nofollow(dir / "nowhere"));  // the dangling link was not followed
-  auto text = read_regular_file(dir / "file");
+  auto text = read_regular_file(dir / "file", 16);
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "x");
-  auto folder = read_regular_file(dir / "folder");
+  auto folder = read_regular_file(dir / "folder", 16);
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error().text(), "not a regular file");
-  auto missing = read_regular_file(dir / "missing");
+  auto missing = read_regular_file(dir / "missing", 16);
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().not_found());
+}
+
+// Every read names its bound: a file within it is read whole, one byte more is refused
+// after at most bound + 1 bytes, also when the file grows while it is read.
+TEST(FileLayer, ReadsStopAtTheirBound) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string contents;
+    std::uint64_t limit;
+    bool fits;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", 0, true},
+      {"exactly the bound", std::string(70000, 'a'), 70000, true},
+      {"one byte more", std::string(70001, 'a'), 70000, false},
+      {"a bound of zero", "x", 0, false},
+      {"far below the bound", "abc", 1 << 20, true},
+  };
+  for (const auto& c : cases) {
+    write_file(dir / "f", c.contents);
+    auto text = read_regular_file(dir / "f", c.limit);
+    if (c.fits) {
+      ASSERT_TRUE(text) << c.name << ": " << text.error().text();
+      EXPECT_EQ(*text, c.contents) << c.name;
+    } else {
+      ASSERT_FALSE(text) << c.name;
+      EXPECT_TRUE(is_too_large(text.error())) << c.name << ": " << text.error().text();
+    }
+  }
+  // A stream that never ends (as a file that keeps growing): read no further than the bound.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string chunk(4096, 'z');
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(::write(fds[1], chunk.data(), chunk.size()), 4096);
+  File stream(fds[0]);
+  auto text = stream.read_at_most(5000);
+  ASSERT_FALSE(text);
+  EXPECT_TRUE(is_too_large(text.error()));
+  char left[65536];
+  EXPECT_EQ(::read(fds[0], left, sizeof left), 8 * 4096 - 5001) << "bound + 1 bytes were taken, no more";
+  ::close(fds[1]);
+  // A failed read is the system's error, not the bound's.
+  fault::Guard guard;
+  write_file(dir / "f", "abc");
+  fault::fail_nth(fault::Op::Read, 1, EIO);
+  auto failed = read_regular_file(dir / "f", 10);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().code, EIO);
+}
+
+TEST(FileLayer, ByteSizesAreNamedAsLimits) {
+  const std::vector<std::pair<std::uint64_t, const char*>> cases = {
+      {67108864, "64 MiB"}, {2097152, "2 MiB"}, {65536, "64 KiB"}, {3221225472, "3 GiB"},
+      {1000, "1000 bytes"}, {1, "1 byte"},      {0, "0 bytes"},    {1048577, "1048577 bytes"},
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(byte_size_text(bytes), text) << bytes;
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "pv/shell/app.hpp"
 
+#include <cerrno>
+#include <new>
+
+#include "pv/files/fs.hpp"
+
 #include "core_plugins.hpp"
 #include "pv/shell/fatal.hpp"
 
@@ -116,6 +121,17 @@ std::string App::plugin_page_scripts() const {
 }
 
 void App::dispatch(CommandCall call, bool local_origin) {
+  auto responder = call.responder;
+  const std::string name = call.name;
+  // Memory that runs out inside a command ends that command, never the program.
+  try {
+    dispatch_checked(std::move(call), local_origin);
+  } catch (const std::bad_alloc&) {
+    if (!responder->answered()) responder->reject(name + " ran out of memory: " + files::system_error_text(ENOMEM));
+  }
+}
+
+void App::dispatch_checked(CommandCall call, bool local_origin) {
   auto responder = call.responder;
   constexpr std::string_view kPluginPrefix = "plugin:";
   if (std::string_view(call.name).substr(0, kPluginPrefix.size()) == kPluginPrefix) {

@@ -51,7 +51,9 @@ std::optional<fs::path> user_dir(const EnvLookup& env, const fs::path& home, con
   else
     config = home / ".config";
   // Read only when it is a regular file: a FIFO planted there would hold up the start.
-  auto text = pv::files::read_regular_file(config / "user-dirs.dirs");
+  // A few lines of assignments; a larger file is no list of folders and is not held.
+  constexpr std::uint64_t kMaxUserDirsBytes = 64 * 1024;
+  auto text = pv::files::read_regular_file(config / "user-dirs.dirs", kMaxUserDirsBytes);
   if (!text) return std::nullopt;
   std::istringstream in(*text);
   std::optional<fs::path> found;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <thread>
 #include <tuple>
 
@@ -14,6 +15,7 @@ using namespace pv::shell;
 struct EchoPlugin final : Plugin {
   std::string_view name() const override { return "echo"; }
   bool handle(std::string_view command, CommandCall& call) override {
+    if (command == "hoard") throw std::bad_alloc();
     if (command != "say") return false;
     call.responder->resolve_json("\"said\"");
     return true;
@@ -27,7 +29,8 @@ struct Harness {
   explicit Harness(AppBuilder builder) {
     ShellContext context;
     context.windows.push_back(WindowConfig{.label = "main", .url = "index.html"});
-    context.authority.allowed = {{"plugin:echo|say", {"main"}, {}, true, std::nullopt}};
+    context.authority.allowed = {{"plugin:echo|hoard", {"main"}, {}, true, std::nullopt},
+                                 {"plugin:echo|say", {"main"}, {}, true, std::nullopt}};
     auto owned = std::make_unique<headless::HeadlessBackend>();
     backend = owned.get();
     auto built = App::build(std::move(builder), std::move(context), std::move(owned));
@@ -82,6 +85,27 @@ TEST(App, RoutesProgramAndPluginCommands) {
   EXPECT_EQ(answers[4].json, "\"plugin:echo|shout not allowed on window \\\"main\\\"\"")
       << "no grant names it";
   EXPECT_EQ(answers[5].json, "\"Command plugin:nothing|x not found\"");
+}
+
+// Memory that runs out inside a command answers that command; the program goes on.
+TEST(App, AnAllocationFailureAnswersTheCommand) {
+  AppBuilder builder;
+  builder.invoke_handler([](CommandCall& call) -> bool {
+    if (call.name == "big_thing") throw std::bad_alloc();
+    if (call.name != "get_thing") return false;
+    call.responder->resolve_json("1");
+    return true;
+  });
+  builder.plugin(std::make_unique<EchoPlugin>());
+  Harness h(std::move(builder));
+  auto answers = h.call({{"main", "big_thing"}, {"main", "plugin:echo|hoard"}, {"main", "get_thing"}, {"main", "plugin:echo|say"}});
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_FALSE(answers[0].ok);
+  EXPECT_EQ(answers[0].json, "\"big_thing ran out of memory: Cannot allocate memory (os error 12)\"");
+  EXPECT_FALSE(answers[1].ok);
+  EXPECT_EQ(answers[1].json, "\"plugin:echo|hoard ran out of memory: Cannot allocate memory (os error 12)\"");
+  EXPECT_EQ(answers[2].json, "1");
+  EXPECT_EQ(answers[3].json, "\"said\"");
 }
 
 TEST(App, AnswersFromOtherThreadsAndSetupRunsAfterMainExists) {

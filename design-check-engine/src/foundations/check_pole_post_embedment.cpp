@@ -15,7 +15,9 @@ namespace pv::calc::foundations::pole_embedment {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kDepthCapFactor = 15.0;  // §1806.3.3: at most 15 times the tabulated value
+// The depth d counts at most 12 ft for computing lateral pressure (§1807.3.2.1), so S1 is read
+// at no more than 4 ft and S3 at no more than 12 ft; the 15-times cap of §1806.3.3 then never binds.
+constexpr double kPressureDepthLimitFt = 12.0;
 
 struct Refusal {
   std::string code, channel, message;
@@ -30,22 +32,18 @@ struct Depth {
   bool converged = false;
 };
 
-// The lateral bearing at depth z, psf, from the per-foot value.
-double bearing_at(double per_ft, double z, bool& capped) {
-  capped = z > kDepthCapFactor;
-  return per_ft * std::min(z, kDepthCapFactor);
-}
-
 // Required depth for a trial depth (the soil pressure depends on the depth itself).
 Depth required_for(const PoleEmbedmentParams& in, double per_ft, double trial) {
   Depth d;
+  d.capped = trial > kPressureDepthLimitFt;
+  const double pressure_d = std::min(trial, kPressureDepthLimitFt);
   if (in.constrained) {
-    d.pressure_depth = trial;
-    d.s_used = bearing_at(per_ft, trial, d.capped);
+    d.pressure_depth = pressure_d;
+    d.s_used = per_ft * pressure_d;
     d.depth = d.s_used > 0.0 ? std::sqrt(4.25 * in.p * in.h / (d.s_used * in.b)) : kInf;
   } else {
-    d.pressure_depth = trial / 3.0;
-    d.s_used = bearing_at(per_ft, trial / 3.0, d.capped);
+    d.pressure_depth = pressure_d / 3.0;
+    d.s_used = per_ft * d.pressure_depth;
     d.a = d.s_used > 0.0 ? 2.34 * in.p / (d.s_used * in.b) : kInf;
     d.depth = d.s_used > 0.0 ? 0.5 * d.a * (1.0 + std::sqrt(1.0 + 4.36 * in.h / d.a)) : kInf;
   }
@@ -68,7 +66,6 @@ Depth solve(const PoleEmbedmentParams& in, double per_ft) {
   }
   best = required_for(in, per_ft, hi);
   best.depth = hi;
-  best.pressure_depth = std::min(best.pressure_depth, kDepthCapFactor);
   const double residual = std::fabs(required_for(in, per_ft, hi).depth - hi);
   best.converged = std::isfinite(hi) && hi < 1e6 * 0.999 && residual <= 1e-6 * std::max(1.0, hi);
   return best;
@@ -164,7 +161,8 @@ Object check_pole_post_embedment(const PoleEmbedmentParams& in, const IbcEdition
                           "1/2 in. of motion at the ground surface under short-term lateral load.");
   }
   if (d.capped) {
-    limitations.push_back("Lateral bearing held at 15 times the tabulated value (" + ed.ref("§1806.3.3") + ").");
+    limitations.push_back("Lateral bearing taken with the embedment counted at 12 ft (" + ed.ref("§1807.3.2.1") +
+                          ": d not over 12 ft for computing lateral pressure).");
   }
   if (wants_vertical && !vertical_inputs) {
     limitations.push_back("Vertical bearing was not checked.");

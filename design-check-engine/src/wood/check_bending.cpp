@@ -14,44 +14,68 @@ namespace {
 constexpr double kKfBending = 2.54;
 constexpr double kPhiBending = 0.85;
 
-// Unbraced length of the compression edge, inches.
-double unbraced_length_in(const BendingParams& p) {
-  const double whole_in = (p.unbracedLengthFt && *p.unbracedLengthFt > 0.0) ? 12.0 * *p.unbracedLengthFt
-                                                                            : 12.0 * p.lengthFeet;
-  if (!p.bracing || p.bracing->kind == BracingKind::None) return whole_in;
-  if (p.bracing->kind == BracingKind::Full) return 0.0;
+// Unbraced length of the compression edge, inches. A length the record does not give is never
+// read as braced: `missing` then says which key the unbraced edge needed.
+struct UnbracedLength {
+  double in = 0.0;
+  std::optional<std::string> missing;  // why lu cannot be formed, naming the keys it needs
+};
+
+UnbracedLength unbraced_length_in(const BendingParams& p) {
+  // The whole member: the unbraced length when given, else the member length.
+  auto whole = [&](std::string_view why) -> UnbracedLength {
+    if (p.unbracedLengthFt && *p.unbracedLengthFt > 0.0) return {12.0 * *p.unbracedLengthFt, {}};
+    if (p.lengthFeet > 0.0) return {12.0 * p.lengthFeet, {}};
+    return {0.0, std::string(why) + ", but neither `lengthFeet` nor `unbracedLengthFt` is given"};
+  };
+  // A span entry that leaves its compression edge free spans the member length.
+  auto member = [&](std::string_view why) -> UnbracedLength {
+    if (p.lengthFeet > 0.0) return {12.0 * p.lengthFeet, {}};
+    return {0.0, std::string(why) + ", but `lengthFeet` is not given"};
+  };
+  if (!p.bracing) return whole("The compression edge is unbraced (`bracing` left out)");
+  if (p.bracing->kind == BracingKind::None) return whole("The compression edge is unbraced (`bracing` \"None\")");
+  if (p.bracing->kind == BracingKind::Full) return {};
 
   const bool top_in_compression =
       p.momentSign && (*p.momentSign == MomentSign::Negative || *p.momentSign == MomentSign::Mixed);
   const bool bottom_in_compression =
       p.momentSign && (*p.momentSign == MomentSign::Positive || *p.momentSign == MomentSign::Mixed);
 
+  constexpr std::string_view kFreeEdge = "A span's compression edge is unbraced (`bracing.per_span`)";
   double longest_ft = 0.0;
   for (const WoodSpanBracing& s : p.bracing->per_span) {
-    double ft = 0.0;
+    bool free_edge = false;
     switch (s.kind) {
-      case SpanBracingKind::FullyBraced: ft = 0.0; break;
-      case SpanBracingKind::FullyUnbraced: ft = p.lengthFeet; break;
-      case SpanBracingKind::LengthFt: ft = s.lengthFt; break;
+      case SpanBracingKind::FullyBraced: break;
+      case SpanBracingKind::FullyUnbraced: free_edge = true; break;
+      case SpanBracingKind::LengthFt: longest_ft = std::max(longest_ft, s.lengthFt); break;
       // A braced top flange leaves the bottom edge free where it is in compression.
-      case SpanBracingKind::TopFlangeBraced: ft = top_in_compression ? p.lengthFeet : 0.0; break;
-      case SpanBracingKind::BottomFlangeBraced: ft = bottom_in_compression ? p.lengthFeet : 0.0; break;
+      case SpanBracingKind::TopFlangeBraced: free_edge = top_in_compression; break;
+      case SpanBracingKind::BottomFlangeBraced: free_edge = bottom_in_compression; break;
     }
-    longest_ft = std::max(longest_ft, ft);
+    if (!free_edge) continue;
+    const UnbracedLength span = member(kFreeEdge);
+    if (span.missing) return span;
+    longest_ft = std::max(longest_ft, span.in / 12.0);
   }
-  if (longest_ft > 0.0) return 12.0 * longest_ft;
+  if (longest_ft > 0.0) return {12.0 * longest_ft, {}};
 
   // Span entries that all brace the compression edge leave nothing unbraced; only without any
   // span entry does a missing all-spans rule fall back to the whole length.
-  if (!p.bracing->all_spans) return p.bracing->per_span.empty() ? whole_in : 0.0;
+  constexpr std::string_view kNoRule = "The compression edge is unbraced (`bracing` \"Detailed\" without a span entry)";
+  if (!p.bracing->all_spans) return p.bracing->per_span.empty() ? whole(kNoRule) : UnbracedLength{};
   const WoodAllSpans& all = *p.bracing->all_spans;
+  constexpr std::string_view kAllFree = "The compression edge is unbraced (`bracing.all_spans`)";
   switch (all.kind) {
-    case AllSpansKind::FullyBraced: return 0.0;
-    case AllSpansKind::TopFlangeBraced: return top_in_compression ? 12.0 * p.lengthFeet : 0.0;
-    case AllSpansKind::BottomFlangeBraced: return bottom_in_compression ? 12.0 * p.lengthFeet : 0.0;
-    case AllSpansKind::LengthFt: return all.lengthFt > 0.0 ? 12.0 * all.lengthFt : whole_in;
+    case AllSpansKind::FullyBraced: return {};
+    case AllSpansKind::TopFlangeBraced: return top_in_compression ? member(kAllFree) : UnbracedLength{};
+    case AllSpansKind::BottomFlangeBraced: return bottom_in_compression ? member(kAllFree) : UnbracedLength{};
+    case AllSpansKind::LengthFt:
+      return all.lengthFt > 0.0 ? UnbracedLength{12.0 * all.lengthFt, {}}
+                                : whole("The compression edge is unbraced (`bracing.all_spans` \"LengthFt\" 0)");
   }
-  return whole_in;
+  return whole(kNoRule);
 }
 
 // Glulam volume factor.
@@ -131,6 +155,7 @@ WoodResult check_bending(const BendingParams& p, const NdsEdition& ed) {
   guard_value(g, "emin", p.emin);
   if (p.eminY && is_glulam(p.memberType)) guard_value(g, "eminY", *p.eminY);  // only glulam reads it
   guard_factors(g, p.cd, p.overrides, ed);
+  guard_repetitive(g, p.overrides, p.memberType, p.sizeClass, p.b, p.d, ed);
   guard_section(g, p.b, p.d, p.sx, 0.0);
   if (!g.ok()) return not_made(ed, p, Status::NotApplicable, ed.ref("§3.3"), g.why());
   const std::optional<double> cf = bending_size_factor(p);
@@ -153,9 +178,17 @@ WoodResult check_bending(const BendingParams& p, const NdsEdition& ed) {
   const double ci_e = factor_or(o, &WoodOverrides::ciE, k.Ci);
   k.CD = factor_or(o, &WoodOverrides::cdOverride, p.cd);
 
-  k.lu_in = unbraced_length_in(p);
+  const UnbracedLength lu = unbraced_length_in(p);
+  k.lu_in = lu.in;
   const bool glulam = is_glulam(p.memberType);
   const bool sawn = is_sawn(p.memberType);
+  // Only a member that can buckle laterally needs lu; CL = 1 would pass one that does.
+  const bool can_buckle = p.d > p.b && !(sawn && p.d / p.b <= 2.0);
+  if (lu.missing && can_buckle) {
+    return not_made(ed, p, Status::NotApplicable, ed.ref("§3.3.3"),
+                    *lu.missing + ". With d > b the beam needs the beam stability factor CL (" + ed.ref("§3.3.3") +
+                        "), formed on the unbraced length lu, so the check is not made.");
+  }
 
   const bool usable_eminy = p.eminY && std::isfinite(*p.eminY) && *p.eminY > 0.0;
   if (usable_eminy && glulam) {
@@ -205,7 +238,7 @@ WoodResult check_bending(const BendingParams& p, const NdsEdition& ed) {
 
   std::string note;
   k.CL = 1.0;
-  const bool needs_stability = p.d > p.b && k.lu_in > 0.0 && fb_for_stability > 0.0 && !(sawn && p.d / p.b <= 2.0);
+  const bool needs_stability = can_buckle && k.lu_in > 0.0 && fb_for_stability > 0.0;
   // Without Emin' the stability factor cannot be formed; CL = 1 would pass a beam that buckles.
   if (needs_stability && !(k.Emin_prime > 0.0)) {
     return not_made(ed, p, Status::NotApplicable, ed.ref("§3.3.3"),

@@ -55,6 +55,7 @@ WoodResult check_bending_y(const ColumnBendingParams& p, const NdsEdition& ed) {
   guard_value(g, "fb", p.fb);
   guard_value(g, "fby", p.fby);
   guard_factors(g, p.cd, p.overrides, ed);
+  guard_repetitive(g, p.overrides, p.memberType, p.sizeClass, p.b, p.d, ed);
   guard_section(g, p.b, p.d, p.sx, 0.0);
   if (!g.ok()) return not_made(g.why());
   const std::optional<double> cf = weak_axis_size_factor(p);

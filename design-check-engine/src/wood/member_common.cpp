@@ -1,5 +1,6 @@
 #include "wood/member_common.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/number_text.hpp"
@@ -155,6 +156,36 @@ Guard& guard_factors(Guard& g, double cd, const std::optional<WoodOverrides>& o,
   g.factor(key("cf"), o->cf, kSizeFactor);
   if (o->cvScl && *o->cvScl > 0.0) g.factor(key("cvScl"), *o->cvScl, kCompositeVolume);
   return g;
+}
+
+Guard& guard_repetitive(Guard& g, const std::optional<WoodOverrides>& o, std::string_view member_type,
+                        const std::optional<std::string>& size_class, double b, double d, const NdsEdition& ed) {
+  if (!o || !o->cr) return g;
+  const double cr = *o->cr;
+  const std::string_view key = "overrides.cr";
+  // A size class refines "DIM": beams and stringers, posts and timbers are timbers.
+  const bool dim = equals_ignore_case(member_type, "DIM");
+  auto sized = [&](std::string_view c) { return dim && size_class && equals_ignore_case(*size_class, c); };
+  const bool scl = equals_ignore_case(member_type, "SCL") || sized("SCL");
+  const bool glulam = is_glulam(member_type) || sized("GLB");
+  const bool timber = equals_ignore_case(member_type, "TIMBER") || sized("BS") || sized("PT") || sized("TIMBER");
+  if (scl) return g.factor(key, cr, kRepetitiveScl, ed.ref("§8.3.7"));
+  const std::string where = " Cr is for dimension lumber 2 to 4 in thick (" + ed.ref("§4.3.9") +
+                            ") and structural composite lumber (" + ed.ref("§8.3.7") + ").";
+  // A factor of 1 is no factor at all.
+  if (cr == 1.0) return g;
+  auto refuse = [&](const std::string& member) -> Guard& {
+    return g.require(false, "`" + std::string(key) + "` = " + shortest_decimal(cr) + " is given, but " + member +
+                                " takes no repetitive-member factor." + where);
+  };
+  if (glulam) return refuse("glulam (" + ed.ref("Table 5.3.1") + ")");
+  if (timber) return refuse("a timber");
+  if (!dim) return g;  // an unknown member type is refused by its own guard
+  const double thickness = std::min(b, d);
+  if (thickness > kRepetitiveThickestIn) {
+    return refuse("lumber " + shortest_decimal(thickness) + " in thick");
+  }
+  return g.factor(key, cr, kRepetitive, ed.ref("§4.3.9"));
 }
 
 Guard& guard_section(Guard& g, double b, double d, double sx, double area) {

@@ -43,6 +43,11 @@ Guard& guard_value(Guard& g, std::string_view key, double x);
 // `prefix` names where the factors sit in the record ("overrides.", or "" for the record's own keys).
 Guard& guard_factors(Guard& g, double cd, const std::optional<WoodOverrides>& o, const NdsEdition& ed,
                      std::string_view prefix = "overrides.");
+// The repetitive-member factor where the member has one: dimension lumber 2 to 4 in thick up
+// to 1.15 (§4.3.9), structural composite lumber up to 1.04 (§8.3.7). Glulam and timbers have
+// none, so a `cr` other than 1 given for them is refused with the provision.
+Guard& guard_repetitive(Guard& g, const std::optional<WoodOverrides>& o, std::string_view member_type,
+                        const std::optional<std::string>& size_class, double b, double d, const NdsEdition& ed);
 // No section modulus above that of the b × d rectangle holding the section, and no area above
 // b d: b and d swapped, or a property of another member.
 Guard& guard_section(Guard& g, double b, double d, double sx, double area);

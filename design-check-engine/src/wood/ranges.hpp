@@ -43,7 +43,10 @@ inline constexpr std::array<KeyRange, 9> kWoodRanges{{
 inline constexpr Bounds kLoadDuration{0.9, false, 2.0, false};
 inline constexpr Bounds kTimeEffect{0.0, true, 1.25, false};
 inline constexpr Bounds kReduction{0.0, false, 1.0, false};          // CM, Ct, Ci, Cvr: [0, 1]
-inline constexpr Bounds kRepetitive{0.0, false, 1.15, false};        // Cr
+inline constexpr Bounds kRepetitive{0.0, false, 1.15, false};        // Cr, dimension lumber
+inline constexpr Bounds kRepetitiveScl{0.0, false, 1.04, false};     // Cr, composite lumber
+// Dimension lumber takes Cr up to this thickness (2 to 4 in nominal; 4 in holds a full-sawn 4x).
+inline constexpr double kRepetitiveThickestIn = 4.0;
 inline constexpr Bounds kFlatUse{0.0, false, 1.3, false};            // Cfu
 inline constexpr Bounds kSizeFactor{0.0, false, 1.5, false};         // CF
 inline constexpr Bounds kCompositeVolume{0.0, true, 1.5, false};     // CV of composite lumber

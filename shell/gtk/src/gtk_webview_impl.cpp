@@ -202,9 +202,12 @@ void GtkWebviewImpl::on_process_terminated(WebKitWebView*, WebKitWebProcessTermi
     log_error(kLogTarget, "the web process of webview `" + self->label_ + "` ended: " + termination_text(reason));
     self->end_drag();
     if (!self->reload_budget_.allow(ReloadBudget::Clock::now())) {
-      if (!std::exchange(self->reload_stop_logged_, true))
+      if (!std::exchange(self->reload_stop_logged_, true)) {
         log_error(kLogTarget, "the web process of webview `" + self->label_ +
                                   "` ended more than three times within a minute; its page is not loaded again");
+        // Whoever waits on the page (the automation host) learns that it will not come back.
+        self->app_.emit_page_load(*self, PageLoadEvent::Abandoned);
+      }
       return;
     }
     // Loaded again from the main loop, outside WebKit's own signal emission.

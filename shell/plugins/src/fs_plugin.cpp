@@ -220,6 +220,18 @@ files::IoResult<files::Unit> make_folders(const Place& place) {
   return files::Unit{};
 }
 
+// How each command's failures begin, followed by the path and the system's text.
+std::string failure_phrase(std::string_view command) {
+  if (command == "read_text_file") return "failed to read";
+  if (command == "write_text_file" || command == "write_file") return "failed to write";
+  if (command == "open") return "failed to open";
+  if (command == "mkdir") return "failed to create folder";
+  if (command == "remove") return "failed to remove";
+  if (command == "read_dir") return "failed to read folder";
+  if (command == "stat") return "failed to read the details of";
+  return "failed to check";
+}
+
 double millis(const struct timespec& t) {
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec / 1000000);
 }
@@ -242,8 +254,10 @@ struct FsPlugin::OpenFiles {
   std::uint32_t next = 1;
 };
 
-FsPlugin::FsPlugin(FolderSource folders)
-    : scope_(std::make_shared<FsScope>(std::move(folders))), open_files_(std::make_unique<OpenFiles>()) {}
+FsPlugin::FsPlugin(FolderSource folders, std::uint64_t max_read_bytes)
+    : scope_(std::make_shared<FsScope>(std::move(folders))),
+      open_files_(std::make_unique<OpenFiles>()),
+      max_read_bytes_(max_read_bytes) {}
 FsPlugin::~FsPlugin() = default;
 
 pv::value::Result<void> FsPlugin::initialize(App& app) {
@@ -288,17 +302,26 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
     call.responder->reject("path must be absolute: " + given);
     return true;
   }
+  // Descriptors or memory that ran short are answered as what they are: the path may
+  // well be allowed, so "forbidden" would send the user after the wrong cause.
+  const auto short_of = [&](const files::IoError& e) {
+    call.responder->reject(failure_phrase(command) + " " + given + ": " + system_error(e));
+    return true;
+  };
   // Removing acts on the entry itself: a link is judged and removed where it lies,
   // never through to its target.
   std::optional<stdfs::path> canonical;
   const auto leaf = requested.filename();
-  if (command == "remove" && !leaf.empty() && leaf != "." && leaf != "..") {
-    if (auto parent = canonical_for_scope(requested.parent_path())) canonical = *parent / leaf;
-  } else {
-    canonical = canonical_for_scope(requested);
-  }
+  const bool on_entry = command == "remove" && !leaf.empty() && leaf != "." && leaf != "..";
+  auto resolved = resolve_for_scope(on_entry ? requested.parent_path() : requested);
+  if (!resolved && resolved.error().shortage()) return short_of(resolved.error());
+  if (resolved) canonical = on_entry ? *resolved / leaf : *resolved;
   std::optional<stdfs::path> root;
-  if (canonical) root = scope_->allowing_root(*canonical, call.scopes.command, call.scopes.global);
+  if (canonical) {
+    auto checked = scope_->check(*canonical, call.scopes.command, call.scopes.global);
+    if (!checked) return short_of(checked.error());
+    root = std::move(checked).value();
+  }
   const auto forbid = [&] {
     call.responder->reject("forbidden path: " + given);
     return true;
@@ -329,7 +352,12 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
     }
     const int flags = ::fcntl(file->fd(), F_GETFL);
     if (flags >= 0) ::fcntl(file->fd(), F_SETFL, flags & ~O_NONBLOCK);
-    auto text = file->read_all();
+    auto text = file->read_at_most(max_read_bytes_);
+    if (!text && files::is_too_large(text.error())) {
+      call.responder->reject(files::lossy_utf8(requested.filename().native()) + " is larger than " +
+                             files::byte_size_text(max_read_bytes_) + "; Plovencade cannot open it.");
+      return true;
+    }
     if (!text) {
       call.responder->reject("failed to read " + given + ": " + system_error(text.error()));
       return true;
@@ -340,7 +368,7 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
       call.responder->reject("failed to read " + given + ": " + std::string(kNotUtf8Text));
       return true;
     }
-    call.responder->resolve_json(detail::dump_lossy(nlohmann::json(*text)));
+    call.responder->resolve_json(detail::dump_lossy(nlohmann::json(std::move(*text))));
   } else if (command == "write_text_file" || command == "write_file") {
     bool append = false;
     std::vector<std::uint8_t> bytes;
@@ -423,8 +451,10 @@ bool FsPlugin::handle(std::string_view command, CommandCall& call) {
   } else if (command == "exists") {
     auto parent = place.parent();
     if (!parent && refused(parent.error())) return forbid();
-    const bool found = parent && parent->entry_info(place.leaf()).ok();
-    call.responder->resolve_json(found ? "true" : "false");
+    if (!parent && parent.error().shortage()) return short_of(parent.error());
+    auto entry = parent ? parent->entry_info(place.leaf()) : files::IoResult<files::FileInfo>(files::fail(parent.error()));
+    if (!entry && entry.error().shortage()) return short_of(entry.error());
+    call.responder->resolve_json(entry ? "true" : "false");
   } else if (command == "remove") {
     auto args = detail::read_args(call, command, kRecursiveArgs);
     if (!args) return refused_args(args.error());

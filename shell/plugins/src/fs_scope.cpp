@@ -1,14 +1,19 @@
 #include <algorithm>
+#include <cerrno>
 
 #include "pv/files/fs.hpp"
 #include "pv/shell/plugins/fs.hpp"
 
 namespace pv::shell::plugins {
 
-std::optional<stdfs::path> canonical_for_scope(const stdfs::path& path) {
-  if (!path.is_absolute()) return std::nullopt;
+files::IoResult<stdfs::path> resolve_for_scope(const stdfs::path& path) {
+  if (!path.is_absolute()) return files::fail(files::IoError::from_errno(EINVAL));
   // One walk, component by component: the time grows with the path's length however deep.
-  auto resolved = files::canonical_with_missing_tail(path);
+  return files::canonical_with_missing_tail(path);
+}
+
+std::optional<stdfs::path> canonical_for_scope(const stdfs::path& path) {
+  auto resolved = resolve_for_scope(path);
   if (!resolved) return std::nullopt;
   return std::move(resolved).value();
 }
@@ -25,6 +30,13 @@ bool lies_below(const stdfs::path& path, const stdfs::path& folder) {
 }
 
 std::optional<ResolvedPattern> resolve_path_pattern(std::string_view pattern, const KnownFolders& folders) {
+  auto resolved = resolve_path_pattern_checked(pattern, folders);
+  if (!resolved) return std::nullopt;
+  return std::move(resolved).value();
+}
+
+files::IoResult<std::optional<ResolvedPattern>> resolve_path_pattern_checked(std::string_view pattern,
+                                                                             const KnownFolders& folders) {
   ResolvedPattern out;
   std::string text(pattern);
   constexpr std::string_view kTree = "/**";
@@ -36,19 +48,20 @@ std::optional<ResolvedPattern> resolve_path_pattern(std::string_view pattern, co
   if (!text.empty() && text[0] == '$') {
     const auto slash = text.find('/');
     auto folder = resolve_folder_variable(folders, std::string_view(text).substr(0, slash));
-    if (!folder) return std::nullopt;
+    if (!folder) return std::optional<ResolvedPattern>();
     literal = *folder;
     if (slash != std::string::npos) literal /= text.substr(slash + 1);
   } else {
     literal = text;
   }
-  auto base = canonical_for_scope(literal);
-  if (!base) return std::nullopt;
+  auto base = resolve_for_scope(literal);
+  if (!base && base.error().shortage()) return files::fail(base.error());
+  if (!base) return std::optional<ResolvedPattern>();
   // No grant covers the home folder: a known folder that has become a link to it (or
   // to one of its ancestors) grants nothing.
-  if (folders.home && resolves_to_home_or_ancestor(*base, *folders.home)) return std::nullopt;
+  if (folders.home && resolves_to_home_or_ancestor(*base, *folders.home)) return std::optional<ResolvedPattern>();
   out.base = *base;
-  return out;
+  return std::optional<ResolvedPattern>(std::move(out));
 }
 
 FsScope::FsScope(FolderSource folders) : folders_(std::move(folders)) {}
@@ -109,25 +122,39 @@ std::optional<stdfs::path> FsScope::granted_root(const stdfs::path& canonical) c
 
 bool FsScope::granted(const stdfs::path& canonical) const { return granted_root(canonical).has_value(); }
 
-std::optional<stdfs::path> FsScope::scope_root(const CommandScope& scope, const stdfs::path& canonical,
-                                               bool deny) const {
+files::IoResult<std::optional<stdfs::path>> FsScope::scope_root(const CommandScope& scope,
+                                                                const stdfs::path& canonical, bool deny) const {
   const auto& entries = deny ? scope.deny : scope.allow;
+  std::optional<files::IoError> short_of;
   for (const auto& entry : entries) {
     if (entry.key != "path") continue;
-    auto resolved = resolve_path_pattern(entry.pattern, folders_());
-    if (!resolved) continue;  // the folder does not exist here: the entry grants nothing
-    if (resolved->recursive ? lies_below(canonical, resolved->base) : canonical == resolved->base)
-      return resolved->recursive ? resolved->base : resolved->base.parent_path();
+    auto resolved = resolve_path_pattern_checked(entry.pattern, folders_());
+    if (!resolved) {
+      short_of = resolved.error();  // a later entry may still decide
+      continue;
+    }
+    if (!*resolved) continue;  // the folder does not exist here: the entry grants nothing
+    const auto& base = (*resolved)->base;
+    if ((*resolved)->recursive ? lies_below(canonical, base) : canonical == base)
+      return std::optional<stdfs::path>((*resolved)->recursive ? base : base.parent_path());
   }
-  return std::nullopt;
+  if (short_of) return files::fail(*short_of);
+  return std::optional<stdfs::path>();
 }
 
 bool FsScope::scope_matches(const CommandScope& scope, const stdfs::path& canonical, bool deny) const {
-  return scope_root(scope, canonical, deny).has_value();
+  auto root = scope_root(scope, canonical, deny);
+  return root && root->has_value();
 }
 
 bool FsScope::is_allowed(const stdfs::path& path) const {
   auto canonical = canonical_for_scope(path);
+  return canonical && granted(*canonical);
+}
+
+files::IoResult<bool> FsScope::allows_checked(const stdfs::path& path) const {
+  auto canonical = resolve_for_scope(path);
+  if (!canonical && canonical.error().shortage()) return files::fail(canonical.error());
   return canonical && granted(*canonical);
 }
 
@@ -137,17 +164,36 @@ std::optional<stdfs::path> FsScope::root_for(const stdfs::path& path) const {
   return granted_root(*canonical);
 }
 
+files::IoResult<std::optional<stdfs::path>> FsScope::check(const stdfs::path& canonical, const CommandScope* command,
+                                                            const CommandScope* global) const {
+  using Root = std::optional<stdfs::path>;
+  // A deny entry that could not be resolved may be the one that matches: no answer then.
+  for (const auto* scope : {command, global}) {
+    if (!scope) continue;
+    auto denied = scope_root(*scope, canonical, true);
+    if (!denied) return files::fail(denied.error());
+    if (*denied) return Root();
+  }
+  if (auto root = granted_root(canonical)) return Root(std::move(root));
+  std::optional<files::IoError> short_of;
+  for (const auto* scope : {command, global}) {
+    if (!scope) continue;
+    auto root = scope_root(*scope, canonical, false);
+    if (!root) {
+      short_of = root.error();
+      continue;
+    }
+    if (*root) return std::move(root).value();
+  }
+  if (short_of) return files::fail(*short_of);
+  return Root();
+}
+
 std::optional<stdfs::path> FsScope::allowing_root(const stdfs::path& canonical, const CommandScope* command,
                                                   const CommandScope* global) const {
-  if ((command && scope_matches(*command, canonical, true)) ||
-      (global && scope_matches(*global, canonical, true)))
-    return std::nullopt;
-  if (auto root = granted_root(canonical)) return root;
-  if (command) {
-    if (auto root = scope_root(*command, canonical, false)) return root;
-  }
-  if (global) return scope_root(*global, canonical, false);
-  return std::nullopt;
+  auto root = check(canonical, command, global);
+  if (!root) return std::nullopt;
+  return std::move(root).value();
 }
 
 bool FsScope::allows(const stdfs::path& canonical, const CommandScope* command,

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "pv/files/fault.hpp"
+
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -84,12 +88,13 @@ class FsScopes : public ::testing::Test {
     folders.app_log = home / ".local/share/com.plovencade.desktop/logs";
 
     AppBuilder builder;
-    auto plugin = std::make_unique<FsPlugin>([this]() -> const KnownFolders& { return folders; });
+    auto plugin = std::make_unique<FsPlugin>([this]() -> const KnownFolders& { return folders; }, kReadBound);
     scope = plugin->scope();
     builder.plugin(std::move(plugin));
     harness = std::make_unique<AppHarness>(std::move(builder), file_authority());
   }
 
+  static constexpr std::uint64_t kReadBound = 4096;
   TempDir tmp;
   fs::path home, docs, data, outside;
   KnownFolders folders;
@@ -498,6 +503,56 @@ TEST_F(FsScopes, ReadDirListsEntries) {
   EXPECT_TRUE(by_name.at("plan.txt")["isFile"].get<bool>());
   EXPECT_FALSE(by_name.at("plan.txt")["isSymlink"].get<bool>());
   EXPECT_EQ(by_name.size(), 3u);
+}
+
+// read_text_file holds at most its bound: a larger file is answered by its name and the
+// limit, and the next read is answered as before.
+TEST_F(FsScopes, ReadsAreBoundedAndTheLimitIsNamed) {
+  write(docs / "exact.pvd", std::string(kReadBound, 'a'));
+  write(docs / "house.pvd", std::string(kReadBound + 1, 'a'));
+  const std::vector<Case> cases = {
+      {"exactly the bound", "read_text_file", {{"path", (docs / "exact.pvd").string()}}, "main", true,
+       std::string(kReadBound, 'a')},
+      {"one byte more", "read_text_file", {{"path", (docs / "house.pvd").string()}}, "main", false,
+       "house.pvd is larger than 4 KiB; Plovencade cannot open it."},
+      {"the next read", "read_text_file", {{"path", (docs / "plan.txt").string()}}, "main", true, "inside"},
+  };
+  for (const auto& c : cases) {
+    auto reply = harness->call("plugin:fs|" + c.command, c.args, c.window);
+    EXPECT_EQ(reply.ok, c.ok) << c.name;
+    EXPECT_EQ(reply.text(), c.answer) << c.name;
+  }
+}
+
+// Descriptors that ran out while a path or a scope entry's folder was resolved: the
+// answer is the system's, never "forbidden path", whichever resolution ran short.
+TEST_F(FsScopes, AShortageIsNeverAForbiddenPath) {
+  const std::string plan = (docs / "plan.txt").string();
+  const std::string made = (docs / "made").string();
+  const std::vector<std::pair<std::string, nlohmann::json>> calls = {
+      {"read_text_file", {{"path", plan}}},
+      {"write_text_file", {{"path", plan}, {"data", "x"}}},
+      {"open", {{"path", plan}}},
+      {"mkdir", {{"path", made}}},
+      {"exists", {{"path", plan}}},
+      {"read_dir", {{"path", docs.string()}}},
+      {"stat", {{"path", plan}}},
+      {"remove", {{"path", made}}},
+  };
+  for (const auto& [command, args] : calls) {
+    // The first resolution is the path's own; the second, the Documents entry of the scope.
+    for (std::uint64_t nth : {std::uint64_t{1}, std::uint64_t{2}}) {
+      for (int code : {EMFILE, ENFILE, ENOMEM}) {
+        files::fault::Guard guard;
+        files::fault::fail_nth(files::fault::Op::Canonical, nth, code);
+        auto reply = harness->call("plugin:fs|" + command, args);
+        EXPECT_FALSE(reply.ok) << command << " " << nth;
+        EXPECT_NE(reply.text().find(std::strerror(code)), std::string::npos) << command << " " << nth << ": " << reply.text();
+        EXPECT_EQ(reply.text().find("forbidden"), std::string::npos) << command << " " << nth << ": " << reply.text();
+      }
+    }
+  }
+  EXPECT_EQ(harness->call("plugin:fs|read_text_file", {{"path", plan}}).text(), "inside") << "and then answered as before";
 }
 
 // A FIFO (or socket) in the scope is refused at once by every command that would open

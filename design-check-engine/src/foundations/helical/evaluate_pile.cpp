@@ -21,6 +21,8 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr const char* kIbcRef = "IBC §1810.3.3.1.9";
 constexpr const char* kBucklingRef = "AISC 360-16 §E3";
+constexpr const char* kIbcAllowableRef = "IBC §1810.3.3.1.9: the allowable axial load is half the ultimate";
+constexpr Bounds kIbcSafetyFactor{2.0, false, 1e300, false};
 
 struct Refusals {
   std::vector<Object> list;
@@ -81,9 +83,10 @@ Object evaluate_pile(const HelicalPileInput& in) {
   if (!(fs > 0.0) || !(fs_mech > 0.0)) {
     refusals.add("safety-factor", "The safety factors fs and fsMechanical must be greater than 0.");
   } else {
-    // A safety factor below 1 (its reciprocal typed) would allow more than the ultimate load.
+    // The allowable axial load is half the least ultimate capacity, soil and shaft alike: a
+    // smaller factor (or its reciprocal typed) would allow more than the code does.
     Guard g("");
-    g.factor("fs", fs, kAtLeastOne).factor("fsMechanical", fs_mech, kAtLeastOne);
+    g.factor("fs", fs, kIbcSafetyFactor, kIbcAllowableRef).factor("fsMechanical", fs_mech, kIbcSafetyFactor, kIbcAllowableRef);
     if (!g.ok()) refusals.add("safety-factor", g.why());
   }
   if (finite) {
@@ -94,8 +97,15 @@ Object evaluate_pile(const HelicalPileInput& in) {
     if (!g.ok()) refusals.add("out-of-range", g.why());
   }
   const bool round = p.shaftShape == ShaftShape::Round;
-  if (!(p.shaftOuterIn > 0.0) || p.shaftWallIn < 0.0 || (round && p.shaftWallIn > 0.0 && 2.0 * p.shaftWallIn > p.shaftOuterIn))
+  if (!(p.shaftOuterIn > 0.0) || p.shaftWallIn < 0.0 || (p.shaftWallIn > 0.0 && 2.0 * p.shaftWallIn > p.shaftOuterIn))
     refusals.add("shaft-geometry", "The shaft needs an outside size greater than 0 and a wall between 0 and half of it.");
+  for (std::size_t i = 0; i < p.plates.size(); ++i) {
+    // A negative diameter squares to a real plate and a negative depth sorts above grade.
+    if (p.plates[i].diameterIn < 0.0 || p.plates[i].depthFt < 0.0) {
+      refusals.add("negative-input", "Plate " + std::to_string(i + 1) + ": diameterIn and depthFt must not be negative.");
+      break;
+    }
+  }
   if (p.shaftFyPsi < 0.0 || p.shaftEPsi < 0.0 || p.mechanicalCompressionLb < 0.0 || p.mechanicalTensionLb < 0.0 ||
       in.unbracedLengthFt < 0.0 || in.bucklingKFactor < 0.0)
     refusals.add("negative-input", "Strengths, stiffness, lengths and the K factor must not be negative.");
@@ -115,8 +125,10 @@ Object evaluate_pile(const HelicalPileInput& in) {
     inertia = kPi * (D * D * D * D - di * di * di * di) / 64.0;
     cut = kPi * D * D / 4.0;
   } else {
-    area = D * D;
-    inertia = D * D * D * D / 12.0;
+    // A square tube counts its wall only (corner radii left out, which overstates A a little).
+    const double bi = p.shaftWallIn > 0.0 ? std::max(0.0, D - 2.0 * p.shaftWallIn) : 0.0;
+    area = D * D - bi * bi;
+    inertia = (D * D * D * D - bi * bi * bi * bi) / 12.0;
     cut = D * D;
   }
   const double r = area > 0.0 ? std::sqrt(inertia / area) : 0.0;

@@ -91,6 +91,7 @@ CommandText automation_host_register(const Caller& caller, AutomationState& stat
   ++core.generation;
   core.registrationId = core.launchId + ":" + std::to_string(core.generation);
   core.acceptedRequests = 0;
+  core.hostGone = false;
   deliver_outbound(*transport, std::move(batch));  // the retire goes to the previous host's channel
   if (core.closed) return fail(code::kTransportLost);
   transport->hostChannel = std::move(channel);

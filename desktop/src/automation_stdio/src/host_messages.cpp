@@ -185,4 +185,15 @@ void notify_lifecycle(AutomationState& state, std::string_view event) {
   transport->hostChannel.reset();
 }
 
+void notify_host_gone(AutomationState& state) {
+  auto transport = state.lock();
+  if (transport.poisoned()) return;
+  TransportCore& core = transport->core;
+  if (!core.active() || core.hostGone) return;
+  core.hostGone = true;
+  Batch batch = detach(core, code::kHostGone, false);
+  deliver_outbound(*transport, std::move(batch));
+  transport->hostChannel.reset();
+}
+
 }  // namespace pv::automation

@@ -118,6 +118,10 @@ Batch accept_request_line(TransportCore& core, std::string_view line) {
     refuse(batch, id, ResponseStatus::Refused, code::kInvalidRevision, message::kInvalidEnvelope);
     return batch;
   }
+  if (core.hostGone) {
+    refuse(batch, id, ResponseStatus::Refused, code::kHostGone, message::kHostGone);
+    return batch;
+  }
   const std::uint64_t outstanding_limit =
       saturating_add(core.limits.maxQueuedRequests, core.limits.maxPendingRequests);
   std::uint64_t outstanding = core.inFlight ? core.inFlight->copies : 0;

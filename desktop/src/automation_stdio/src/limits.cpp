@@ -91,4 +91,21 @@ AutomationLimits load_automation_limits() {
   return std::move(r.limits);
 }
 
+std::optional<std::uint64_t> read_max_project_file_bytes(std::string_view document) {
+  auto doc = nlohmann::json::parse(document.begin(), document.end(), nullptr, false, false);
+  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  auto it = doc.find("maxProjectFileBytes");
+  if (it == doc.end() || !it->is_number_unsigned() || it->get<std::uint64_t>() == 0) return std::nullopt;
+  return it->get<std::uint64_t>();
+}
+
+std::uint64_t max_project_file_bytes() {
+  static const std::uint64_t bytes = [] {
+    auto read = read_max_project_file_bytes(kLimitsDocument);
+    if (!read) pv::shell::fatal_stop(kLimitsParseMessage, "`maxProjectFileBytes` must be a positive integer");
+    return *read;
+  }();
+  return bytes;
+}
+
 }  // namespace pv::automation

@@ -20,5 +20,27 @@ TEST(AutomationLimits, BuiltInDocumentIsCarriedWholeAndReads) {
   EXPECT_EQ(l.maxPendingRequests, 1u);
 }
 
+// The project file bound the file plugin is given comes from the same document.
+TEST(AutomationLimits, ProjectFileBound) {
+  EXPECT_EQ(max_project_file_bytes(), 67108864u);
+  struct Case {
+    const char* name;
+    const char* document;
+    std::optional<std::uint64_t> bytes;
+  };
+  const Case cases[] = {
+      {"plain", R"({"maxProjectFileBytes": 1024})", 1024},
+      {"among others", R"({"a": [1], "maxProjectFileBytes": 7, "b": {}})", 7},
+      {"missing", R"({"maxRequests": 1})", std::nullopt},
+      {"zero", R"({"maxProjectFileBytes": 0})", std::nullopt},
+      {"negative", R"({"maxProjectFileBytes": -1})", std::nullopt},
+      {"a fraction", R"({"maxProjectFileBytes": 1.5})", std::nullopt},
+      {"text", R"({"maxProjectFileBytes": "64"})", std::nullopt},
+      {"not an object", "[]", std::nullopt},
+      {"not JSON", "{", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read_max_project_file_bytes(c.document), c.bytes) << c.name;
+}
+
 }  // namespace
 }  // namespace pv::automation

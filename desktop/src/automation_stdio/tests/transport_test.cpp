@@ -194,6 +194,54 @@ TEST_F(Transport, LifecycleEvents) {
   EXPECT_EQ(t->hostChannel, nullptr);
 }
 
+// The page of `main` ended and is loaded no more: what is pending is answered, and every
+// later request is refused at once, not left waiting for a host that cannot come.
+TEST_F(Transport, TheHostGoneForGood) {
+  const std::string reg = registration();
+  ASSERT_TRUE(automation_host_ready(kMain, *state, reg, session()).ok());
+  feed(req("flying"));
+  feed(req("waiting"));
+  (void)lines();
+  notify_host_gone(*state);
+  auto out = lines();
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0], R"(1*{"diagnostics":[{"code":"HOST_GONE","message":"The owner may have committed; reconcile before retrying.","severity":"error"}],"requestId":"flying","status":"outcome-unknown","type":"transport-error","version":1})");
+  EXPECT_EQ(out[1], R"(1*{"diagnostics":[{"code":"HOST_GONE","message":"The queued request was not dispatched.","severity":"error"}],"requestId":"waiting","status":"cancelled","type":"transport-error","version":1})");
+  EXPECT_EQ(out[2], std::string(R"(1*{"launchId":")") + kLaunch + R"(","reason":"HOST_GONE","terminal":false,"type":"detached","version":1})");
+  EXPECT_EQ(channel->taken().back(), R"({"type":"retire","registrationId":")" + reg + R"(","reason":"HOST_GONE"})");
+
+  feed(req("later"));
+  feed("not json");
+  notify_host_gone(*state);  // told once
+  out = lines();
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0], R"(1*{"diagnostics":[{"code":"HOST_GONE","message":"The page of the main window ended and is not loaded again; start a new launch.","severity":"error"}],"requestId":"later","status":"refused","type":"transport-error","version":1})");
+  EXPECT_NE(out[1].find(R"("code":"INVALID_REQUEST")"), std::string::npos) << "a line that is no request is still that";
+  {
+    auto t = state->lock();
+    EXPECT_TRUE(t->core.active()) << "not terminal: standard input still ends the channel";
+    EXPECT_TRUE(t->core.queue.empty());
+    EXPECT_EQ(t->hostChannel, nullptr);
+  }
+  // Also without a registered host: the waiting requests can never be served.
+  auto fresh = create_automation_state(true, load_automation_limits(), kLaunch);
+  OutputReceiver fresh_out{nullptr};
+  {
+    auto t = fresh->lock();
+    fresh_out = std::move(*t->outputReceiver);
+    t->outputReceiver.reset();
+    Batch b = accept_request_line(t->core, req("queued"));
+    deliver_outbound(*t, std::move(b));
+  }
+  notify_host_gone(*fresh);
+  auto first = fresh_out.recv();
+  ASSERT_TRUE(first);
+  EXPECT_NE(testing::line_text(*first).find(R"("requestId":"queued","status":"cancelled")"), std::string::npos);
+  auto second = fresh_out.recv();
+  ASSERT_TRUE(second);
+  EXPECT_NE(testing::line_text(*second).find(R"("reason":"HOST_GONE","terminal":false)"), std::string::npos);
+}
+
 TEST_F(Transport, RetireToAGoneWebviewLosesTheHostChannel) {
   registration();
   channel->accepting = false;

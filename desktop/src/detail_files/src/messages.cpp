@@ -73,6 +73,8 @@ std::string detail_io_error_message(DetailFileRole role, DetailFileAction action
     return noun + " could not be " + verb + " because its name is too long. Choose a shorter name and save again.";
   }
   switch (error.io.error_class()) {
+    case files::ErrorClass::Shortage:
+      return noun + " could not be " + verb + ": " + error.text() + ". Close some other windows or programs and save again.";
     case files::ErrorClass::DiskFull:
       return "There is not enough free space on the drive to save the detail. Free some space and save again.";
     case files::ErrorClass::Sharing:

@@ -107,9 +107,9 @@ Result<std::string> read_role_file(const files::Folder& root, const stdfs::path&
   auto file = root.open_regular(*below);
   if (!file && files::is_link_refusal(file.error())) return fail(std::string(kLinkLeavesError));
   if (!file) return fail(detail_io_error_message(role, DetailFileAction::Read, file.error()));
-  auto text = file->read_all();
+  auto text = file->read_at_most(limit);  // it may have grown since the size check
+  if (!text && files::is_too_large(text.error())) return too_large();
   if (!text) return fail(detail_io_error_message(role, DetailFileAction::Read, text.error()));
-  if (text->size() > limit) return too_large();  // it grew after the size check
   if (!files::is_valid_utf8(*text)) {
     return fail(detail_io_error_message(role, DetailFileAction::Read, DetailFsError::invalid_utf8()));
   }

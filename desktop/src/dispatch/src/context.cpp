@@ -18,7 +18,8 @@ std::optional<project_files::FileCommandContext> file_context(const CommandConte
   return project_files::FileCommandContext{
       [scope = context.scope](const std::filesystem::path& path) { return scope->is_allowed(path); },
       [folders = context.known_folders] { return folders(); },
-      [scope = context.scope](const std::filesystem::path& path) { return scope->root_for(path); }};
+      [scope = context.scope](const std::filesystem::path& path) { return scope->root_for(path); },
+      [scope = context.scope](const std::filesystem::path& path) { return scope->allows_checked(path); }};
 }
 
 }  // namespace pv::dispatch

@@ -41,6 +41,25 @@ files::IoResult<Unit> create_folders(const stdfs::path& folder) {
   return made;
 }
 
+// A folder that could not be checked for want of descriptors or memory: said as such,
+// never as a folder that is missing or was not chosen.
+std::string short_of(std::string_view root_path, const files::IoError& error) {
+  return std::string(root_path) + " could not be checked: " + error.text() +
+         ". Close some other windows or programs and try again.";
+}
+
+// The answer when the list's folder, lock or text failed: the bound and a shortage are
+// said as such; anything else is the choice sentence.
+std::string list_failure(const stdfs::path& file, const files::IoError& error) {
+  const std::string name = files::lossy_utf8(file.filename().native());
+  if (files::is_too_large(error))
+    return name + " is larger than " + files::byte_size_text(kMaxListFileBytes) +
+           "; Plovencade cannot read the folders kept linked.";
+  if (error.shortage())
+    return name + " could not be read: " + error.text() + ". Close some other windows or programs and try again.";
+  return std::string(kChoiceNotSavedError);
+}
+
 }  // namespace
 
 std::string display_path(const stdfs::path& path) { return files::display_path(path); }
@@ -82,7 +101,9 @@ ListRead list_from(files::IoResult<std::string> text) {
 
 }  // namespace
 
-ListRead read_linked_folders(const stdfs::path& file) { return list_from(files::read_regular_file(file)); }
+ListRead read_linked_folders(const stdfs::path& file) {
+  return list_from(files::read_regular_file(file, kMaxListFileBytes));
+}
 
 KeptFolderList load_linked_folders(const stdfs::path& file) {
   auto list = read_linked_folders(file);
@@ -169,17 +190,17 @@ void log_unreadable(const stdfs::path& file, const files::IoError& error) {
 
 Result<Unit> write_linked_folders(const stdfs::path& file, const KeptFolderList& list) {
   auto folder = list_folder(file);
-  if (!folder) return fail(std::string(kChoiceNotSavedError));
+  if (!folder) return fail(list_failure(file, folder.error()));
   auto lock = ListLock::take(*folder);
-  if (!lock) return fail(std::string(kChoiceNotSavedError));
+  if (!lock) return fail(list_failure(file, lock.error()));
   return write_in(*folder, file.filename().native(), list);
 }
 
 Result<Unit> update_linked_folders(const stdfs::path& file, const ListChange& change) {
   auto folder = list_folder(file);
-  if (!folder) return fail(std::string(kChoiceNotSavedError));
+  if (!folder) return fail(list_failure(file, folder.error()));
   auto lock = ListLock::take(*folder);
-  if (!lock) return fail(std::string(kChoiceNotSavedError));
+  if (!lock) return fail(list_failure(file, lock.error()));
   const std::string name = file.filename().native();
   files::remove_stale_temps(*folder, kListTempPattern, {name});
   // Read again under the lock: what other programs kept or forgot meanwhile stays. A
@@ -187,11 +208,11 @@ Result<Unit> update_linked_folders(const stdfs::path& file, const ListChange& ch
   auto list = list_from([&]() -> files::IoResult<std::string> {
     auto opened = folder->open_regular(name);
     if (!opened) return fail(std::move(opened).error());
-    return opened->read_all();
+    return opened->read_at_most(kMaxListFileBytes);
   }());
   if (!list) {
     log_unreadable(file, list.error());
-    return fail(std::string(kChoiceNotSavedError));
+    return fail(list_failure(file, list.error()));
   }
   auto changed = change(*list);
   if (!changed) return fail(std::move(changed).error());
@@ -205,14 +226,26 @@ Result<bool> keep_detail_folder_linked(std::string_view root_path, const project
   if (!file) return fail(std::string(kChoiceNotSavedError));
 
   auto folder = canonical_of(root_path);
+  if (!folder && folder.error().shortage()) return fail(short_of(root_path, folder.error()));
   if (!folder) return fail(std::string(root_path) + std::string(kNotFoundSuffix));
   auto info = files::stat(*folder);
+  if (!info && info.error().shortage()) return fail(short_of(root_path, info.error()));
   if (!info || !info->is_directory()) return fail(std::string(root_path) + std::string(kNotFolderSuffix));
 
-  for (const auto& root : project_files::allowed_save_roots(folders)) {
+  auto roots = project_files::checked_save_roots(folders);
+  if (!roots) return fail(short_of(root_path, roots.error()));
+  for (const auto& root : *roots) {
     if (project_files::lies_inside(*folder, root)) return false;
   }
-  if (!context.scope_allows || !context.scope_allows(*folder)) return fail(std::string(kNotChosenError));
+  bool chosen = false;
+  if (context.scope_check) {
+    auto checked = context.scope_check(*folder);
+    if (!checked) return fail(short_of(root_path, checked.error()));
+    chosen = *checked;
+  } else {
+    chosen = context.scope_allows && context.scope_allows(*folder);
+  }
+  if (!chosen) return fail(std::string(kNotChosenError));
 
   const std::string entry = display_path(*folder);
   auto updated = update_linked_folders(*file, [&](KeptFolderList list) -> ListChangeResult {
@@ -230,7 +263,9 @@ Result<Unit> forget_linked_detail_folder(std::string_view root_path, const proje
   if (!file) return fail(std::string(kChoiceNotSavedError));
 
   std::optional<std::string> shown;
-  if (auto folder = canonical_of(root_path)) shown = display_path(*folder);
+  auto folder = canonical_of(root_path);
+  if (!folder && folder.error().shortage()) return fail(short_of(root_path, folder.error()));
+  if (folder) shown = display_path(*folder);
 
   return update_linked_folders(*file, [&](KeptFolderList list) -> ListChangeResult {
     const std::size_t before = list.size();
@@ -264,8 +299,13 @@ void regrant_kept_folders(const project_files::KnownFolders& folders, const Gran
   const auto not_granted = [](const std::string& entry, std::string_view why) {
     project_files::log_warn(kLogTarget, "a kept detail library folder is not granted again (" + entry + "): " + std::string(why));
   };
+  auto listed = read_linked_folders(*file);
+  if (!listed) {
+    log_unreadable(*file, listed.error());
+    return;
+  }
   std::vector<stdfs::path> kept;
-  for (const auto& entry : load_linked_folders(*file)) {
+  for (const auto& entry : *listed) {
     // A kept folder (or one on its way) that has become a link since it was chosen
     // leads wherever the link now points: a remounted share, or a planted link.
     if (auto itself = files::lstat(stdfs::path(entry)); itself && itself->is_symlink()) {

@@ -423,6 +423,68 @@ TEST_F(KeptFolders, RegrantWithAnEmptyOrMalformedListGrantsNothing) {
   EXPECT_TRUE(warnings.records().empty());
 }
 
+// A list that cannot be read is an error, never an empty list: forgetting must not answer
+// success with the folder still listed, and keeping must not write a list of one.
+TEST_F(KeptFolders, AShortageIsAnsweredAsWhatItIs) {
+  ASSERT_TRUE(write_linked_folders(list_file(), {"/kept/one", picked_.string()}));
+  const std::string before = read_file(list_file());
+  struct Case {
+    const char* name;
+    fault::Op op;
+    std::uint64_t nth;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"no descriptor for the list", fault::Op::Open, 1, EMFILE},
+      {"none in the whole system", fault::Op::Open, 1, ENFILE},
+      {"no memory to read it", fault::Op::Read, 1, ENOMEM},
+      {"no descriptor to resolve the folder", fault::Op::Canonical, 1, EMFILE},
+  };
+  for (const auto& c : cases) {
+    for (const bool keep : {false, true}) {
+      fault::Guard guard;
+      fault::fail_nth(c.op, c.nth, c.code);
+      const auto text = keep ? [&] {
+        auto r = keep_detail_folder_linked(picked_.string(), context());
+        return r ? std::string("answered ") + (*r ? "true" : "false") : r.error();
+      }()
+                             : [&] {
+        auto r = forget_linked_detail_folder(picked_.string(), context());
+        return r ? std::string("answered null") : r.error();
+      }();
+      const std::string what = std::string(c.name) + (keep ? ", keep" : ", forget");
+      EXPECT_NE(text.find(files::system_error_text(c.code)), std::string::npos) << what << ": " << text;
+      for (const char* wrong : {"could not be found", "Choose the folder again", "is not a folder"})
+        EXPECT_EQ(text.find(wrong), std::string::npos) << what << ": " << text;
+      EXPECT_EQ(read_file(list_file()), before) << what;
+    }
+  }
+  // Once the shortage is over, both work.
+  ASSERT_TRUE(forget_linked_detail_folder(picked_.string(), context()));
+  EXPECT_EQ(load_linked_folders(list_file()), KeptFolderList{"/kept/one"});
+}
+
+TEST_F(KeptFolders, AListLargerThanItsBoundIsNotRead) {
+  stdfs::create_directories(list_file().parent_path());
+  const std::string huge = "[\n  \"/kept\"" + std::string(kMaxListFileBytes, ' ') + "\n]";
+  write_file(list_file(), huge);
+  auto read = read_linked_folders(list_file());
+  ASSERT_FALSE(read);
+  EXPECT_TRUE(files::is_too_large(read.error()));
+  const std::string too_large =
+      "linked-detail-folders.json is larger than 2 MiB; Plovencade cannot read the folders kept linked.";
+  auto kept = keep_detail_folder_linked(picked_.string(), context());
+  ASSERT_FALSE(kept);
+  EXPECT_EQ(kept.error(), too_large);
+  auto forgotten = forget_linked_detail_folder("/kept", context());
+  ASSERT_FALSE(forgotten);
+  EXPECT_EQ(forgotten.error(), too_large);
+  EXPECT_EQ(stdfs::file_size(list_file()), huge.size()) << "the list is left as it was";
+  // Exactly at the bound, it is read.
+  write_file(list_file(), "[\"/kept\"]" + std::string(kMaxListFileBytes - 9, ' '));
+  EXPECT_EQ(read_linked_folders(list_file()).value(), KeptFolderList{"/kept"});
+}
+
 template <class R>
 std::string error_text(const R& r) {
   return r.ok() ? std::string() : r.error();

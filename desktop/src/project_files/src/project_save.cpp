@@ -45,23 +45,31 @@ std::string outside_scope_error(const stdfs::path& target) {
 
 }  // namespace
 
-std::vector<stdfs::path> allowed_save_roots(const KnownFolders& folders) {
+files::IoResult<std::vector<stdfs::path>> checked_save_roots(const KnownFolders& folders) {
   std::vector<stdfs::path> roots;
   // A folder that resolves to the home folder, or above it, is no save root: the
   // page would reach every file of the user.
   const auto usable = [&](const stdfs::path& canonical) {
     return !folders.home || !pv::shell::resolves_to_home_or_ancestor(canonical, *folders.home);
   };
+  std::vector<stdfs::path> candidates;
   for (const auto* folder : {&folders.document, &folders.desktop, &folders.download}) {
-    if (!*folder) continue;
-    if (auto c = files::canonical(**folder); c && usable(*c)) roots.push_back(std::move(c).value());
+    if (*folder) candidates.push_back(**folder);
   }
-  if (folders.local_data) {
-    if (auto c = files::canonical(*folders.local_data / std::string(kProgramFolderName)); c && usable(*c)) {
-      roots.push_back(std::move(c).value());
-    }
+  if (folders.local_data) candidates.push_back(*folders.local_data / std::string(kProgramFolderName));
+  for (const auto& candidate : candidates) {
+    auto c = files::canonical(candidate);
+    // A root left out for want of descriptors would turn a save under it into "outside the scope".
+    if (!c && c.error().shortage()) return fail(c.error());
+    if (c && usable(*c)) roots.push_back(std::move(c).value());
   }
   return roots;
+}
+
+std::vector<stdfs::path> allowed_save_roots(const KnownFolders& folders) {
+  auto roots = checked_save_roots(folders);
+  if (!roots) return {};
+  return std::move(roots).value();
 }
 
 bool lies_inside(const stdfs::path& candidate, const stdfs::path& folder) {
@@ -145,7 +153,9 @@ IoResult<Folder> open_target_folder(const SaveTarget& target) {
 }
 
 Result<SaveTarget> resolve_save_target(std::string_view path, const FileCommandContext& context) {
-  auto roots = allowed_save_roots(context.known_folders ? context.known_folders() : KnownFolders{});
+  auto checked_roots = checked_save_roots(context.known_folders ? context.known_folders() : KnownFolders{});
+  if (!checked_roots) return fail(save_dir_inaccessible_error(checked_roots.error()));
+  const auto& roots = *checked_roots;
 
   auto extension = extension_of(path);
   if (!extension || !is_valid_utf8(*extension) || !equals_ignoring_ascii_case(*extension, "pvd")) {
@@ -173,7 +183,13 @@ Result<SaveTarget> resolve_save_target(std::string_view path, const FileCommandC
 
   stdfs::path target = join_in_folder(*folder, file_name);
   auto root = save_root_for(context, roots, target);
-  if (!root) return fail(outside_scope_error(target));
+  if (!root) {
+    // Not "outside the scope" when the scope could not be asked for want of descriptors.
+    if (context.scope_check) {
+      if (auto checked = context.scope_check(target); !checked) return fail(save_dir_inaccessible_error(checked.error()));
+    }
+    return fail(outside_scope_error(target));
+  }
   return SaveTarget{std::move(target), std::move(*root)};
 }
 

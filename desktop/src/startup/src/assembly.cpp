@@ -57,7 +57,8 @@ class EmbeddedAssetProvider final : public bundle::AssetProvider {
 void assemble(shell::AppBuilder& builder, const AssemblyOptions& options) {
   auto automation_state = automation::create_automation_state(options.launch_mode_flag);
   builder.state().manage(automation_state);
-  auto fs = std::make_unique<shell::plugins::FsPlugin>();
+  // The page's reads of project files and their copies are bounded as the page bounds them.
+  auto fs = std::make_unique<shell::plugins::FsPlugin>(shell::known_folders, automation::max_project_file_bytes());
   // The commands' context, built once: the file plugin's scope, the known folders and the
   // automation state.
   builder.invoke_handler(dispatch::invoke_handler_with(std::make_shared<const dispatch::CommandContext>(

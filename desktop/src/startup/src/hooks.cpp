@@ -106,9 +106,10 @@ pv::value::Result<void> app_setup(shell::App& app, bool launch_mode_flag,
 }
 
 void on_page_load_handler(shell::Webview& webview, shell::PageLoadEvent event) {
-  if (webview.label() != "main" || event != shell::PageLoadEvent::Started) return;
-  automation::notify_lifecycle(webview.app().state().get<automation::AutomationState>(),
-                               "HOST_RELOADED");
+  if (webview.label() != "main" || event == shell::PageLoadEvent::Finished) return;
+  auto& state = webview.app().state().get<automation::AutomationState>();
+  if (event == shell::PageLoadEvent::Started) automation::notify_lifecycle(state, "HOST_RELOADED");
+  if (event == shell::PageLoadEvent::Abandoned) automation::notify_host_gone(state);
 }
 
 void on_window_event_handler(shell::Window& window, shell::WindowEvent event) {

@@ -187,6 +187,15 @@ TEST(LifecycleHooks, OnlyMainsLoadStartAndDestructionDetachTheHost) {
     EXPECT_FALSE(registered());
     EXPECT_EQ(reasons, std::vector<std::string>{"HOST_RELOADED"});
 
+    // The shell gave up on main's page: the host is gone for good; another window's is not.
+    register_host(*main, "r-g");
+    on_page_load_handler(*calc, pv::shell::PageLoadEvent::Abandoned);
+    EXPECT_TRUE(registered());
+    on_page_load_handler(*main, pv::shell::PageLoadEvent::Abandoned);
+    EXPECT_FALSE(registered());
+    EXPECT_TRUE(state->lock()->core.hostGone);
+    EXPECT_EQ(reasons, (std::vector<std::string>{"HOST_RELOADED", "HOST_GONE"}));
+
     // A channel of a window that outlives `main`, so that the retire message arrives.
     register_host(*headless->webview_for(*app, "calc-studio"), "r-2");
     (void)app->window("main")->destroy();
@@ -195,7 +204,7 @@ TEST(LifecycleHooks, OnlyMainsLoadStartAndDestructionDetachTheHost) {
     app->exit(0);
   });
   app->run();
-  EXPECT_EQ(reasons, (std::vector<std::string>{"HOST_RELOADED", "WINDOW_DESTROYED"}));
+  EXPECT_EQ(reasons, (std::vector<std::string>{"HOST_RELOADED", "HOST_GONE", "WINDOW_DESTROYED"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // Paths are byte strings (std::filesystem::path on POSIX). A path holding a NUL
 // byte is refused with EINVAL before the system is asked: the C interface would
 // otherwise act on a shorter path than the caller meant.
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -27,6 +28,7 @@ enum class ErrorClass {
   AlreadyExists,     // EEXIST
   DiskFull,          // ENOSPC, EDQUOT
   Sharing,           // EBUSY, ETXTBSY
+  Shortage,          // EMFILE, ENFILE, ENOMEM: the process or the system ran short
   Other,
 };
 
@@ -46,6 +48,9 @@ struct IoError {
   std::string text() const { return code != 0 ? system_error_text(code) : fixed; }
   ErrorClass error_class() const { return code != 0 ? error_class_of(code) : ErrorClass::Other; }
   bool not_found() const { return error_class() == ErrorClass::NotFound; }
+  // Descriptors or memory ran short: says nothing about the path, so it is never
+  // taken for "missing" or "not allowed".
+  bool shortage() const { return error_class() == ErrorClass::Shortage; }
 };
 
 template <class T>
@@ -104,8 +109,10 @@ class File {
   // fails with kWriteZeroText.
   IoResult<Unit> write_all(std::span<const char> bytes);
   IoResult<Unit> write_all(std::string_view bytes) { return write_all(std::span(bytes.data(), bytes.size())); }
-  // Reads everything up to end of file.
-  IoResult<std::string> read_all();
+  // Reads to the end of the file, at most `limit` bytes: a file that holds more (or
+  // grows past it while it is read) fails with EFBIG (is_too_large) after at most
+  // `limit` + 1 bytes. Memory that cannot be had fails with ENOMEM.
+  IoResult<std::string> read_at_most(std::uint64_t limit);
   // One read into `buffer`; 0 at the end of the file. An interrupted read is retried.
   IoResult<std::size_t> read_some(std::span<char> buffer);
   IoResult<FileInfo> info() const;
@@ -144,8 +151,15 @@ IoResult<File> create_exclusive(const stdfs::path& path);
 // Opens a regular file for reading without following a link in the last component;
 // anything but a regular file fails ("not a regular file", or the system's error).
 IoResult<File> open_regular_for_reading(const stdfs::path& path);
-// The whole content of a regular file (see open_regular_for_reading).
-IoResult<std::string> read_regular_file(const stdfs::path& path);
+// The whole content of a regular file (see open_regular_for_reading), at most `limit` bytes
+// (see File::read_at_most).
+IoResult<std::string> read_regular_file(const stdfs::path& path, std::uint64_t limit);
+
+// A read refused by its bound (File::read_at_most).
+inline bool is_too_large(const IoError& error) { return error.code == EFBIG; }
+
+// A byte count as a limit is named to the user: "64 MiB", "2 KiB", else "1000 bytes".
+std::string byte_size_text(std::uint64_t bytes);
 
 // The fixed text of an entry that was expected to be a regular file.
 inline constexpr std::string_view kNotRegularText = "not a regular file";

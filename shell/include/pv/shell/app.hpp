@@ -125,6 +125,7 @@ class App {
   void window_destroyed(const std::string& label);
 
  private:
+  void dispatch_checked(CommandCall call, bool local_origin);
   App() = default;
   std::shared_ptr<StateRegistry> state_;
   ShellContext context_;

@@ -10,7 +10,9 @@ namespace pv::shell {
 
 class App;
 
-enum class PageLoadEvent { Started, Finished };
+// Abandoned: the page's web process ended and the shell loads it no more (its reload
+// budget is spent); no page of this webview will run again.
+enum class PageLoadEvent { Started, Finished, Abandoned };
 
 class Webview {
  public:

@@ -36,5 +36,10 @@ void record_terminal_failure(AutomationTransport& transport, std::string_view co
 
 // Main window lifecycle ("WINDOW_DESTROYED", "HOST_RELOADED"); takes the lock itself.
 void notify_lifecycle(AutomationState& state, std::string_view event);
+// The main window's page ended for good (the shell stopped loading it again): the
+// pending requests are answered and the host detached with "HOST_GONE", whether or not
+// one is registered, and every later request is refused with it. Not terminal: the
+// program and its transport go on, and the end of standard input still ends them.
+void notify_host_gone(AutomationState& state);
 
 }  // namespace pv::automation

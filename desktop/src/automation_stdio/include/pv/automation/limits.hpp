@@ -2,6 +2,7 @@
 // The one statement of the automation protocol's limits: a JSON document built
 // into the program. The native side reads six of its members.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,12 @@ LimitsReading read_automation_limits(std::string_view document);
 
 // The built-in document's limits; a bad document stops the program.
 AutomationLimits load_automation_limits();
+
+// `maxProjectFileBytes` of the document: the bound on every read of a project file the
+// page asks for. Read apart from AutomationLimits, which holds what the transport uses;
+// a member that is missing or not a positive integer stops the program like a bad document.
+std::uint64_t max_project_file_bytes();
+std::optional<std::uint64_t> read_max_project_file_bytes(std::string_view document);
 
 // maxQueuedRequests + maxPendingRequests (+ 1 for the channel), saturating.
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b);

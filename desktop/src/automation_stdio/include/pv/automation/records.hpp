@@ -89,6 +89,7 @@ inline constexpr std::string_view kHostUnregistered = "HOST_UNREGISTERED";
 inline constexpr std::string_view kInvalidReceipt = "INVALID_RECEIPT";
 inline constexpr std::string_view kWindowDestroyed = "WINDOW_DESTROYED";
 inline constexpr std::string_view kHostReloaded = "HOST_RELOADED";
+inline constexpr std::string_view kHostGone = "HOST_GONE";
 inline constexpr std::string_view kWrongWindow = "WRONG_WINDOW";
 inline constexpr std::string_view kTransportLock = "TRANSPORT_LOCK";
 inline constexpr std::string_view kBuildMarkerMismatch = "BUILD_MARKER_MISMATCH";
@@ -114,6 +115,8 @@ inline constexpr std::string_view kQueueFull = "Wait for existing replies before
 inline constexpr std::string_view kSessionLimit = "Start a new host session before more requests.";
 inline constexpr std::string_view kRequestIdReused = "An in-flight ID already names different input.";
 inline constexpr std::string_view kSessionConflict = "Inspect the current owner session before retrying.";
+inline constexpr std::string_view kHostGone =
+    "The page of the main window ended and is not loaded again; start a new launch.";
 }  // namespace message
 
 // The runtime word of the ready record.

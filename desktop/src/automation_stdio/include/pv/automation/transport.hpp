@@ -31,6 +31,9 @@ struct TransportCore {
   std::uint64_t acceptedRequests = 0;
   bool enabled = false;
   bool closed = false;
+  // The main window's page ended and the shell loads it no more: no host can come, so
+  // requests are refused at once instead of waiting. Cleared when a host registers.
+  bool hostGone = false;
 
   bool active() const { return enabled && !closed; }
 };

@@ -2,6 +2,7 @@
 // Detail library folders kept linked across restarts: the list file in the
 // application's own local data folder, the three commands and the re-grant at start.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -48,8 +49,11 @@ std::string display_path(const stdfs::path& path);
 // {app local data}/linked-detail-folders.json; none when that folder is unknown.
 std::optional<stdfs::path> linked_folders_file(const project_files::KnownFolders& folders);
 
+// The list's bound: 64 entries of the longest path with every byte escaped fit well.
+inline constexpr std::uint64_t kMaxListFileBytes = std::uint64_t{2} << 20;
+
 // The list in the file: a missing file, or one that is not an array of strings, is an
-// empty list; a file that cannot be read is an error.
+// empty list; a file that cannot be read, or larger than kMaxListFileBytes (EFBIG), is an error.
 using ListRead = pv::value::Result<KeptFolderList, files::IoError>;
 ListRead read_linked_folders(const stdfs::path& file);
 // read_linked_folders, with an empty list where the file cannot be read (the query and

@@ -36,12 +36,17 @@ using ScopeAllows = std::function<bool(const stdfs::path&)>;
 // The canonical granted folder that the shell's scope lets a path be opened beneath.
 using ScopeRoot = std::function<std::optional<stdfs::path>(const stdfs::path&)>;
 
+// ScopeAllows, failing when descriptors or memory ran short while the path was resolved.
+using ScopeCheck = std::function<files::IoResult<bool>(const stdfs::path&)>;
+
 // What the commands read of the shell at each call; nothing is cached.
 struct FileCommandContext {
   ScopeAllows scope_allows;
   std::function<KnownFolders()> known_folders;
   // When absent, a path the scope allows is opened beneath its own folder.
   ScopeRoot scope_root;
+  // When absent, scope_allows answers.
+  ScopeCheck scope_check;
 };
 
 inline constexpr std::string_view kProgramFolderName = "Plovencade";
@@ -89,6 +94,8 @@ inline constexpr std::string_view kPruneDidNotFinishError = "the autosave clean-
 // Canonical Documents, Desktop, Downloads and {local data}/Plovencade, in this order;
 // a folder that is absent or cannot be made canonical is left out.
 std::vector<stdfs::path> allowed_save_roots(const KnownFolders& folders);
+// The same, failing when descriptors or memory ran short while a root was resolved.
+files::IoResult<std::vector<stdfs::path>> checked_save_roots(const KnownFolders& folders);
 
 // True when `candidate` lies inside `folder`: all of the folder's components lead the
 // candidate's, compared exactly. A folder lies inside itself.

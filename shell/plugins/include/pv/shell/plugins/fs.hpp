@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pv/files/fs.hpp"
 #include "pv/shell/capabilities.hpp"
 #include "pv/shell/folders.hpp"
 #include "pv/shell/plugin.hpp"
@@ -33,6 +34,9 @@ inline constexpr std::string_view kNotUtf8Text = "stream did not contain valid U
 // The canonical form of an absolute path as described above; none when the path is
 // relative, a link on it dangles or cannot be read, or '..' follows a missing name.
 std::optional<stdfs::path> canonical_for_scope(const stdfs::path& path);
+// The same with the reason when there is none (EINVAL for a relative path). A shortage
+// of descriptors or memory (IoError::shortage) says nothing about the path.
+files::IoResult<stdfs::path> resolve_for_scope(const stdfs::path& path);
 
 // True when `path` lies strictly below `folder` (whole components).
 bool lies_below(const stdfs::path& path, const stdfs::path& folder);
@@ -43,6 +47,9 @@ struct ResolvedPattern {
 };
 // None when the pattern's variable names no existing folder.
 std::optional<ResolvedPattern> resolve_path_pattern(std::string_view pattern, const KnownFolders& folders);
+// The same, failing only when descriptors or memory ran short while the folder was resolved.
+files::IoResult<std::optional<ResolvedPattern>> resolve_path_pattern_checked(std::string_view pattern,
+                                                                             const KnownFolders& folders);
 
 // The run-time scope: literal files and folders the program and the dialogs grant.
 // Registered in the state registry by the plugin; thread-safe.
@@ -58,6 +65,8 @@ class FsScope {
   // Whether the run-time grants allow the path (this program's file plugin has no
   // plugin-wide scope). The capability's per-command scopes are not consulted.
   bool is_allowed(const stdfs::path& path) const;
+  // is_allowed, failing when descriptors or memory ran short while the path was resolved.
+  files::IoResult<bool> allows_checked(const stdfs::path& path) const;
 
   // The check of one plugin command on a canonical path: run-time grants, the command's
   // scope and the plugin-wide scope; a deny entry of either scope wins.
@@ -66,6 +75,10 @@ class FsScope {
   // it starts there and follows no link below it (see pv/files/fs.hpp, Folder).
   std::optional<stdfs::path> allowing_root(const stdfs::path& canonical, const CommandScope* command,
                                            const CommandScope* global) const;
+  // allowing_root, failing when a scope entry's folder could not be resolved for want of
+  // descriptors or memory: "not allowed" would then be a guess.
+  files::IoResult<std::optional<stdfs::path>> check(const stdfs::path& canonical, const CommandScope* command,
+                                                    const CommandScope* global) const;
   // The run-time grant's folder for a path, as is_allowed judges it.
   std::optional<stdfs::path> root_for(const stdfs::path& path) const;
 
@@ -80,7 +93,8 @@ class FsScope {
   bool granted(const stdfs::path& canonical) const;
   bool covers_home(const stdfs::path& canonical) const;
   std::optional<stdfs::path> granted_root(const stdfs::path& canonical) const;
-  std::optional<stdfs::path> scope_root(const CommandScope& scope, const stdfs::path& canonical, bool deny) const;
+  files::IoResult<std::optional<stdfs::path>> scope_root(const CommandScope& scope, const stdfs::path& canonical,
+                                                         bool deny) const;
   bool scope_matches(const CommandScope& scope, const stdfs::path& canonical, bool deny) const;
 
   FolderSource folders_;
@@ -101,7 +115,9 @@ class FsScope {
 //   stat {path}                                 -> {isFile, isDirectory, isSymlink, size, mtime, atime, readonly}
 class FsPlugin final : public Plugin {
  public:
-  explicit FsPlugin(FolderSource folders = known_folders);
+  // `max_read_bytes` bounds read_text_file; the program passes its project file limit.
+  explicit FsPlugin(FolderSource folders = known_folders, std::uint64_t max_read_bytes = kDefaultMaxReadBytes);
+  static constexpr std::uint64_t kDefaultMaxReadBytes = std::uint64_t{64} << 20;
   ~FsPlugin() override;
   std::string_view name() const override { return "fs"; }
   pv::value::Result<void> initialize(App& app) override;
@@ -113,6 +129,7 @@ class FsPlugin final : public Plugin {
   struct OpenFiles;
   std::shared_ptr<FsScope> scope_;
   std::unique_ptr<OpenFiles> open_files_;
+  std::uint64_t max_read_bytes_;
 };
 
 }  // namespace pv::shell::plugins
