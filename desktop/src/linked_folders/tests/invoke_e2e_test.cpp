@@ -45,8 +45,8 @@ class Invoke : public testing::Test {
     std::string input;
     for (const auto& r : requests) input += r.dump() + "\n";
     int in[2], out[2];
-    EXPECT_EQ(::pipe(in), 0);
-    EXPECT_EQ(::pipe(out), 0);
+    EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);  // no other program started meanwhile may inherit them
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
     pid_t pid = ::fork();
     if (pid == 0) {
       ::dup2(in[0], 0);
