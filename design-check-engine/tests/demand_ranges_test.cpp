@@ -29,9 +29,9 @@ TEST(DemandRanges, CmAndBetaDnsBeyondTheirDefinitionAreNotAssessed) {
     double x;
     const char* note;
   } cases[] = {
-      {"cmOverride", 6.0, "Moment magnification not made: `cmOverride` = 6 must be in (0, 1] (ACI 318-19 §6.6.4.5.3)."},
-      {"betaDns", 60.0, "Moment magnification not made: `betaDns` = 60 must be in [0, 1] (ACI 318-19 §6.6.4.4.4)."},
-      {"betaDns", -0.1, "Moment magnification not made: `betaDns` = -0.1 must be in [0, 1] (ACI 318-19 §6.6.4.4.4)."},
+      {"cmOverride", 6.0, "The check is not made: `cmOverride` = 6 must be in (0, 1] (ACI 318-19 §6.6.4.5.3)."},
+      {"betaDns", 60.0, "The check is not made: `betaDns` = 60 must be in [0, 1] (ACI 318-19 §6.6.4.4.4)."},
+      {"betaDns", -0.1, "The check is not made: `betaDns` = -0.1 must be in [0, 1] (ACI 318-19 §6.6.4.4.4)."},
   };
   for (const auto& c : cases) {
     nlohmann::json j = nlohmann::json::parse(kAciColumn);

@@ -186,7 +186,7 @@ TEST(FoundationStability, Sliding) {
     EXPECT_EQ(str(r, "status"), c.status) << c.name;
     EXPECT_EQ(str(r, "codeRef"), c.code_ref) << c.name;
     if (std::string(c.status) == "N/A") {
-      EXPECT_EQ(str(r, "note"), "Sliding check not made: the required safety factor SF must be greater than 0.")
+      EXPECT_EQ(str(r, "note"), "The check is not made: the required safety factor SF must be greater than 0.")
           << c.name;
     }
   }
@@ -245,7 +245,7 @@ TEST(FoundationStability, OverturningWithoutSafetyFactorIsNotAPass) {
                            R"({"p":10000,"mx":12000,"b":4,"l":6,"sf":-2})"}) {
     const Value r = ok("ibc2024_check_overturning", json);
     EXPECT_EQ(str(r, "status"), "N/A") << json;
-    EXPECT_EQ(str(r, "note"), "Overturning check not made: the required safety factor SF must be greater than 0.")
+    EXPECT_EQ(str(r, "note"), "The check is not made: the required safety factor SF must be greater than 0.")
         << json;
   }
 }

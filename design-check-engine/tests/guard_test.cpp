@@ -29,31 +29,31 @@ TEST(Guard, RangeNotesNameTheKeyTheValueAndTheLikelySlip) {
       {"infinite", std::numeric_limits<double>::infinity(), ranges::kSteelStrengthKsi, "`k` must be a finite number."},
   };
   for (const Case& c : cases) {
-    Guard g("Not checked: ");
+    Guard g("The check is not made: ");
     g.in_range("k", c.x, c.range);
-    EXPECT_EQ(g.why(), *c.note ? std::string("Not checked: ") + c.note : std::string()) << c.name;
+    EXPECT_EQ(g.why(), *c.note ? std::string("The check is not made: ") + c.note : std::string()) << c.name;
   }
 }
 
 TEST(Guard, FactorsChoicesAndTheFirstFaultWins) {
-  Guard g("Check not made: ");
+  Guard g("The check is not made: ");
   g.factor("phi", 0.9, kUnitInterval).factor("omega", 1.67, kAtLeastOne).choice("memberType", "sawn", {"Sawn", "Glulam"});
   EXPECT_TRUE(g.ok()) << g.why();
 
   g.factor("phi", 9.0, kUnitInterval, "AISC 360-16 §B3.1").positive("fyKsi", -1);
-  EXPECT_EQ(g.why(), "Check not made: `phi` = 9 must be in (0, 1] (AISC 360-16 §B3.1).");
+  EXPECT_EQ(g.why(), "The check is not made: `phi` = 9 must be in (0, 1] (AISC 360-16 §B3.1).");
 
   Guard o;
   o.factor("omega", 0.6, kAtLeastOne);
-  EXPECT_EQ(o.why(), "Not checked: `omega` = 0.6 must be at least 1.");
+  EXPECT_EQ(o.why(), "The check is not made: `omega` = 0.6 must be at least 1.");
 
   Guard c;
   c.choice("memberType", "SAWNX", {"Sawn", "Glulam"});
-  EXPECT_EQ(c.why(), "Not checked: `memberType` \"SAWNX\" is not one of \"Sawn\", \"Glulam\".");
+  EXPECT_EQ(c.why(), "The check is not made: `memberType` \"SAWNX\" is not one of \"Sawn\", \"Glulam\".");
 
   Guard z;
   z.factor("phi", 0.0, kUnitInterval).factor("phi", std::optional<double>{}, kUnitInterval);
-  EXPECT_EQ(z.why(), "Not checked: `phi` = 0 must be in (0, 1].");
+  EXPECT_EQ(z.why(), "The check is not made: `phi` = 0 must be in (0, 1].");
 }
 
 TEST(Guard, PrintedRoundingAcceptsATablesFiguresAndRefusesAWrongUnit) {

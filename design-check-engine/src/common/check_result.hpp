@@ -6,6 +6,7 @@
 // `intermediates` in its TMS 402-16 form (MasonryResultNoIntermediates).
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "common/object.hpp"
@@ -42,6 +43,11 @@ struct CheckResult {
   }
 };
 
+// A check result whose inputs were refused: status "N/A", no capacity, the refusal as its note (in
+// the concrete shape, which has no `note`, as `intermediates.note`). A check that refused its
+// input itself (status "N/A" with a note) keeps its own answer.
+void refuse_answer(CheckResult& r, std::string_view note);
+
 enum class ResultShape { full, no_available, concrete, masonry, masonry_no_intermediates };
 
 template <ResultShape S>
@@ -57,6 +63,13 @@ using FoundationResult = ShapedResult<ResultShape::no_available>;
 using ConcreteResult = ShapedResult<ResultShape::concrete>;
 using MasonryResult = ShapedResult<ResultShape::masonry>;
 using MasonryResultNoIntermediates = ShapedResult<ResultShape::masonry_no_intermediates>;
+
+template <ResultShape S>
+void refuse_answer(ShapedResult<S>& r, std::string_view note) {
+  if (r.status == Status::NotApplicable && !r.note.empty()) return;
+  refuse_answer(static_cast<CheckResult&>(r), note);
+  if constexpr (S == ResultShape::concrete) r.intermediates.str("note", std::string(note));
+}
 
 template <ResultShape S>
 void encode_value(value::Builder& out, const ShapedResult<S>& r) {

@@ -20,7 +20,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "calc_manifest.hpp"  // generated: pv::calc::manifest::<export> = "<input record>"
+#include "calc_manifest.hpp"
+#include "common/registry.hpp"  // generated: pv::calc::manifest::<export> = "<input record>"
 #include "pv/value/record.hpp"
 #include "pv/value/result.hpp"
 #include "pv/value/value.hpp"
@@ -59,6 +60,15 @@ value::Result<void> write_answer(value::Builder& out, const Answer& answer) {
   }
 }
 
+// An answer made to say that its check was not made, in the answer's own form: a check result
+// takes refuse_answer of check_result.hpp, every other answer type one of its family's (found by
+// argument-dependent lookup), so an answer type without one fails to compile.
+template <class T>
+void refuse_answer(std::optional<T>& answer, std::string_view note) {
+  if (!answer) answer.emplace();
+  refuse_answer(*answer, note);
+}
+
 // The check takes an input record when it has more parameters than editions are given.
 template <auto Fn, std::size_t Editions>
 constexpr bool takes_input() {
@@ -79,16 +89,43 @@ constexpr std::string_view input_record_name() {
   }
 }
 
+// Decodes the record, sweeps it against the registry and runs the check. A refused input answers
+// the check not made (the check still runs, so that the answer keeps its channel, unit and
+// provision), or the Error of an export that answers one.
 template <auto Fn, class... Editions>
-value::Result<void> run_export(value::Value argument, value::Builder& out, const Editions&... editions) {
+value::Result<void> run_export(std::string_view export_name, value::Value argument, value::Builder& out,
+                               const Editions&... editions) {
   if constexpr (takes_input<Fn, sizeof...(Editions)>()) {
     using In = input_of<Fn, sizeof...(Editions)>;
     In input{};
     PV_TRY(value::decode_value(argument, input));
+    Sweep sweep(export_name);
+    value::walk_value(sweep, input);
+    using Answer = decltype(Fn(input, editions...));
+    if (const auto& refused = sweep.refusal()) {
+      if constexpr (is_result<Answer>::value) {
+        return value::Error{refused->error};
+      } else {
+        Answer answer = Fn(input, editions...);
+        if constexpr (requires { refuse_answer(answer, refused->note); }) refuse_answer(answer, refused->note);  // HACK
+        return write_answer(out, answer);
+      }
+    }
     return write_answer(out, Fn(input, editions...));
   } else {
+    (void)export_name;
     (void)argument;
     return write_answer(out, Fn(editions...));
+  }
+}
+
+// Describes the export's input record for the registry's coverage test.
+template <auto Fn, std::size_t Editions>
+void describe_input(value::Describer& d) {
+  if constexpr (takes_input<Fn, Editions>()) {
+    value::describe_type<input_of<Fn, Editions>>(d);
+  } else {
+    (void)d;
   }
 }
 
@@ -106,6 +143,10 @@ value::Result<void> not_implemented(std::string_view export_name);
                     ::pv::calc::manifest::export_name,                                                  \
                 "the input record of " #export_name " differs from the manifest's");                    \
   ::pv::value::Result<void> export_name(::pv::value::Value argument, ::pv::value::Builder& out) {       \
-    return ::pv::calc::detail::run_export<&function>(argument, out __VA_OPT__(, ) __VA_ARGS__);          \
+    return ::pv::calc::detail::run_export<&function>(#export_name, argument, out __VA_OPT__(, ) __VA_ARGS__); \
+  }                                                                                                     \
+  void describe_##export_name(::pv::value::Describer& d) {                                              \
+    ::pv::calc::detail::describe_input<&function,                                                       \
+                                       std::tuple_size_v<decltype(std::make_tuple(__VA_ARGS__))>>(d);   \
   }                                                                                                     \
   }

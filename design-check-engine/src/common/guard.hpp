@@ -72,10 +72,12 @@ inline constexpr double kPrintedRounding = 0.01;
 // "the interval text": "(0, 1]", "at least 1".
 std::string bounds_text(const Bounds& b);
 
+// The opening words of every note of a check not made.
+inline constexpr std::string_view kNotMade = "The check is not made: ";
+
 class Guard {
  public:
-  // The words that open every note: "Not checked: ", "Not computed: ", "Check not made: ".
-  explicit Guard(std::string_view prefix = "Not checked: ") : prefix_(prefix) {}
+  explicit Guard(std::string_view prefix = kNotMade) : prefix_(prefix) {}
 
   // A strength, a dimension or an area that must be there.
   Guard& positive(std::string_view key, double x);

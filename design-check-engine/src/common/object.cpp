@@ -7,6 +7,23 @@ Object& Object::add(Entry e) {
   return *this;
 }
 
+void Object::refuse(std::string_view note) {
+  bool told = false;
+  for (Entry& e : entries_) {
+    if (e.key == "available") {
+      e = Entry{e.key, Entry::Kind::flag};
+    } else if (e.key == "status") {
+      e = Entry{e.key, Entry::Kind::text};
+      e.text = "N/A";
+    } else if (e.key == "note" || e.key == "error") {
+      e = Entry{e.key, Entry::Kind::text};
+      e.text = std::string(note);
+      told = true;
+    }
+  }
+  if (!told) str("note", std::string(note));
+}
+
 Object& Object::num(std::string_view key, double x) {
   Entry e{std::string(key), Entry::Kind::number};
   e.number = x;

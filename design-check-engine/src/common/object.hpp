@@ -26,6 +26,11 @@ class Object {
   Object& set(std::string_view key, Object nested);
   Object& list(std::string_view key, std::vector<Object> list);
 
+  // Marks an answer whose inputs were refused: `available` false, `status` "N/A", the refusal as
+  // its `note` (or `error`), each in place where the answer has the key; a `note` is added where
+  // it has neither.
+  void refuse(std::string_view note);
+
   [[nodiscard]] bool empty() const { return entries_.empty(); }
   [[nodiscard]] std::size_t size() const { return entries_.size(); }
   void encode(value::Builder& out) const;
@@ -49,6 +54,7 @@ struct Object::Entry {
 };
 
 inline void encode_value(value::Builder& out, const Object& o) { o.encode(out); }
+inline void refuse_answer(Object& o, std::string_view note) { o.refuse(note); }
 
 using Intermediates = Object;
 

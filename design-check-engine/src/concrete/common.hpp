@@ -70,7 +70,7 @@ class Guard {
     g_.factor(key, x, b, provision);
     return *this;
   }
-  // Any other condition, with the note to give when it fails ("Not checked: " is added).
+  // Any other condition, with the note to give when it fails ("The check is not made: " is added).
   Guard& require(bool condition, std::string_view why) {
     g_.require(condition, why);
     return *this;
@@ -91,7 +91,7 @@ class Guard {
       if (kr.key == key) return true;
     return false;
   }
-  ::pv::calc::Guard g_{"Not checked: "};
+  ::pv::calc::Guard g_{"The check is not made: "};
 };
 
 // λ: 1.0 when left out or 0; a value outside (0, 1] is refused (§19.2.4).

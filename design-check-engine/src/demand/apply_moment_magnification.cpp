@@ -63,12 +63,12 @@ Object apply_moment_magnification(const MomentMagInput& in) {
                             in.igIn4, in.betaDns, in.k, in.lengthFt, in.hIn};
   for (double x : numbers) {
     if (!std::isfinite(x)) {
-      a.note = "Moment magnification not made: every input must be a finite number.";
+      a.note = "The check is not made: every input must be a finite number.";
       return a.encode();
     }
   }
   // A modulus in the wrong unit or a factor beyond its definition gives a multiplier of no meaning.
-  pv::calc::Guard g("Moment magnification not made: ");
+  pv::calc::Guard g("The check is not made: ");
   const std::string cm_ref = std::string(std_.name) + (std_.aisc ? " App. 8 §8.2.1" : " §6.6.4.5.3");
   const std::string beta_ref = std_.aisc ? std::string() : std::string(std_.name) + " §6.6.4.4.4";
   g.factor("cmOverride", in.cmOverride, kUnitInterval, cm_ref)
@@ -96,12 +96,12 @@ Object apply_moment_magnification(const MomentMagInput& in) {
     ei = 0.4 * in.ecPsi * in.igIn4 / (1.0 + in.betaDns);  // (EI)eff, §6.6.4.4.4(a)
   }
   if (!(ei > 0.0) || !(length_in > 0.0) || in.k < 0.0 || (in.cmOverride && !(*in.cmOverride > 0.0))) {
-    a.note = std_.aisc ? "Moment magnification not made: B1 needs EI* (eiLbIn2) and the unbraced length (lengthFt) "
+    a.note = std_.aisc ? "The check is not made: B1 needs EI* (eiLbIn2) and the unbraced length (lengthFt) "
                          "greater than 0."
-                       : "Moment magnification not made: delta_ns needs (EI)eff (eiLbIn2, or ecPsi and igIn4) and "
+                       : "The check is not made: delta_ns needs (EI)eff (eiLbIn2, or ecPsi and igIn4) and "
                          "the unsupported length (lengthFt) greater than 0.";
-    if (in.k < 0.0) a.note = "Moment magnification not made: the effective length factor k must not be negative.";
-    if (in.cmOverride && !(*in.cmOverride > 0.0)) a.note = "Moment magnification not made: cmOverride must be greater than 0.";
+    if (in.k < 0.0) a.note = "The check is not made: the effective length factor k must not be negative.";
+    if (in.cmOverride && !(*in.cmOverride > 0.0)) a.note = "The check is not made: cmOverride must be greater than 0.";
     return a.encode();
   }
   const double pe = std::numbers::pi * std::numbers::pi * ei / ((k * length_in) * (k * length_in));

@@ -18,7 +18,7 @@ FoundationResult check_overturning(const FoundationOverturningInput& in, const I
   if (why.empty() && (in.b < 0.0 || in.l < 0.0)) why = kPlanNote;
   // A safety factor below 1 lets a footing that tips pass (§1807.2.3 asks 1.5, 1.1 with earthquake).
   if (why.empty() && in.sf > 0.0) {
-    why = Guard("Check not made: ").factor("sf", in.sf, kStabilitySafetyFactor, ed.ref("§1807.2.3")).why();
+    why = Guard("The check is not made: ").factor("sf", in.sf, kStabilitySafetyFactor, ed.ref("§1807.2.3")).why();
   }
   if (!why.empty()) {
     not_made(r, std::move(why));
@@ -46,7 +46,7 @@ FoundationResult check_overturning(const FoundationOverturningInput& in, const I
     r.capacity = 0.0;
     r.unity = 0.0;
     r.status = Status::NotApplicable;
-    r.note = "Overturning check not made: the required safety factor SF must be greater than 0.";
+    r.note = "The check is not made: the required safety factor SF must be greater than 0.";
   } else {
     r.capacity = governing_resist / sf;
     r.unity = std::max(ux, uy);

@@ -15,9 +15,9 @@ FoundationResult check_sliding(const FoundationSlidingInput& in, const IbcEditio
   CheckResult r = base("sliding", "lb", in.comboName);
   std::string why = first_non_finite({{"p", in.p}, {"v", in.v}, {"mu", in.mu}, {"sf", in.sf}});
   if (why.empty() && in.sf > 0.0) {
-    why = Guard("Check not made: ").factor("sf", in.sf, kStabilitySafetyFactor, ed.ref("§1807.2.3")).why();
+    why = Guard("The check is not made: ").factor("sf", in.sf, kStabilitySafetyFactor, ed.ref("§1807.2.3")).why();
   }
-  if (why.empty()) why = Guard("Check not made: ").factor("mu", in.mu, kFriction, ed.ref("Table 1806.2")).why();
+  if (why.empty()) why = Guard("The check is not made: ").factor("mu", in.mu, kFriction, ed.ref("Table 1806.2")).why();
   if (!why.empty()) {
     not_made(r, std::move(why));
     r.codeRef = ed.ref("§1605.1.1 (μ=" + shortest_decimal(in.mu) + ", SF=" + shortest_decimal(in.sf) + ")");
@@ -35,7 +35,7 @@ FoundationResult check_sliding(const FoundationSlidingInput& in, const IbcEditio
     // Without a required safety factor nothing is demanded, which must not read as a pass.
     r.unity = 0.0;
     r.status = Status::NotApplicable;
-    r.note = "Sliding check not made: the required safety factor SF must be greater than 0.";
+    r.note = "The check is not made: the required safety factor SF must be greater than 0.";
   } else {
     r.unity = ratio_or_inf(required, resist, in.v != 0.0);
     r.status = status_from_unity(r.unity);

@@ -43,13 +43,13 @@ inline double ratio_or_inf(double demand, double capacity, bool has_demand) {
   return has_demand ? kInf : 0.0;
 }
 
-inline constexpr std::string_view kPlanNote = "Check not made: B and L must be greater than 0.";
+inline constexpr std::string_view kPlanNote = "The check is not made: B and L must be greater than 0.";
 
 // The first key (in record order) whose number is not finite, as the note of a check not made;
 // empty when every number is finite.
 inline std::string first_non_finite(std::initializer_list<std::pair<std::string_view, double>> keys) {
   for (const auto& [key, x] : keys) {
-    if (!std::isfinite(x)) return "Check not made: " + std::string(key) + " must be a finite number.";
+    if (!std::isfinite(x)) return "The check is not made: " + std::string(key) + " must be a finite number.";
   }
   return {};
 }

@@ -33,7 +33,7 @@ inline constexpr Bounds kStabilitySafetyFactor{1.0, false, 1e300, false};
 
 // The note of the first key out of its range, or empty; 0 is left out.
 inline std::string out_of_range(std::initializer_list<std::pair<std::string_view, double>> keys) {
-  Guard g("Check not made: ");
+  Guard g("The check is not made: ");
   for (const auto& [key, x] : keys)
     if (x != 0.0) g.in_range(key, x, range_of(kFoundationRanges, key));
   return g.why();

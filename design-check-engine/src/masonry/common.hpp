@@ -46,7 +46,6 @@ using Ed16 = TmsEditionOf<ResultShape::masonry_no_intermediates>;
 
 inline constexpr double kPi = 3.14159265358979323846;
 
-inline constexpr std::string_view kNotMade = "Check not made: ";
 
 // The allowable tensile stress of §8.3.3.1 for bars of yield strength fy (Grade 60 and above,
 // or Grade 40 and 50).

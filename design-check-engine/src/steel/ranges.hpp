@@ -28,8 +28,6 @@ inline constexpr KeyRange kSteelRanges[] = {
     {"fcKsi", ranges::kConcreteStrengthKsi},    // concrete under a base plate
 };
 
-// The prefix of every steel note of a check not made.
-inline constexpr std::string_view kNotMade = "The check is not made: ";
 
 // A material key and its value; 0 is a key left out, which each check answers by its own rule
 // (a default modulus, or a note that the strength is missing).

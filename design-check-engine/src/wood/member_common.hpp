@@ -32,8 +32,6 @@ std::optional<std::string> first_bad_input(const BearingParams& p);
 std::optional<std::string> first_bad_input(const CompressionParams& p);
 std::optional<std::string> first_bad_input(const WoodShorteningInput& p);
 
-// The words that open the note of a check not made.
-inline constexpr std::string_view kNotMade = "The check is not made: ";
 
 // The member types the checks know; any other text, or none, is not assessed.
 Guard& guard_member_type(Guard& g, std::string_view member_type, const std::optional<std::string>& size_class);

@@ -20,7 +20,7 @@ ConcreteResult check_one_way_shear(const OneWayShearInput& in, const Aci318Editi
   if (ed.vc_size_effect && !(in.asIn2 && *in.asIn2 > 0.0)) {
     CheckResult r = answer("shear", "kip", in.comboName, ed.ref("§22.5, Table 22.5.5.1"));
     return not_made(r, std::fabs(in.vuKip),
-                    "Not checked: `asIn2` is needed, since Vc of Table 22.5.5.1(c) depends on ρw.");
+                    "The check is not made: `asIn2` is needed, since Vc of Table 22.5.5.1(c) depends on ρw.");
   }
   return shear_answer(s, in.vuKip, in.comboName, in.overrides, ed);
 }

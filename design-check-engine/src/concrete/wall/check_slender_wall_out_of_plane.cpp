@@ -26,7 +26,7 @@ ConcreteResult check_slender_wall_out_of_plane(const SlenderWallInput& in, const
   const double ag = in.hIn * in.lwIn;
   const double pu = in.puKip * kLbPerKip;
   if (pu > 0.06 * in.fcPsi * ag)
-    return not_made(r, demand0, "Not checked: Pu exceeds 0.06 f'c Ag, so the alternative method of §11.8 does not apply.");
+    return not_made(r, demand0, "The check is not made: Pu exceeds 0.06 f'c Ag, so the alternative method of §11.8 does not apply.");
 
   const double es = in.esPsi.value_or(section::kEsDefault);
   const double ec = in.ecPsi.value_or(57000.0 * std::sqrt(in.fcPsi));

@@ -16,7 +16,7 @@ ConcreteResult check_wall_axial_empirical(const WallAxialEmpiricalInput& in, con
   const double demand = std::max(in.puKip, 0.0);
   if (!g.ok()) return not_made(r, demand, g.why());
   if (std::fabs(in.eccentricityIn) > in.hIn / 6.0)
-    return not_made(r, demand, "Not checked: the resultant lies outside the middle third (e > h/6), so the simple "
+    return not_made(r, demand, "The check is not made: the resultant lies outside the middle third (e > h/6), so the simple "
                                "design method of §11.5.3 does not apply; design the wall by §11.5.2.");
   const double ag = in.hIn * in.lengthIn;
   const double slender = in.k * in.lcIn / (32.0 * in.hIn);

@@ -190,7 +190,7 @@ Object evaluate_pile(const HelicalPileInput& in) {
         .opt("bucklingAllowLb", std::string(channel) == "helicalCompression" ? buckling : std::nullopt)
         .str("governing", gov.name);
     if (refusals.any()) {
-      c.not_made("Helical pile check not made: the input was refused (see refusals).");
+      c.not_made("The check is not made: the input was refused (see refusals).");
       c.demand = std::isfinite(demand) ? demand : 0.0;
       return c;
     }

@@ -65,6 +65,42 @@ struct Index {
   constexpr operator std::size_t() const noexcept { return value; }  // NOLINT: an index is a size
 };
 
+// A walk over a decoded value: every number and text with the path that leads to it. A record's
+// field is entered with its key, a list's element with its index, a map's member with its key.
+class Walker {
+ public:
+  Walker() = default;
+  Walker(const Walker&) = delete;
+  Walker& operator=(const Walker&) = delete;
+  virtual ~Walker() = default;
+  virtual void enter_record(std::string_view name) = 0;
+  virtual void leave_record() = 0;
+  virtual void enter_field(std::string_view key) = 0;
+  virtual void enter_index(std::size_t i) = 0;
+  virtual void enter_member(std::string_view key) = 0;
+  virtual void leave() = 0;  // a field, an index or a member
+  virtual void number(double x) = 0;
+  virtual void text(std::string_view s) = 0;
+  virtual void absent() = 0;  // an empty optional
+};
+
+// What a record's fields hold, without a value: for a test that every number has a rule.
+class Describer {
+ public:
+  Describer() = default;
+  Describer(const Describer&) = delete;
+  Describer& operator=(const Describer&) = delete;
+  virtual ~Describer() = default;
+  // False when the record was described already (records may nest themselves).
+  virtual bool enter_record(std::string_view name) = 0;
+  virtual void leave_record() = 0;
+  virtual void enter_field(std::string_view key) = 0;
+  virtual void leave_field() = 0;
+  virtual void number(bool integer) = 0;
+  // A member type with a reader of its own, which the walk cannot see into.
+  virtual void opaque() = 0;
+};
+
 template <class R>
 struct Field {
   std::string_view key;
@@ -72,6 +108,8 @@ struct Field {
   Result<void> (*decode)(Value v, R& record);
   void (*encode)(Builder& out, const R& record);
   bool (*empty)(const R& record);  // for Write::skip_if_empty; nullptr: never empty
+  void (*walk)(Walker& w, const R& record) = nullptr;  // nullptr: nothing to walk
+  void (*describe)(Describer& d) = nullptr;
 };
 
 template <class R>
@@ -370,6 +408,14 @@ void encode_member(Builder& out, const R& record) {
   encode_value(out, record.*Member);
 }
 template <class R, auto Member>
+void walk_member(Walker& w, const R& record) {
+  walk_value(w, record.*Member);
+}
+template <class R, auto Member>
+void describe_member(Describer& d) {
+  describe_type<std::remove_cvref_t<decltype(std::declval<const R&>().*Member)>>(d);
+}
+template <class R, auto Member>
 bool member_empty(const R& record) {
   using M = std::remove_cvref_t<decltype(record.*Member)>;
   if constexpr (requires(const M& m) { m.has_value(); }) {
@@ -378,6 +424,114 @@ bool member_empty(const R& record) {
     return (record.*Member).empty();
   } else {
     return false;
+  }
+}
+
+namespace detail {
+template <class T>
+struct is_optional_t : std::false_type {};
+template <class T>
+struct is_optional_t<std::optional<T>> : std::true_type {};
+template <class T>
+struct is_vector_t : std::false_type {};
+template <class T>
+struct is_vector_t<std::vector<T>> : std::true_type {};
+template <class T>
+struct is_pair_t : std::false_type {};
+template <class A, class B>
+struct is_pair_t<std::pair<A, B>> : std::true_type {};
+template <class T>
+struct is_map_t : std::false_type {};
+template <class T>
+struct is_map_t<StringMap<T>> : std::true_type {};
+}  // namespace detail
+
+template <class T>
+void walk_value(Walker& w, const T& x);
+template <class T>
+void describe_type(Describer& d);
+
+template <class T>
+void walk_value(Walker& w, const T& x) {
+  if constexpr (std::is_same_v<T, bool>) {
+    (void)w;
+    (void)x;
+  } else if constexpr (std::is_same_v<T, double> || std::is_integral_v<T>) {
+    w.number(static_cast<double>(x));
+  } else if constexpr (std::is_same_v<T, Index>) {
+    w.number(static_cast<double>(x.value));
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    w.text(x);
+  } else if constexpr (detail::is_optional_t<T>::value) {
+    if (x) {
+      walk_value(w, *x);
+    } else {
+      w.absent();
+    }
+  } else if constexpr (detail::is_vector_t<T>::value) {
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      w.enter_index(i);
+      walk_value(w, x[i]);
+      w.leave();
+    }
+  } else if constexpr (detail::is_pair_t<T>::value) {
+    w.enter_index(0);
+    walk_value(w, x.first);
+    w.leave();
+    w.enter_index(1);
+    walk_value(w, x.second);
+    w.leave();
+  } else if constexpr (detail::is_map_t<T>::value) {
+    for (const auto& [key, member] : x) {
+      w.enter_member(key);
+      walk_value(w, member);
+      w.leave();
+    }
+  } else if constexpr (Enum<T>) {
+    for (const auto& var : EnumTraitsOf<T>::variants) {
+      if (var.value == x) w.text(var.name);
+    }
+  } else if constexpr (Record<T>) {
+    w.enter_record(TraitsOf<T>::name);
+    for (const auto& f : TraitsOf<T>::fields) {
+      if (f.walk == nullptr) continue;
+      w.enter_field(f.key);
+      f.walk(w, x);
+      w.leave();
+    }
+    w.leave_record();
+  } else {
+    (void)w;
+    (void)x;  // a type with a reader of its own: described as opaque
+  }
+}
+
+template <class T>
+void describe_type(Describer& d) {
+  if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string> || Enum<T>) {
+    (void)d;
+  } else if constexpr (std::is_same_v<T, double>) {
+    d.number(false);
+  } else if constexpr (std::is_integral_v<T> || std::is_same_v<T, Index>) {
+    d.number(true);
+  } else if constexpr (detail::is_map_t<T>::value) {
+    describe_type<typename T::mapped_type>(d);
+  } else if constexpr (detail::is_optional_t<T>::value || detail::is_vector_t<T>::value) {
+    describe_type<typename T::value_type>(d);
+  } else if constexpr (detail::is_pair_t<T>::value) {
+    describe_type<typename T::first_type>(d);
+    describe_type<typename T::second_type>(d);
+  } else if constexpr (Record<T>) {
+    if (!d.enter_record(TraitsOf<T>::name)) return;
+    for (const auto& f : TraitsOf<T>::fields) {
+      if (f.describe == nullptr) continue;
+      d.enter_field(f.key);
+      f.describe(d);
+      d.leave_field();
+    }
+    d.leave_record();
+  } else {
+    d.opaque();
   }
 }
 
@@ -398,8 +552,13 @@ constexpr Field<typename detail::member_class<decltype(Member)>::type> field(
   // A member type that is only ever read (an input's variant) has no writer.
   void (*encode)(Builder&, const R&) = nullptr;
   if constexpr (requires(Builder& b, const M& m) { encode_value(b, m); }) encode = &encode_member<R, Member>;
-  return Field<R>{key, presence, &decode_member<R, Member>, encode,
-                  write == Write::skip_if_empty ? &member_empty<R, Member> : nullptr};
+  return Field<R>{key,
+                  presence,
+                  &decode_member<R, Member>,
+                  encode,
+                  write == Write::skip_if_empty ? &member_empty<R, Member> : nullptr,
+                  &walk_member<R, Member>,
+                  &describe_member<R, Member>};
 }
 // A key that may be left out (the member keeps its default).
 template <auto Member>

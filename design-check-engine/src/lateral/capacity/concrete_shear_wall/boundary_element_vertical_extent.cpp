@@ -9,7 +9,7 @@ CswValue boundary_element_vertical_extent(const CswVerticalExtentInput& in, cons
   Guard g;
   g.positive("lwIn", in.lwIn).non_negative("muKipFt", in.muKipFt).non_negative("vuKip", in.vuKip);
   if (!g.ok()) return v.null(g.why());
-  if (in.vuKip == 0.0) return v.null("Not computed: Mu/(4 Vu) needs a shear `vuKip` greater than 0.");
+  if (in.vuKip == 0.0) return v.null("The check is not made: Mu/(4 Vu) needs a shear `vuKip` greater than 0.");
   const double ratio = in.muKipFt * 12.0 / (4.0 * in.vuKip);
   v.intermediates.num("lw", in.lwIn).num("Mu_4Vu_in", ratio);
   return v.set(std::max(in.lwIn, ratio));

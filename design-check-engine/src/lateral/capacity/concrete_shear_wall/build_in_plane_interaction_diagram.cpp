@@ -20,7 +20,7 @@ CswValue build_in_plane_interaction_diagram(const CswDiagramInput& in, const Aci
   const WallSection w = wall_section(in.puKip, in.lwIn, in.twIn, in.fcPsi, in.fyPsi, in.esPsi, in.bars);
   if (!w.why.empty()) return v.null(w.why);
   const std::size_t asked = in.nPoints.value == 0 ? 40 : in.nPoints.value;
-  if (asked < 3 || asked > 2000) return v.null("Not computed: `nPoints` must be 0 (for 40) or between 3 and 2000.");
+  if (asked < 3 || asked > 2000) return v.null("The check is not made: `nPoints` must be 0 (for 40) or between 3 and 2000.");
   namespace sec = concrete::section;
   const sec::Diagram d = sec::diagram(w.section, concrete::Confinement::Tied, ed, asked);
   std::vector<Object> points;

@@ -101,15 +101,15 @@ class Guard {
     if (!why_.empty()) return *this;
     const bool fc = key == "fcPsi";
     if (auto bad = outside_range(key, x, fc ? ranges::kConcreteStrengthPsi : range_of(concrete::kRanges, key))) {
-      why_ = "Not computed: " + *bad;
+      why_ = "The check is not made: " + *bad;
     } else if (fc && x < concrete::kFcLeastSpecialPsi) {
-      why_ = "Not computed: `fcPsi` = " + shortest_decimal(x) +
+      why_ = "The check is not made: `fcPsi` = " + shortest_decimal(x) +
              " is below 3,000 psi, the least f'c of special structural walls (Table 19.2.1.1).";
     }
     return *this;
   }
   Guard& need(bool ok, std::string_view key, std::string_view what) {
-    if (why_.empty() && !ok) why_ = "Not computed: `" + std::string(key) + "` must be " + std::string(what) + ".";
+    if (why_.empty() && !ok) why_ = "The check is not made: `" + std::string(key) + "` must be " + std::string(what) + ".";
     return *this;
   }
   std::string why_;

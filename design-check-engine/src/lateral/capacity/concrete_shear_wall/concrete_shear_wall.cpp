@@ -35,10 +35,10 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
   g.non_negative("rhoT", in.rhoT).finite("puKip", in.puKip).finite("muKipFt", in.muKipFt).finite("vuKip", in.vuKip);
   g.non_negative("mprKipFt", in.mprKipFt).non_negative("deltaUIn", in.deltaUIn).non_negative("boundaryWidthIn", in.boundaryWidthIn);
   // Longitudinal bars of special structural walls: up to Grade 100 (§20.2.2.5).
-  g.require(!(in.fyPsi > 100000.0), "Not computed: `fyPsi` = " + shortest_decimal(in.fyPsi) +
+  g.require(!(in.fyPsi > 100000.0), "The check is not made: `fyPsi` = " + shortest_decimal(in.fyPsi) +
                                         " is above 100,000 psi, the most §20.2.2.5 permits for special structural walls.");
   g.require(!(in.rhoL >= 1.0) && !(in.rhoT >= 1.0),
-            "Not computed: a steel ratio is not less than 1: more steel than the section has area.");
+            "The check is not made: a steel ratio is not less than 1: more steel than the section has area.");
   if (!g.ok()) {
     for (const char* ch : kChannels) out.checks.push_back(concrete::not_made(frame(ch, "", combo, ed.ref("§18.10")), 0.0, g.why()));
     return out;
@@ -216,7 +216,7 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
     std::sort(depths.begin(), depths.end());
     depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
     if (depths.size() < 2) {
-      r = concrete::not_made(r, 0.0, "Not checked: fewer than two vertical bar layers are known.");
+      r = concrete::not_made(r, 0.0, "The check is not made: fewer than two vertical bar layers are known.");
     } else {
       double gap = 0.0;
       for (std::size_t i = 1; i < depths.size(); ++i) gap = std::max(gap, depths[i] - depths[i - 1]);
@@ -237,7 +237,7 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
     c_limit = log.num("c,limit", "neutral-axis depth that requires special boundary elements", "lw / (600 (1.5 δu/hw)), δu/hw ≥ 0.005",
                       fmt(lw) + " / (600 × 1.5 × " + fmt(drift) + ")", lw / (600.0 * 1.5 * drift), "in", ed.ref("§18.10.6.2(a)"));
     if (c) required = *c >= c_limit;
-    else why_unknown = w.why.empty() ? "Not checked: the neutral-axis depth at Pu could not be formed." : w.why;
+    else why_unknown = w.why.empty() ? "The check is not made: the neutral-axis depth at Pu could not be formed." : w.why;
   } else {
     const double ig = tw * lw * lw * lw / 12.0;
     const double sigma = log.num("σ", "extreme-fibre compressive stress, gross section", "Pu/Ag + Mu (lw/2)/Ig",
@@ -273,7 +273,7 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
         r.codeRef += ", §18.10.6.2(b)";
       }
       if (need == 0.0) {
-        r = concrete::not_made(r, 0.0, "Not checked: no width limit could be formed (give `huIn`).");
+        r = concrete::not_made(r, 0.0, "The check is not made: no width limit could be formed (give `huIn`).");
       } else {
         r.rate(need, b_width);
         r.intermediates.num("b", b_width).opt("hu_16", in.huIn > 0.0 ? std::optional<double>(in.huIn / 16.0) : std::nullopt)
@@ -285,7 +285,7 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
   {
     CheckResult r = frame("driftCapacity", "", combo, ed.ref("§18.10.6.2(b)"));
     if (method != TriggerMethod::Displacement || !required || !*required || !c) {
-      r = concrete::not_made(r, 0.0, "Not checked: the drift capacity applies where special boundary elements are required by displacement.");
+      r = concrete::not_made(r, 0.0, "The check is not made: the drift capacity applies where special boundary elements are required by displacement.");
     } else {
       const double raw = (4.0 - (lw / b_width) * (*c / b_width) / 50.0 - ve * kLbPerKip / (8.0 * sqrt_fc * acv)) / 100.0;
       const double cap = log.num("δc/hw", "drift capacity", "(1/100)(4 − (1/50)(lw/b)(c/b) − Ve/(8√f'c Acv)) ≥ 0.015", "", std::max(raw, 0.015), "",

@@ -12,7 +12,7 @@ CswValue neutral_axis_depth_at_axial(const CswSectionInput& in, const Aci318Edit
   const auto c = neutral_axis(w.section, in.puKip);
   v.intermediates.num("beta1", w.section.beta1).num("Po_kip", concrete::section::uniform_compression(w.section).Pn / kLbPerKip)
       .num("Pnt_kip", concrete::section::uniform_tension(w.section).Pn / kLbPerKip);
-  if (!c) return v.null("Not computed: Pu lies outside the section's nominal axial range (uniform tension to Po).");
+  if (!c) return v.null("The check is not made: Pu lies outside the section's nominal axial range (uniform tension to Po).");
   const auto st = concrete::section::at_depth(w.section, *c);
   v.intermediates.num("a", st.a).num("Pn_kip", st.Pn / kLbPerKip).num("Mn_kipft", st.Mn / kLbInPerKipFt)
       .num("epsilon_t", st.eps_t);

@@ -18,7 +18,7 @@ CswValue overstrength_factor_omega_v(const CswOverstrengthInput& in, const Aci31
   }
   // Without Mpr/Mu the floor of 1.5 alone could understate the overstrength.
   if (!(in.mprKipFt > 0.0 && in.muKipFt > 0.0))
-    return v.null("Not computed: hwcs/lw exceeds 1.5, so Ωv is the greater of Mpr/Mu and 1.5; give `mprKipFt` and `muKipFt`.");
+    return v.null("The check is not made: hwcs/lw exceeds 1.5, so Ωv is the greater of Mpr/Mu and 1.5; give `mprKipFt` and `muKipFt`.");
   const double mpr_mu = in.mprKipFt / in.muKipFt;
   v.intermediates.num("Mpr_Mu", mpr_mu);
   return v.set(std::max(mpr_mu, 1.5));

@@ -11,7 +11,7 @@ CswValue shear_coefficient_alpha_c_net_tension(const CswAlphaCNetTensionInput& i
   if (!g.ok()) return v.null(g.why());
   v.intermediates.num("Nu_lb", in.nuKip * kLbPerKip).num("Ag", in.agIn2);
   if (in.nuKip >= 0.0)
-    return v.null("Not computed: the wall is not in net axial tension (`nuKip` is 0 or more); αc follows from hw/lw.");
+    return v.null("The check is not made: the wall is not in net axial tension (`nuKip` is 0 or more); αc follows from hw/lw.");
   return v.set(alpha_c_net_tension(in.nuKip, in.agIn2));
 }
 

@@ -12,14 +12,14 @@ struct Seg {
 
 CswValue stacked_wall_deflection(const CswStackedDeflectionInput& in, const Aci318Edition& ed) {
   CswValue v = make("in", ed.ref("§19.2.2.1, §6.6.3.1.1"));
-  if (in.segments.empty()) return v.null("Not computed: `segments` is empty.");
+  if (in.segments.empty()) return v.null("The check is not made: `segments` is empty.");
   std::vector<Seg> segs;
   std::vector<double> loads;  // lb, at each segment's top
   double z = 0.0;
   for (const CswWallSegment& s : in.segments) {
     Guard g;
     g.positive("heightIn", s.heightIn).positive("lwIn", s.lwIn).positive("twIn", s.twIn).positive("fcPsi", s.fcPsi);
-    g.non_negative("inertiaFactor", s.inertiaFactor).require(s.inertiaFactor <= 1.0, "Not computed: `inertiaFactor` must be at most 1.");
+    g.non_negative("inertiaFactor", s.inertiaFactor).require(s.inertiaFactor <= 1.0, "The check is not made: `inertiaFactor` must be at most 1.");
     g.finite("lateralKip", s.lateralKip);
     if (!g.ok()) return v.null(g.why());
     const double ec = 57000.0 * std::sqrt(s.fcPsi);

@@ -19,11 +19,11 @@ WallSection wall_section(double pu_kip, double lw, double tw, double fc, double 
   layers.reserve(bars.size());
   for (const concrete::BarLayer& b : bars) {
     g.non_negative("areaIn2", b.areaIn2).non_negative("depthIn", b.depthIn);
-    g.require(!(b.depthIn > lw), "Not computed: a bar layer lies beyond the wall's length (`depthIn` greater than `lwIn`).");
+    g.require(!(b.depthIn > lw), "The check is not made: a bar layer lies beyond the wall's length (`depthIn` greater than `lwIn`).");
     if (std::isfinite(b.areaIn2)) total += b.areaIn2;
     layers.push_back(sec::Bar{b.areaIn2, b.depthIn});
   }
-  g.require(total > 0.0, "Not computed: the wall has no vertical reinforcement (`bars`).");
+  g.require(total > 0.0, "The check is not made: the wall has no vertical reinforcement (`bars`).");
   w.why = g.why();
   if (!w.why.empty()) return w;
   w.section = sec::rectangle(tw, lw, fc, fy, es.value_or(sec::kEsDefault), std::move(layers));

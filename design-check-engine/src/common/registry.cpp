@@ -1,0 +1,203 @@
+#include "common/registry.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "common/number_text.hpp"
+
+namespace pv::calc {
+
+namespace {
+
+struct Entry {
+  std::string_view record;
+  std::string_view key;
+  const KeyRule* rule;
+};
+
+const std::vector<Entry>& index() {
+  static const std::vector<Entry> entries = [] {
+    std::vector<Entry> out;
+    for (const RuleTable& t : rule_tables())
+      for (const KeyRule& r : t.rules) out.push_back({r.record, r.key, &r});
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+      return std::pair(a.record, a.key) < std::pair(b.record, b.key);
+    });
+    return out;
+  }();
+  return entries;
+}
+
+const KeyRule* lookup(std::string_view record, std::string_view key) {
+  const auto& entries = index();
+  auto it = std::lower_bound(entries.begin(), entries.end(), std::pair(record, key), [](const Entry& e, const auto& k) {
+    return std::pair(e.record, e.key) < k;
+  });
+  if (it != entries.end() && it->record == record && it->key == key) return it->rule;
+  return nullptr;
+}
+
+std::string number_text(double x) { return std::isfinite(x) ? shortest_decimal(x) : std::string("not a number"); }
+
+}  // namespace
+
+const KeyRule* find_rule(std::string_view record, std::string_view key) {
+  if (const KeyRule* own = lookup(record, key)) return own;
+  return lookup({}, key);
+}
+
+void Sweep::enter_record(std::string_view name) { frames_.push_back(Frame{name, path_.size(), {}, {}}); }
+
+void Sweep::leave_record() {
+  Frame f = std::move(frames_.back());
+  frames_.pop_back();
+  relate(f);
+  // A record held directly in a field of its parent lends its numbers to the parent's relations.
+  if (!frames_.empty() && f.depth >= 1 && frames_.back().depth == f.depth - 1 &&
+      path_[f.depth - 1].kind == Step::Kind::field) {
+    const std::string prefix = std::string(path_[f.depth - 1].key) + ".";
+    for (auto& [k, v] : f.numbers) frames_.back().numbers.emplace_back(prefix + k, v);
+  }
+}
+
+void Sweep::enter_field(std::string_view key) { path_.push_back(Step{Step::Kind::field, key, 0}); }
+void Sweep::enter_index(std::size_t i) { path_.push_back(Step{Step::Kind::index, {}, i}); }
+void Sweep::enter_member(std::string_view key) { path_.push_back(Step{Step::Kind::member, key, 0}); }
+void Sweep::leave() { path_.pop_back(); }
+
+std::string Sweep::path() const {
+  std::string out;
+  for (const Step& s : path_) {
+    if (s.kind == Step::Kind::index) {
+      out += "[" + std::to_string(s.index) + "]";
+    } else {
+      if (!out.empty()) out += ".";
+      out += s.key;
+    }
+  }
+  return out;
+}
+
+void Sweep::refuse(std::string note, std::string error) {
+  if (!refusal_) refusal_ = Refusal{std::string(kNotMade) + std::move(note), std::string(export_) + ": " + std::move(error)};
+}
+
+void Sweep::keep(double x) {
+  if (frames_.empty()) return;
+  Frame& f = frames_.back();
+  if (path_.size() <= f.depth || path_[f.depth].kind != Step::Kind::field) return;
+  // A record's own number, or an element of its list of numbers (the largest is kept).
+  for (std::size_t i = f.depth + 1; i < path_.size(); ++i)
+    if (path_[i].kind != Step::Kind::index) return;
+  const std::string_view key = path_[f.depth].key;
+  for (auto& [k, v] : f.numbers) {
+    if (k == key) {
+      v = std::max(v, x);
+      return;
+    }
+  }
+  f.numbers.emplace_back(std::string(key), x);
+}
+
+void Sweep::number(double x) {
+  if (refusal_) return;
+  std::string_view key;
+  for (auto it = path_.rbegin(); it != path_.rend(); ++it) {
+    if (it->kind == Step::Kind::field) {
+      key = it->key;
+      break;
+    }
+  }
+  const std::string_view record = frames_.empty() ? std::string_view{} : frames_.back().record;
+  const KeyRule* r = find_rule(record, key);
+  if (r != nullptr && r->rule == Rule::any) return;
+  const std::string at = path();
+  if (!std::isfinite(x)) {
+    refuse("`" + at + "` must be a finite number.", at + " must be a finite number");
+    return;
+  }
+  if (r == nullptr || (r->zero_left_out && x == 0.0)) {
+    keep(x);
+    return;
+  }
+  Guard g(kNotMade);
+  std::string error;
+  switch (r->rule) {
+    case Rule::any:
+    case Rule::finite: break;
+    case Rule::positive:
+      g.positive(at, x);
+      error = at + " must be greater than 0";
+      break;
+    case Rule::non_negative:
+      g.non_negative(at, x);
+      error = at + " must not be negative";
+      break;
+    case Rule::range:
+      g.in_range(at, x, r->range);
+      if (!g.ok()) error = g.why().substr(kNotMade.size());
+      break;
+    case Rule::factor:
+      g.factor(at, x, r->bounds, r->why);
+      if (!g.ok()) error = g.why().substr(kNotMade.size());
+      break;
+  }
+  if (!g.ok()) {
+    // The Error form names the path without the quotes of a note.
+    std::erase(error, '`');
+    if (!error.empty() && error.back() == '.') error.pop_back();
+    refuse(g.why().substr(kNotMade.size()), std::move(error));
+    return;
+  }
+  keep(x);
+}
+
+void Sweep::text(std::string_view s) {
+  if (frames_.empty()) return;
+  Frame& f = frames_.back();
+  if (path_.size() != f.depth + 1 || path_[f.depth].kind != Step::Kind::field) return;
+  f.texts.emplace_back(path_[f.depth].key, std::string(s));
+}
+
+void Sweep::relate(const Frame& f) {
+  if (refusal_) return;
+  for (const RuleTable& t : rule_tables()) {
+    for (const Relation& rel : t.relations) {
+      if (rel.record != f.record) continue;
+      if (!rel.when_key.empty()) {
+        bool applies = false;
+        for (const auto& [k, v] : f.texts)
+          if (k == rel.when_key && same_text(v, rel.when_text)) applies = true;
+        if (!applies) continue;
+      }
+      const std::size_t n = rel.arity();
+      std::array<double, 4> v{};
+      bool given = true;
+      for (std::size_t i = 0; i < n && given; ++i) {
+        given = false;
+        for (const auto& [k, x] : f.numbers) {
+          if (k == rel.keys[i] && x != 0.0) {
+            v[i] = x;
+            given = true;
+          }
+        }
+      }
+      if (!given || rel.holds(v.data())) continue;
+      std::string at = path();
+      if (!at.empty()) at += ".";
+      std::string named;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0) named += i + 1 == n ? " and " : ", ";
+        named += "`" + at + std::string(rel.keys[i]) + "` = " + number_text(v[i]);
+      }
+      std::string plain = named;
+      std::erase(plain, '`');
+      refuse(named + ": " + std::string(rel.why) + ".", plain + ": " + std::string(rel.why));
+      return;
+    }
+  }
+}
+
+}  // namespace pv::calc

@@ -1,0 +1,156 @@
+#pragma once
+// The rule of every numeric input key of the engine, and the relations between keys of one
+// record, as data: one table of each per family (`src/<family>/rules.cpp`), merged here. The
+// export wrapper sweeps each decoded record against them before its check runs, so a key's range
+// is one row and applies to every check that takes the key.
+//
+// A row names the key as the record spells it ("fyKsi", "lengthFt"); a row that also names a
+// record applies only there and wins over the key's general row (a bare "t" or "D" means one
+// thing in a steel section, another elsewhere). The first input that breaks a rule is the answer:
+// a check not made with the note "The check is not made: `fyKsi` = 50000 is outside 20–150 ksi;
+// is it in psi?", or, for an export that answers an Error (the solvers and demand routines),
+// "<export>: <path> must be a finite number".
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <utility>
+#include <vector>
+
+#include "common/guard.hpp"
+#include "pv/value/record.hpp"
+
+namespace pv::calc {
+
+enum class Rule : std::uint8_t {
+  any,           // every value, the reason given (a code, an identifier)
+  finite,        // a demand, a coordinate, a signed quantity
+  positive,      // a dimension, an area, a stiffness: above 0
+  non_negative,  // may be 0
+  range,         // a physical property in its unit, with the unit slips
+  factor,        // a factor the standard bounds
+};
+
+struct KeyRule {
+  std::string_view key;
+  Rule rule = Rule::finite;
+  Range range{};
+  Bounds bounds{};
+  bool zero_left_out = false;  // 0 is the key left out: the check applies its own rule
+  std::string_view record{};   // only in this record; empty: wherever the key appears
+  std::string_view why{};      // Rule::any: why every value is taken; Rule::factor: the provision
+
+  // 0 stands for the key left out.
+  [[nodiscard]] constexpr KeyRule zero_is_left_out() const {
+    KeyRule r = *this;
+    r.zero_left_out = true;
+    return r;
+  }
+  // The row applies only in `record`.
+  [[nodiscard]] constexpr KeyRule in(std::string_view record_name) const {
+    KeyRule r = *this;
+    r.record = record_name;
+    return r;
+  }
+};
+
+namespace rule {
+constexpr KeyRule any(std::string_view key, std::string_view why) { return {key, Rule::any, {}, {}, false, {}, why}; }
+constexpr KeyRule finite(std::string_view key) { return {key, Rule::finite}; }
+constexpr KeyRule positive(std::string_view key) { return {key, Rule::positive}; }
+constexpr KeyRule non_negative(std::string_view key) { return {key, Rule::non_negative}; }
+constexpr KeyRule range(std::string_view key, const Range& r) { return {key, Rule::range, r}; }
+constexpr KeyRule factor(std::string_view key, const Bounds& b, std::string_view provision = {}) {
+  return {key, Rule::factor, {}, b, false, {}, provision};
+}
+}  // namespace rule
+
+// A relation between numbers of one record. `keys` are the record's own keys or a nested record's
+// ("section.tw"); a list of numbers takes its largest element. The relation is tested only where
+// every key is given and nonzero (0 is a key left out), and, with `when_key`, only where that text
+// key holds `when_text` (compared without regard to case). An "at most" relation allows the
+// rounding of printed values: write it with within_printed.
+struct Relation {
+  std::string_view record;
+  std::array<std::string_view, 4> keys{};
+  bool (*holds)(const double* v) = nullptr;  // v in the order of `keys`
+  std::string_view why;                       // what must hold, in words
+  std::string_view when_key{};
+  std::string_view when_text{};
+
+  [[nodiscard]] std::size_t arity() const {
+    std::size_t n = 0;
+    while (n < keys.size() && !keys[n].empty()) ++n;
+    return n;
+  }
+};
+
+// A family's share of the registry.
+struct RuleTable {
+  std::string_view family;
+  std::span<const KeyRule> rules;
+  std::span<const Relation> relations;
+};
+
+// Every family's table.
+std::span<const RuleTable> rule_tables();
+
+// The row for `key` in `record`: the record's own row, else the key's general row; null when the
+// key has none (the registry test keeps that from happening).
+const KeyRule* find_rule(std::string_view record, std::string_view key);
+
+// The first input that cannot take part in a calculation.
+struct Refusal {
+  std::string note;   // "The check is not made: ..."
+  std::string error;  // "<export>: ..."
+};
+
+// Sweeps a decoded value: each number against its key's row, each record against its relations.
+//   Sweep s(export_name); value::walk_value(s, input); if (s.refusal()) ...
+class Sweep final : public value::Walker {
+ public:
+  explicit Sweep(std::string_view export_name) : export_(export_name) {}
+
+  [[nodiscard]] const std::optional<Refusal>& refusal() const { return refusal_; }
+
+  void enter_record(std::string_view name) override;
+  void leave_record() override;
+  void enter_field(std::string_view key) override;
+  void enter_index(std::size_t i) override;
+  void enter_member(std::string_view key) override;
+  void leave() override;
+  void number(double x) override;
+  void text(std::string_view s) override;
+  void absent() override {}
+
+ private:
+  struct Step {
+    enum class Kind : std::uint8_t { field, index, member } kind;
+    std::string_view key;  // field, member
+    std::size_t index = 0;
+  };
+  struct Frame {
+    std::string_view record;
+    std::size_t depth = 0;  // path length where the record was entered
+    std::vector<std::pair<std::string, double>> numbers;
+    std::vector<std::pair<std::string_view, std::string>> texts;
+  };
+  [[nodiscard]] std::string path() const;
+  // The key the innermost record knows the current value by, relative to that record.
+  [[nodiscard]] std::string relative_key() const;
+  void refuse(std::string note, std::string error);
+  void keep(double x);
+  void relate(const Frame& f);
+
+  std::string_view export_;
+  std::vector<Step> path_;
+  std::vector<Frame> frames_;
+  std::optional<Refusal> refusal_;
+};
+
+}  // namespace pv::calc
