@@ -59,6 +59,7 @@ void Sweep::leave_record() {
       path_[f.depth - 1].kind == Step::Kind::field) {
     const std::string prefix = std::string(path_[f.depth - 1].key) + ".";
     for (auto& [k, v] : f.numbers) frames_.back().numbers.emplace_back(prefix + k, v);
+    for (auto& [k, v] : f.texts) frames_.back().nested_texts.emplace_back(prefix + std::string(k), v);
   }
 }
 
@@ -169,6 +170,8 @@ void Sweep::relate(const Frame& f) {
       if (!rel.when_key.empty()) {
         bool applies = false;
         for (const auto& [k, v] : f.texts)
+          if (k == rel.when_key && same_text(v, rel.when_text)) applies = true;
+        for (const auto& [k, v] : f.nested_texts)
           if (k == rel.when_key && same_text(v, rel.when_text)) applies = true;
         if (!applies) continue;
       }

@@ -72,8 +72,8 @@ constexpr KeyRule factor(std::string_view key, const Bounds& b, std::string_view
 
 // A relation between numbers of one record. `keys` are the record's own keys or a nested record's
 // ("section.tw"); a list of numbers takes its largest element. The relation is tested only where
-// every key is given and nonzero (0 is a key left out), and, with `when_key`, only where that text
-// key holds `when_text` (compared without regard to case). An "at most" relation allows the
+// every key is given and nonzero (0 is a key left out), and, with `when_key` (a key of the record
+// or of a nested one, "section.shape"), only where that text holds `when_text` (compared without regard to case). An "at most" relation allows the
 // rounding of printed values: write it with within_printed.
 struct Relation {
   std::string_view record;
@@ -139,6 +139,7 @@ class Sweep final : public value::Walker {
     std::size_t depth = 0;  // path length where the record was entered
     std::vector<std::pair<std::string, double>> numbers;
     std::vector<std::pair<std::string_view, std::string>> texts;
+    std::vector<std::pair<std::string, std::string>> nested_texts;  // "section.shape"
   };
   [[nodiscard]] std::string path() const;
   // The key the innermost record knows the current value by, relative to that record.
