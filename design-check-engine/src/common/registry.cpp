@@ -11,41 +11,33 @@ namespace pv::calc {
 
 namespace {
 
-struct Entry {
-  std::string_view record;
-  std::string_view key;
-  const KeyRule* rule;
-};
-
-const std::vector<Entry>& index() {
-  static const std::vector<Entry> entries = [] {
-    std::vector<Entry> out;
-    for (const RuleTable& t : rule_tables())
-      for (const KeyRule& r : t.rules) out.push_back({r.record, r.key, &r});
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
-      return std::pair(a.record, a.key) < std::pair(b.record, b.key);
-    });
-    return out;
-  }();
-  return entries;
-}
-
-const KeyRule* lookup(std::string_view record, std::string_view key) {
-  const auto& entries = index();
-  auto it = std::lower_bound(entries.begin(), entries.end(), std::pair(record, key), [](const Entry& e, const auto& k) {
-    return std::pair(e.record, e.key) < k;
-  });
-  if (it != entries.end() && it->record == record && it->key == key) return it->rule;
-  return nullptr;
-}
-
 std::string number_text(double x) { return std::isfinite(x) ? shortest_decimal(x) : std::string("not a number"); }
 
 }  // namespace
 
-const KeyRule* find_rule(std::string_view record, std::string_view key) {
+RuleIndex::RuleIndex(std::span<const RuleTable> tables) : tables_(tables) {
+  for (const RuleTable& t : tables)
+    for (const KeyRule& r : t.rules) entries_.push_back({r.record, r.key, &r});
+  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+    return std::pair(a.record, a.key) < std::pair(b.record, b.key);
+  });
+}
+
+const KeyRule* RuleIndex::lookup(std::string_view record, std::string_view key) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), std::pair(record, key),
+                             [](const Entry& e, const auto& k) { return std::pair(e.record, e.key) < k; });
+  if (it != entries_.end() && it->record == record && it->key == key) return it->rule;
+  return nullptr;
+}
+
+const KeyRule* RuleIndex::find(std::string_view record, std::string_view key) const {
   if (const KeyRule* own = lookup(record, key)) return own;
   return lookup({}, key);
+}
+
+const RuleIndex& registry() {
+  static const RuleIndex index(rule_tables());
+  return index;
 }
 
 void Sweep::enter_record(std::string_view name) { frames_.push_back(Frame{name, path_.size(), {}, {}}); }
@@ -112,7 +104,7 @@ void Sweep::number(double x) {
     }
   }
   const std::string_view record = frames_.empty() ? std::string_view{} : frames_.back().record;
-  const KeyRule* r = find_rule(record, key);
+  const KeyRule* r = rules_.find(record, key);
   if (r != nullptr && r->rule == Rule::any) return;
   const std::string at = path();
   if (!std::isfinite(x)) {
@@ -164,7 +156,7 @@ void Sweep::text(std::string_view s) {
 
 void Sweep::relate(const Frame& f) {
   if (refusal_) return;
-  for (const RuleTable& t : rule_tables()) {
+  for (const RuleTable& t : rules_.tables()) {
     for (const Relation& rel : t.relations) {
       if (rel.record != f.record) continue;
       if (!rel.when_key.empty()) {

@@ -100,9 +100,32 @@ struct RuleTable {
 // Every family's table.
 std::span<const RuleTable> rule_tables();
 
-// The row for `key` in `record`: the record's own row, else the key's general row; null when the
-// key has none (the registry test keeps that from happening).
-const KeyRule* find_rule(std::string_view record, std::string_view key);
+// Tables indexed for lookup by record and key.
+class RuleIndex {
+ public:
+  explicit RuleIndex(std::span<const RuleTable> tables);
+  // The row for `key` in `record`: the record's own row, else the key's general row; null when
+  // the key has none (the registry test keeps that from happening).
+  [[nodiscard]] const KeyRule* find(std::string_view record, std::string_view key) const;
+  [[nodiscard]] std::span<const RuleTable> tables() const { return tables_; }
+
+ private:
+  struct Entry {
+    std::string_view record;
+    std::string_view key;
+    const KeyRule* rule;
+  };
+  [[nodiscard]] const KeyRule* lookup(std::string_view record, std::string_view key) const;
+  std::span<const RuleTable> tables_;
+  std::vector<Entry> entries_;  // by record, then key
+};
+
+// The engine's registry: every family's table.
+const RuleIndex& registry();
+
+inline const KeyRule* find_rule(std::string_view record, std::string_view key) {
+  return registry().find(record, key);
+}
 
 // The first input that cannot take part in a calculation.
 struct Refusal {
@@ -114,7 +137,8 @@ struct Refusal {
 //   Sweep s(export_name); value::walk_value(s, input); if (s.refusal()) ...
 class Sweep final : public value::Walker {
  public:
-  explicit Sweep(std::string_view export_name) : export_(export_name) {}
+  explicit Sweep(std::string_view export_name, const RuleIndex& rules = registry())
+      : export_(export_name), rules_(rules) {}
 
   [[nodiscard]] const std::optional<Refusal>& refusal() const { return refusal_; }
 
@@ -149,6 +173,7 @@ class Sweep final : public value::Walker {
   void relate(const Frame& f);
 
   std::string_view export_;
+  const RuleIndex& rules_;
   std::vector<Step> path_;
   std::vector<Frame> frames_;
   std::optional<Refusal> refusal_;

@@ -84,7 +84,9 @@ class Walker {
   virtual void absent() = 0;  // an empty optional
 };
 
-// What a record's fields hold, without a value: for a test that every number has a rule.
+// What a record's fields hold, without a value: for a test that every number has a rule. A member
+// type with a reader of its own (not a record) takes part through functions of its namespace:
+//   void pv_walk(Walker&, const T&);  void pv_describe(Describer&, const T*);
 class Describer {
  public:
   Describer() = default;
@@ -500,9 +502,11 @@ void walk_value(Walker& w, const T& x) {
       w.leave();
     }
     w.leave_record();
+  } else if constexpr (requires { pv_walk(w, x); }) {
+    pv_walk(w, x);  // a type with a reader of its own walks itself
   } else {
     (void)w;
-    (void)x;  // a type with a reader of its own: described as opaque
+    (void)x;  // nothing to walk: described as opaque
   }
 }
 
@@ -530,6 +534,8 @@ void describe_type(Describer& d) {
       d.leave_field();
     }
     d.leave_record();
+  } else if constexpr (requires { pv_describe(d, static_cast<const T*>(nullptr)); }) {
+    pv_describe(d, static_cast<const T*>(nullptr));
   } else {
     d.opaque();
   }
