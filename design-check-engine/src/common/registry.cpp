@@ -11,28 +11,47 @@ namespace pv::calc {
 
 namespace {
 
+// Whether a finite x obeys its row (the Guard then words the refusal).
+bool obeys(const KeyRule& r, double x) {
+  switch (r.rule) {
+    case Rule::any:
+    case Rule::finite: return true;
+    case Rule::positive: return x > 0.0;
+    case Rule::non_negative: return x >= 0.0;
+    case Rule::range: return r.range.contains(x);
+    case Rule::factor: return r.bounds.contains(x);
+  }
+  return true;
+}
+
 std::string number_text(double x) { return std::isfinite(x) ? shortest_decimal(x) : std::string("not a number"); }
 
 }  // namespace
 
 RuleIndex::RuleIndex(std::span<const RuleTable> tables) : tables_(tables) {
+  // The first row of a key wins; the registry test refuses a second.
   for (const RuleTable& t : tables)
-    for (const KeyRule& r : t.rules) entries_.push_back({r.record, r.key, &r});
-  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-    return std::pair(a.record, a.key) < std::pair(b.record, b.key);
-  });
+    for (const KeyRule& r : t.rules) (r.record.empty() ? general_ : scoped_[r.record]).emplace(r.key, &r);
+  for (const RuleTable& t : tables)
+    for (const Relation& r : t.relations) relations_.push_back(&r);
+  std::stable_sort(relations_.begin(), relations_.end(),
+                   [](const Relation* a, const Relation* b) { return a->record < b->record; });
 }
 
-const KeyRule* RuleIndex::lookup(std::string_view record, std::string_view key) const {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), std::pair(record, key),
-                             [](const Entry& e, const auto& k) { return std::pair(e.record, e.key) < k; });
-  if (it != entries_.end() && it->record == record && it->key == key) return it->rule;
-  return nullptr;
+std::span<const Relation* const> RuleIndex::relations(std::string_view record) const {
+  const auto lo = std::lower_bound(relations_.begin(), relations_.end(), record,
+                                   [](const Relation* r, std::string_view n) { return r->record < n; });
+  auto hi = lo;
+  while (hi != relations_.end() && (*hi)->record == record) ++hi;
+  return {lo, hi};
 }
 
 const KeyRule* RuleIndex::find(std::string_view record, std::string_view key) const {
-  if (const KeyRule* own = lookup(record, key)) return own;
-  return lookup({}, key);
+  if (const auto own = scoped_.find(record); own != scoped_.end()) {
+    if (const auto it = own->second.find(key); it != own->second.end()) return it->second;
+  }
+  const auto it = general_.find(key);
+  return it == general_.end() ? nullptr : it->second;
 }
 
 const RuleIndex& registry() {
@@ -40,14 +59,20 @@ const RuleIndex& registry() {
   return index;
 }
 
-void Sweep::enter_record(std::string_view name) { frames_.push_back(Frame{name, path_.size(), {}, {}}); }
+void Sweep::enter_record(std::string_view name) {
+  // A record held directly in a field of a collecting parent lends it its numbers.
+  const std::size_t depth = path_.size();
+  const bool lends = !frames_.empty() && frames_.back().collect && depth >= 1 &&
+                     frames_.back().depth == depth - 1 && path_[depth - 1].kind == Step::Kind::field;
+  frames_.push_back(Frame{name, depth, lends || !rules_.relations(name).empty(), {}, {}, {}});
+}
 
 void Sweep::leave_record() {
   Frame f = std::move(frames_.back());
   frames_.pop_back();
+  if (!f.collect) return;
   relate(f);
-  // A record held directly in a field of its parent lends its numbers to the parent's relations.
-  if (!frames_.empty() && f.depth >= 1 && frames_.back().depth == f.depth - 1 &&
+  if (!frames_.empty() && frames_.back().collect && f.depth >= 1 && frames_.back().depth == f.depth - 1 &&
       path_[f.depth - 1].kind == Step::Kind::field) {
     const std::string prefix = std::string(path_[f.depth - 1].key) + ".";
     for (auto& [k, v] : f.numbers) frames_.back().numbers.emplace_back(prefix + k, v);
@@ -78,7 +103,7 @@ void Sweep::refuse(std::string note, std::string error) {
 }
 
 void Sweep::keep(double x) {
-  if (frames_.empty()) return;
+  if (frames_.empty() || !frames_.back().collect) return;
   Frame& f = frames_.back();
   if (path_.size() <= f.depth || path_[f.depth].kind != Step::Kind::field) return;
   // A record's own number, or an element of its list of numbers (the largest is kept).
@@ -106,15 +131,16 @@ void Sweep::number(double x) {
   const std::string_view record = frames_.empty() ? std::string_view{} : frames_.back().record;
   const KeyRule* r = rules_.find(record, key);
   if (r != nullptr && r->rule == Rule::any) return;
-  const std::string at = path();
   if (!std::isfinite(x)) {
+    const std::string at = path();
     refuse("`" + at + "` must be a finite number.", at + " must be a finite number");
     return;
   }
-  if (r == nullptr || (r->zero_left_out && x == 0.0)) {
+  if (r == nullptr || (r->zero_left_out && x == 0.0) || obeys(*r, x)) {
     keep(x);
     return;
   }
+  const std::string at = path();
   Guard g(kNotMade);
   std::string error;
   switch (r->rule) {
@@ -148,7 +174,7 @@ void Sweep::number(double x) {
 }
 
 void Sweep::text(std::string_view s) {
-  if (frames_.empty()) return;
+  if (frames_.empty() || !frames_.back().collect) return;
   Frame& f = frames_.back();
   if (path_.size() != f.depth + 1 || path_[f.depth].kind != Step::Kind::field) return;
   f.texts.emplace_back(path_[f.depth].key, std::string(s));
@@ -156,9 +182,9 @@ void Sweep::text(std::string_view s) {
 
 void Sweep::relate(const Frame& f) {
   if (refusal_) return;
-  for (const RuleTable& t : rules_.tables()) {
-    for (const Relation& rel : t.relations) {
-      if (rel.record != f.record) continue;
+  for (const Relation* relation : rules_.relations(f.record)) {
+    {
+      const Relation& rel = *relation;
       if (!rel.when_key.empty()) {
         bool applies = false;
         for (const auto& [k, v] : f.texts)

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -108,16 +109,15 @@ class RuleIndex {
   // the key has none (the registry test keeps that from happening).
   [[nodiscard]] const KeyRule* find(std::string_view record, std::string_view key) const;
   [[nodiscard]] std::span<const RuleTable> tables() const { return tables_; }
+  // The relations of `record`, in table order.
+  [[nodiscard]] std::span<const Relation* const> relations(std::string_view record) const;
 
  private:
-  struct Entry {
-    std::string_view record;
-    std::string_view key;
-    const KeyRule* rule;
-  };
-  [[nodiscard]] const KeyRule* lookup(std::string_view record, std::string_view key) const;
+  using KeyMap = std::unordered_map<std::string_view, const KeyRule*>;
   std::span<const RuleTable> tables_;
-  std::vector<Entry> entries_;  // by record, then key
+  KeyMap general_;
+  std::unordered_map<std::string_view, KeyMap> scoped_;  // by record
+  std::vector<const Relation*> relations_;                // by record, stably
 };
 
 // The engine's registry: every family's table.
@@ -161,6 +161,7 @@ class Sweep final : public value::Walker {
   struct Frame {
     std::string_view record;
     std::size_t depth = 0;  // path length where the record was entered
+    bool collect = false;   // its numbers and texts take part in a relation
     std::vector<std::pair<std::string, double>> numbers;
     std::vector<std::pair<std::string_view, std::string>> texts;
     std::vector<std::pair<std::string, std::string>> nested_texts;  // "section.shape"
