@@ -1,5 +1,5 @@
-// Demand routines that answer a check: the material properties of their range table swept, and
-// the factors bounded by their definitions.
+// Demand routines that answer a check: the material properties with a range row swept, and the
+// factors bounded by their definitions.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "demand/ranges.hpp"
+#include "common/registry.hpp"
 #include "support.hpp"
 
 namespace pv::calc {
@@ -18,9 +18,17 @@ constexpr const char* kAciColumn =
 
 TEST(DemandRanges, TheConcreteModulusOfMomentMagnificationIsSwept) {
   std::set<std::string> swept;
-  test::sweep_range({"Ec", "demand_apply_moment_magnification", kAciColumn, "ecPsi", demand::demand_range("ecPsi")});
+  const KeyRule* ec = find_rule("MomentMagInput", "ecPsi");
+  ASSERT_TRUE(ec != nullptr && ec->rule == Rule::range);
+  test::sweep_range({"Ec", "demand_apply_moment_magnification", kAciColumn, "ecPsi", ec->range});
   swept.insert("ecPsi");
-  for (const KeyRange& kr : demand::kDemandRanges) EXPECT_TRUE(swept.count(std::string(kr.key))) << kr.key;
+  for (const RuleTable& t : rule_tables()) {
+    if (t.family != "demand") continue;
+    for (const KeyRule& r : t.rules)
+      if (r.rule == Rule::range) {
+        EXPECT_TRUE(swept.count(std::string(r.key))) << r.key;
+      }
+  }
 }
 
 TEST(DemandRanges, CmAndBetaDnsBeyondTheirDefinitionAreNotAssessed) {
@@ -29,9 +37,9 @@ TEST(DemandRanges, CmAndBetaDnsBeyondTheirDefinitionAreNotAssessed) {
     double x;
     const char* note;
   } cases[] = {
-      {"cmOverride", 6.0, "The check is not made: `cmOverride` = 6 must be in (0, 1] (ACI 318-19 §6.6.4.5.3)."},
-      {"betaDns", 60.0, "The check is not made: `betaDns` = 60 must be in [0, 1] (ACI 318-19 §6.6.4.4.4)."},
-      {"betaDns", -0.1, "The check is not made: `betaDns` = -0.1 must be in [0, 1] (ACI 318-19 §6.6.4.4.4)."},
+      {"cmOverride", 6.0, "The check is not made: `cmOverride` = 6 must be in (0, 1] (AISC 360 App. 8 §8.2.1, ACI 318 §6.6.4.5.3)."},
+      {"betaDns", 60.0, "The check is not made: `betaDns` = 60 must be in [0, 1] (ACI 318 §6.6.4.4.4)."},
+      {"betaDns", -0.1, "The check is not made: `betaDns` = -0.1 must be in [0, 1] (ACI 318 §6.6.4.4.4)."},
   };
   for (const auto& c : cases) {
     nlohmann::json j = nlohmann::json::parse(kAciColumn);

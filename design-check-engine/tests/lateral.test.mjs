@@ -65,7 +65,7 @@ test('conversion failures are Error objects with the converter texts', () => {
 test('a non-finite input is not available, never a number', () => {
   const r = calc.lateral_period_cs_asce7_16({ SDS: 1, SD1: 0.5, R: NaN, hnFt: 30 });
   assert.equal(r.available, false);
-  assert.equal(r.note, '`R` is not a finite number.');
+  assert.equal(r.note, 'The check is not made: `R` must be a finite number.');
   assert.equal(r.Cs, null);
   const d = calc.lateral_story_drift_asce7_22({ Cd: 4, stories: [{ heightFt: 10, elasticDisplacementIn: Infinity }] });
   assert.equal(d.stories[0].status, 'N/A');

@@ -121,16 +121,16 @@ TEST(LateralAnswers, NonFiniteInputsAreNotAvailable) {
   auto obj = [] { return Value::object(); };
   const std::vector<Case> cases{
       {"lateral_period_cs_asce7_16", obj().num("SDS", 1).num("SD1", 0.5).num("R", kNaN).num("hnFt", 30),
-       "`R` is not a finite number."},
+       "The check is not made: `R` must be a finite number."},
       {"lateral_spectrum_asce7_10", obj().num("SS", kInf).num("S1", 0.4).str("siteClass", "D"),
-       "`SS` is not a finite number."},
-      {"lateral_load_effects_asce7_22", obj().num("QE", kNaN).num("SDS", 1), "`QE` is not a finite number."},
+       "The check is not made: `SS` must be a finite number."},
+      {"lateral_load_effects_asce7_22", obj().num("QE", kNaN).num("SDS", 1), "The check is not made: `QE` must be a finite number."},
       {"lateral_mwfrs_asce7_16",
        obj().num("windSpeedMph", kInf).str("exposure", "C").num("meanRoofHeightFt", 20).num("lengthFt", 10).num("widthFt", 10),
-       "`windSpeedMph` is not a finite number."},
+       "The check is not made: `windSpeedMph` must be a finite number."},
       {"lateral_diaphragm_distribute",
        obj().str("method", "rigid").str("direction", "X").num("storyForceKip", kNaN).set("lines", Value::array()),
-       "`storyForceKip` is not a finite force of 0 or more."},
+       "The check is not made: `storyForceKip` must be a finite number."},
   };
   for (const auto& c : cases) {
     auto r = call_value(c.export_name, c.input);
@@ -149,7 +149,7 @@ TEST(LateralAnswers, NonFiniteInputsAreNotAvailable) {
   ASSERT_EQ(s.size(), 3u);
   EXPECT_EQ(str(s[0], "status"), "OK");
   EXPECT_EQ(str(s[1], "status"), "N/A");
-  EXPECT_EQ(str(s[1], "note"), "`stories[1].elasticDisplacementIn` is not a finite number.");
+  EXPECT_EQ(str(s[1], "note"), "`stories[1].elasticDisplacementIn` must be a finite number.");
   EXPECT_EQ(str(s[2], "status"), "N/A");
   EXPECT_EQ(at(r.value(), "governingIndex").as_number(), 0.0);
 }

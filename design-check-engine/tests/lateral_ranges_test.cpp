@@ -1,19 +1,26 @@
-// ASCE 7 demand: every site, system and wind parameter of the range table swept through the
-// operations that read it, and the shares and heights that must agree with the rest of the record.
+// ASCE 7 demand: every site, system and wind parameter with a range row in the registry swept
+// through the operations that read it, and the zeros that mean "not given".
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "lateral/demand/ranges.hpp"
+#include <nlohmann/json.hpp>
+
+#include "common/registry.hpp"
 #include "support.hpp"
 
 namespace pv::calc {
 namespace {
 
-using lateral::demand::demand_range;
-using lateral::demand::kDemandRanges;
+// The range of the key's row in the record.
+Range row_range(const char* record, const char* key) {
+  const KeyRule* r = find_rule(record, key);
+  EXPECT_TRUE(r != nullptr && r->rule == Rule::range) << record << "." << key << " has no range row";
+  return r != nullptr ? r->range : Range{};
+}
 
 constexpr const char* kSpectrum16 = R"({"SS":1,"S1":0.4,"siteClass":"D","TL":8})";
 constexpr const char* kSpectrum22 = R"({"SMS":1.2,"SM1":0.9,"SS":1,"S1":0.5})";
@@ -32,51 +39,69 @@ constexpr const char* kMwfrs =
 constexpr const char* kEnvelope = R"({"windSpeedMph":115,"exposure":"C","meanRoofHeightFt":30,"Kzt":1,"Kd":0.85})";
 
 TEST(LateralRanges, EveryParameterIsSweptThroughTheOperationsThatReadIt) {
-  auto sweep = [](const char* name, const char* op, const char* json, const char* key) {
-    return test::RangeSweep{name, op, json, key, demand_range(key)};
+  auto sweep = [](const char* name, const char* op, const char* json, const char* record, const char* key) {
+    return test::RangeSweep{name, op, json, key, row_range(record, key)};
   };
   const std::vector<test::RangeSweep> sweeps{
-      sweep("mapped SS", "lateral_spectrum_asce7_16", kSpectrum16, "SS"),
-      sweep("mapped S1", "lateral_spectrum_asce7_10", kSpectrum16, "S1"),
-      sweep("TL of the spectrum", "lateral_spectrum_asce7_16", kSpectrum16, "TL"),
-      sweep("SMS", "lateral_spectrum_asce7_22", kSpectrum22, "SMS"),
-      sweep("SM1", "lateral_spectrum_asce7_22", kSpectrum22, "SM1"),
-      sweep("7-22 SS beside SMS", "lateral_spectrum_asce7_22", kSpectrum22, "SS"),
-      sweep("SDS of Cs", "lateral_period_cs_asce7_16", kPeriod, "SDS"),
-      sweep("SD1 of Cs", "lateral_period_cs_asce7_22", kPeriod, "SD1"),
-      sweep("S1 of Cs", "lateral_period_cs_asce7_10", kPeriod, "S1"),
-      sweep("TL of Cs", "lateral_period_cs_asce7_16", kPeriod, "TL"),
-      sweep("TL of the ELF", "lateral_elf_asce7_16", kElf, "TL"),
-      sweep("R of the ELF", "lateral_elf_asce7_22", kElf, "R"),
-      sweep("R", "lateral_period_cs_asce7_16", kPeriod, "R"),
-      sweep("Ie of Cs", "lateral_period_cs_asce7_10", kPeriod, "Ie"),
-      sweep("rho of the load effects", "lateral_load_effects_asce7_16", kEffects, "rho"),
-      sweep("Omega0 of the load effects", "lateral_load_effects_asce7_22", kEffects, "Omega0"),
-      sweep("SDS of the load effects", "lateral_load_effects_asce7_10", kEffects, "SDS"),
-      sweep("SDS of the diaphragm force", "lateral_diaphragm_force_asce7_16", kDiaphragm, "SDS"),
-      sweep("Ie of the diaphragm force", "lateral_diaphragm_force_asce7_22", kDiaphragm, "Ie"),
-      sweep("rho of the diaphragm force", "lateral_diaphragm_force_asce7_10", kDiaphragm, "rho"),
-      sweep("Omega0 of the diaphragm force", "lateral_diaphragm_force_asce7_16", kDiaphragm, "Omega0"),
-      sweep("Omega0 of a collector", "lateral_collector_force_asce7_16", kCollector, "Omega0"),
-      sweep("Ie of a collector", "lateral_collector_force_asce7_10", kCollector, "Ie"),
-      sweep("SD1 of the alternative diaphragm force", "lateral_alternative_diaphragm_force_asce7_16", kAlternative, "SD1"),
-      sweep("Omega0 of the alternative diaphragm force", "lateral_alternative_diaphragm_force_asce7_22", kAlternative,
+      sweep("mapped SS", "lateral_spectrum_asce7_16", kSpectrum16, "SpectrumInput", "SS"),
+      sweep("mapped S1", "lateral_spectrum_asce7_10", kSpectrum16, "SpectrumInput", "S1"),
+      sweep("TL of the spectrum", "lateral_spectrum_asce7_16", kSpectrum16, "SpectrumInput", "TL"),
+      sweep("SMS", "lateral_spectrum_asce7_22", kSpectrum22, "MultiPeriodSpectrumInput", "SMS"),
+      sweep("SM1", "lateral_spectrum_asce7_22", kSpectrum22, "MultiPeriodSpectrumInput", "SM1"),
+      sweep("7-22 SS beside SMS", "lateral_spectrum_asce7_22", kSpectrum22, "MultiPeriodSpectrumInput", "SS"),
+      sweep("SDS of Cs", "lateral_period_cs_asce7_16", kPeriod, "PeriodCsInput", "SDS"),
+      sweep("SD1 of Cs", "lateral_period_cs_asce7_22", kPeriod, "PeriodCsInput", "SD1"),
+      sweep("S1 of Cs", "lateral_period_cs_asce7_10", kPeriod, "PeriodCsInput", "S1"),
+      sweep("TL of Cs", "lateral_period_cs_asce7_16", kPeriod, "PeriodCsInput", "TL"),
+      sweep("TL of the ELF", "lateral_elf_asce7_16", kElf, "ElfInput", "TL"),
+      sweep("R of the ELF", "lateral_elf_asce7_22", kElf, "ElfInput", "R"),
+      sweep("R", "lateral_period_cs_asce7_16", kPeriod, "PeriodCsInput", "R"),
+      sweep("Ie of Cs", "lateral_period_cs_asce7_10", kPeriod, "PeriodCsInput", "Ie"),
+      sweep("rho of the load effects", "lateral_load_effects_asce7_16", kEffects, "LoadEffectsInput", "rho"),
+      sweep("Omega0 of the load effects", "lateral_load_effects_asce7_22", kEffects, "LoadEffectsInput", "Omega0"),
+      sweep("SDS of the load effects", "lateral_load_effects_asce7_10", kEffects, "LoadEffectsInput", "SDS"),
+      sweep("SDS of the diaphragm force", "lateral_diaphragm_force_asce7_16", kDiaphragm, "DiaphragmForceInput",
+            "SDS"),
+      sweep("Ie of the diaphragm force", "lateral_diaphragm_force_asce7_22", kDiaphragm, "DiaphragmForceInput", "Ie"),
+      sweep("rho of the diaphragm force", "lateral_diaphragm_force_asce7_10", kDiaphragm, "DiaphragmForceInput",
+            "rho"),
+      sweep("Omega0 of the diaphragm force", "lateral_diaphragm_force_asce7_16", kDiaphragm, "DiaphragmForceInput",
             "Omega0"),
-      sweep("Cd", "lateral_story_drift_asce7_16", kDrift, "Cd"),
-      sweep("Ie of the drift", "lateral_story_drift_asce7_22", kDrift, "Ie"),
-      sweep("rho of the drift limit", "lateral_story_drift_limit_asce7_16", kDriftLimit, "rho"),
-      sweep("wind speed", "lateral_mwfrs_asce7_16", kMwfrs, "windSpeedMph"),
-      sweep("gust factor", "lateral_mwfrs_asce7_22", kMwfrs, "G"),
-      sweep("Kd", "lateral_mwfrs_envelope_asce7_10", kEnvelope, "Kd"),
-      sweep("Kzt", "lateral_mwfrs_envelope_asce7_22", kEnvelope, "Kzt"),
-      sweep("envelope wind speed", "lateral_mwfrs_envelope_asce7_16", kEnvelope, "windSpeedMph"),
+      sweep("Omega0 of a collector", "lateral_collector_force_asce7_16", kCollector, "CollectorForceInput", "Omega0"),
+      sweep("Ie of a collector", "lateral_collector_force_asce7_10", kCollector, "CollectorForceInput", "Ie"),
+      sweep("SD1 of the alternative diaphragm force", "lateral_alternative_diaphragm_force_asce7_16", kAlternative,
+            "AlternativeDiaphragmForceInput", "SD1"),
+      sweep("Omega0 of the alternative diaphragm force", "lateral_alternative_diaphragm_force_asce7_22", kAlternative,
+            "AlternativeDiaphragmForceInput", "Omega0"),
+      sweep("Cd", "lateral_story_drift_asce7_16", kDrift, "StoryDriftInput", "Cd"),
+      sweep("Ie of the drift", "lateral_story_drift_asce7_22", kDrift, "StoryDriftInput", "Ie"),
+      sweep("rho of the drift limit", "lateral_story_drift_limit_asce7_16", kDriftLimit, "StoryDriftLimitInput", "rho"),
+      sweep("wind speed", "lateral_mwfrs_asce7_16", kMwfrs, "MwfrsInput", "windSpeedMph"),
+      sweep("gust factor", "lateral_mwfrs_asce7_22", kMwfrs, "MwfrsInput", "G"),
+      sweep("Kd", "lateral_mwfrs_envelope_asce7_10", kEnvelope, "MwfrsEnvelopeInput", "Kd"),
+      sweep("Kzt", "lateral_mwfrs_envelope_asce7_22", kEnvelope, "MwfrsEnvelopeInput", "Kzt"),
+      sweep("envelope wind speed", "lateral_mwfrs_envelope_asce7_16", kEnvelope, "MwfrsEnvelopeInput", "windSpeedMph"),
   };
   std::set<std::string> swept;
   for (const auto& s : sweeps) {
     test::sweep_range(s);
     swept.insert(s.path);
   }
-  for (const KeyRange& kr : kDemandRanges) EXPECT_TRUE(swept.count(std::string(kr.key))) << kr.key << " is never swept";
+  // A slope's range starts at 0 (a flat roof), which a thousandth of it cannot leave: swept by hand.
+  for (const auto& [slope, refused] : {std::pair{0.0, false}, {90.0, false}, {-1.0, true}, {95.0, true}}) {
+    nlohmann::json j = nlohmann::json::parse(kEnvelope);
+    j["roofSlopeDeg"] = slope;
+    const Value r = test::ok("lateral_mwfrs_envelope_asce7_16", j.dump());
+    EXPECT_EQ(test::str(r, "note").find("`roofSlopeDeg`") != std::string::npos, refused) << slope;
+  }
+  swept.insert("roofSlopeDeg");
+  for (const RuleTable& t : rule_tables()) {
+    if (t.family != "lateral") continue;
+    for (const KeyRule& r : t.rules)
+      if (r.rule == Rule::range) {
+        EXPECT_TRUE(swept.count(std::string(r.key))) << r.key << " is never swept";
+      }
+  }
 }
 
 // A defaulted S1, TL or Ω0 of 0 means "not given" and is not a value out of range.

@@ -3,24 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "solver/input_guard.hpp"
 
 namespace pv::calc::demand {
 
 value::Result<Object> decompose(const std::vector<AnchorPoint>& anchors, const AnchorDemand& d,
-                                const std::string& export_name, const std::string& demand_path) {
-  solver::InputGuard g(export_name);
-  for (std::size_t i = 0; i < anchors.size(); ++i) {
-    g.finite(solver::item("anchors", i, "xIn"), anchors[i].xIn);
-    g.finite(solver::item("anchors", i, "yIn"), anchors[i].yIn);
-  }
-  g.finite(demand_path + ".nLb", d.nLb);
-  g.finite(demand_path + ".mxLbIn", d.mxLbIn);
-  g.finite(demand_path + ".myLbIn", d.myLbIn);
-  g.finite(demand_path + ".vxLb", d.vxLb);
-  g.finite(demand_path + ".vyLb", d.vyLb);
-  g.finite(demand_path + ".tLbIn", d.tLbIn);
-  if (!g.ok()) return g.error();
+                                const std::string& export_name) {
   const std::string cannot = export_name + ": the anchor layout cannot resist the ";
   if (anchors.empty()) return value::Error{cannot + "moment about x"};
 

@@ -11,6 +11,6 @@
 namespace pv::calc::demand {
 
 value::Result<Object> decompose(const std::vector<AnchorPoint>& anchors, const AnchorDemand& d,
-                                const std::string& export_name, const std::string& demand_path);
+                                const std::string& export_name);
 
 }  // namespace pv::calc::demand

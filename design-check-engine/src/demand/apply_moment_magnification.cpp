@@ -4,12 +4,12 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "common/export.hpp"
 #include "common/object.hpp"
 #include "common/status.hpp"
-#include "common/guard.hpp"
-#include "demand/ranges.hpp"
 #include "demand/records.hpp"
 
 namespace pv::calc::demand {
@@ -34,54 +34,47 @@ Standard standard_of(MagnificationStandard s) {
   return {true, "AISC 360-16", ""};
 }
 
-struct Answer {
+}  // namespace
+
+// The answer's keys in order; a number not formed is null.
+struct MomentMagnificationResult {
   std::string method;
   std::optional<double> cm, pe, alpha, multiplier, m2min, m2used, mc;
   bool stable = false;
   Status status = Status::NotApplicable;
   std::string codeRef, note, combo;
-
-  [[nodiscard]] Object encode() const {
-    Object o;
-    o.str("method", method).opt("Cm", cm).opt("peLb", pe).opt("alpha", alpha).opt("multiplier", multiplier)
-        .opt("m2MinLbFt", m2min).opt("m2UsedLbFt", m2used).opt("mcLbFt", mc).flag("stable", stable)
-        .str("status", std::string(status_name(status))).str("codeRef", codeRef).str("note", note).str("combo", combo);
-    return o;
-  }
 };
 
-}  // namespace
+void encode_value(value::Builder& out, const MomentMagnificationResult& a) {
+  Object o;
+  o.str("method", a.method).opt("Cm", a.cm).opt("peLb", a.pe).opt("alpha", a.alpha).opt("multiplier", a.multiplier)
+      .opt("m2MinLbFt", a.m2min).opt("m2UsedLbFt", a.m2used).opt("mcLbFt", a.mc).flag("stable", a.stable)
+      .str("status", std::string(status_name(a.status))).str("codeRef", a.codeRef).str("note", a.note).str("combo", a.combo);
+  o.encode(out);
+}
 
-Object apply_moment_magnification(const MomentMagInput& in) {
+// A refused input magnifies nothing: no number is formed, the method and the provision stay.
+void refuse_answer(MomentMagnificationResult& a, std::string_view note) {
+  MomentMagnificationResult out;
+  out.method = std::move(a.method);
+  out.codeRef = std::move(a.codeRef);
+  out.combo = std::move(a.combo);
+  out.note = std::string(note);
+  a = std::move(out);
+}
+
+MomentMagnificationResult apply_moment_magnification(const MomentMagInput& in) {
   const Standard std_ = standard_of(in.standard);
-  Answer a;
+  MomentMagnificationResult a;
   a.method = std_.aisc ? "B1" : "deltaNs";
   a.codeRef = std::string(std_.name) + (std_.aisc ? " App. 8 §8.2.1" : " §6.6.4.5");
   a.combo = in.comboName;
 
-  const double numbers[] = {in.puLb, in.m1LbFt, in.m2LbFt, in.cmOverride.value_or(0.0), in.eiLbIn2, in.ecPsi,
-                            in.igIn4, in.betaDns, in.k, in.lengthFt, in.hIn};
-  for (double x : numbers) {
-    if (!std::isfinite(x)) {
-      a.note = "The check is not made: every input must be a finite number.";
-      return a.encode();
-    }
-  }
-  // A modulus in the wrong unit or a factor beyond its definition gives a multiplier of no meaning.
-  pv::calc::Guard g("The check is not made: ");
-  const std::string cm_ref = std::string(std_.name) + (std_.aisc ? " App. 8 §8.2.1" : " §6.6.4.5.3");
-  const std::string beta_ref = std_.aisc ? std::string() : std::string(std_.name) + " §6.6.4.4.4";
-  g.factor("cmOverride", in.cmOverride, kUnitInterval, cm_ref)
-      .factor("betaDns", in.betaDns, Bounds{0.0, false, 1.0, false}, beta_ref);
-  if (!std_.aisc && !(in.eiLbIn2 > 0.0) && in.ecPsi != 0.0) g.in_range("ecPsi", in.ecPsi, demand_range("ecPsi"));
-  // M2,min = Pu (0.6 + 0.03 h): a depth below zero, or one left out, would shrink the least moment.
-  g.non_negative("hIn", in.hIn);
-  if (!std_.aisc && in.puLb > 0.0)
-    g.require(in.hIn > 0.0, "M2,min = Pu (0.6 + 0.03 h) needs the section depth `hIn` in the plane of bending (" +
-                                std::string(std_.name) + " §6.6.4.5.4).");
-  if (!g.ok()) {
-    a.note = g.why();
-    return a.encode();
+  // M2,min = Pu (0.6 + 0.03 h): a depth left out would shrink the least moment.
+  if (!std_.aisc && in.puLb > 0.0 && !(in.hIn > 0.0)) {
+    a.note = "The check is not made: M2,min = Pu (0.6 + 0.03 h) needs the section depth `hIn` in the plane of bending (" +
+             std::string(std_.name) + " §6.6.4.5.4).";
+    return a;
   }
   // The larger end moment is M2, whichever key it came in.
   double m1 = in.m1LbFt, m2 = in.m2LbFt;
@@ -95,14 +88,12 @@ Object apply_moment_magnification(const MomentMagInput& in) {
   if (!std_.aisc && !(ei > 0.0) && in.ecPsi > 0.0 && in.igIn4 > 0.0 && in.betaDns >= 0.0) {
     ei = 0.4 * in.ecPsi * in.igIn4 / (1.0 + in.betaDns);  // (EI)eff, §6.6.4.4.4(a)
   }
-  if (!(ei > 0.0) || !(length_in > 0.0) || in.k < 0.0 || (in.cmOverride && !(*in.cmOverride > 0.0))) {
+  if (!(ei > 0.0) || !(length_in > 0.0)) {
     a.note = std_.aisc ? "The check is not made: B1 needs EI* (eiLbIn2) and the unbraced length (lengthFt) "
                          "greater than 0."
                        : "The check is not made: delta_ns needs (EI)eff (eiLbIn2, or ecPsi and igIn4) and "
                          "the unsupported length (lengthFt) greater than 0.";
-    if (in.k < 0.0) a.note = "The check is not made: the effective length factor k must not be negative.";
-    if (in.cmOverride && !(*in.cmOverride > 0.0)) a.note = "The check is not made: cmOverride must be greater than 0.";
-    return a.encode();
+    return a;
   }
   const double pe = std::numbers::pi * std::numbers::pi * ei / ((k * length_in) * (k * length_in));
   a.pe = pe;
@@ -116,14 +107,14 @@ Object apply_moment_magnification(const MomentMagInput& in) {
       a.status = Status::Fail;
       a.note = "The required axial strength reaches the elastic buckling strength of the member (alpha Pr >= Pe1); "
                "B1 does not exist.";
-      return a.encode();
+      return a;
     }
     const double b1 = std::max(1.0, cm / (1.0 - alpha * in.puLb / pe));
     a.multiplier = b1;
     a.mc = b1 * m2;
     a.stable = true;
     a.status = Status::Ok;
-    return a.encode();
+    return a;
   }
 
   // ACI: the first-order moment is at least Pu (0.6 + 0.03 h), and then Cm = 1.0.
@@ -139,7 +130,7 @@ Object apply_moment_magnification(const MomentMagInput& in) {
   if (in.puLb >= 0.75 * pe) {
     a.status = Status::Fail;
     a.note = "The factored axial load reaches 0.75 Pc; the column is unstable and delta_ns does not exist.";
-    return a.encode();
+    return a;
   }
   const double dns = std::max(1.0, cm / (1.0 - in.puLb / (0.75 * pe)));
   a.multiplier = dns;
@@ -152,7 +143,7 @@ Object apply_moment_magnification(const MomentMagInput& in) {
   } else {
     a.status = Status::Ok;
   }
-  return a.encode();
+  return a;
 }
 
 }  // namespace pv::calc::demand

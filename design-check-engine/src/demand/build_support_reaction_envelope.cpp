@@ -8,7 +8,6 @@
 #include "common/object.hpp"
 #include "demand/combo.hpp"
 #include "demand/factor_pmv5.hpp"
-#include "solver/input_guard.hpp"
 
 namespace pv::calc::demand {
 
@@ -34,17 +33,6 @@ void put_combo(Object& o, std::string_view key, const std::optional<double>& pre
 }  // namespace
 
 value::Result<Object> build_support_reaction_envelope(const ReactionEnvelopeInput& in) {
-  solver::InputGuard g("demand_build_support_reaction_envelope");
-  for (std::size_t s = 0; s < in.supports.size(); ++s)
-    for (std::size_t c = 0; c < in.supports[s].byCase.size(); ++c) {
-      const auto& r = in.supports[s].byCase[c];
-      const std::string path = "supports[" + std::to_string(s) + "].";
-      g.finite(path + solver::item("byCase", c, "ryLb"), r.ryLb);
-      g.finite(path + solver::item("byCase", c, "rxLb"), r.rxLb);
-      g.finite(path + solver::item("byCase", c, "mzLbFt"), r.mzLbFt);
-    }
-  guard_combos(g, in.combos);
-  if (!g.ok()) return g.error();
 
   auto key = [](const ReactionByCase& c) -> const std::string& { return c.caseKey; };
   std::optional<double> down;

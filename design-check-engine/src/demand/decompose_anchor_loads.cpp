@@ -5,7 +5,7 @@
 namespace pv::calc::demand {
 
 value::Result<Object> decompose_anchor_loads(const AnchorDecompInput& in) {
-  return decompose(in.anchors, in.governing, "demand_decompose_anchor_loads", "governing");
+  return decompose(in.anchors, in.governing, "demand_decompose_anchor_loads");
 }
 
 }  // namespace pv::calc::demand

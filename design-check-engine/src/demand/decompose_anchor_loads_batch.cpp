@@ -11,8 +11,7 @@ value::Result<Object> decompose_anchor_loads_batch(const AnchorDecompBatchInput&
   std::vector<Object> results;
   results.reserve(in.governings.size());
   for (std::size_t i = 0; i < in.governings.size(); ++i) {
-    PV_TRY_ASSIGN(Object one, decompose(in.anchors, in.governings[i], "demand_decompose_anchor_loads_batch",
-                                        "governings[" + std::to_string(i) + "]"));
+    PV_TRY_ASSIGN(Object one, decompose(in.anchors, in.governings[i], "demand_decompose_anchor_loads_batch"));
     results.push_back(std::move(one));
   }
   Object out;

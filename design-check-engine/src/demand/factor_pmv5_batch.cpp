@@ -13,8 +13,7 @@ value::Result<Object> factor_pmv5_batch(const PmvFactorBatchInput& in) {
   for (std::size_t i = 0; i < in.members.size(); ++i) {
     Object m;
     m.str("id", in.members[i].id);
-    PV_TRY(factor_pmv5_into(m, in.members[i].cases, in.combos, "demand_factor_pmv5_batch",
-                            "members[" + std::to_string(i) + "]."));
+    factor_pmv5_into(m, in.members[i].cases, in.combos);
     members.push_back(std::move(m));
   }
   Object out;

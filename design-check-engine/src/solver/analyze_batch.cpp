@@ -1,14 +1,31 @@
 // Many beams at once; an item that cannot be analysed answers its error and the others go on.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/export.hpp"
+#include "common/registry.hpp"
 #include "solver/beam_adapter.hpp"
 
 namespace pv::calc::solver {
 
-Object analyze_batch(const BeamBatchInput& in) {
+// Each item is swept against the registry on its own, so that a refused number fails its item
+// (`ok` false, the Error as `error`) and leaves the others.
+struct BeamBatchResult {
+  Object answer;
+  bool item_refused = false;
+};
+
+void encode_value(value::Builder& out, const BeamBatchResult& r) { r.answer.encode(out); }
+
+// Every number of the input lies in an item, which has answered its own refusal already.
+void refuse_answer(BeamBatchResult& r, std::string_view note) {
+  if (!r.item_refused) r.answer.refuse(note);
+}
+
+BeamBatchResult analyze_batch(const BeamBatchInput& in) {
+  BeamBatchResult out;
   std::vector<Object> items;
   items.reserve(in.items.size());
   for (const auto& it : in.items) {
@@ -16,7 +33,12 @@ Object analyze_batch(const BeamBatchInput& in) {
     o.str("id", it.id);
     std::vector<std::string> order;
     std::string error;
-    if (it.caseDefs) {
+    Sweep sweep("solver_analyze_batch");
+    value::walk_value(sweep, it);
+    if (const auto& refused = sweep.refusal()) {
+      error = refused->error;
+      out.item_refused = true;
+    } else if (it.caseDefs) {
       for (const auto& d : *it.caseDefs)
         if (std::find(order.begin(), order.end(), d.key) == order.end()) order.push_back(d.key);
       for (std::size_t i = 0; i < it.loads.size() && error.empty(); ++i) {
@@ -39,8 +61,7 @@ Object analyze_batch(const BeamBatchInput& in) {
     o.flag("ok", false).str("error", error).nul("result");
     items.push_back(std::move(o));
   }
-  Object out;
-  out.list("items", std::move(items));
+  out.answer.list("items", std::move(items));
   return out;
 }
 

@@ -10,24 +10,14 @@ namespace pv::calc::solver {
 
 value::Result<Object> analyze_column_biaxial(const ColumnBiaxialInput& in) {
   const std::string name = "solver_analyze_column_biaxial";
-  InputGuard g(name);
-  column::check_geometry(in.geometry, g);
-  g.finite("material.E", in.material.E);
-  g.finite("material.A", in.material.A);
-  g.finite("material.Ix", in.material.Ix);
-  g.finite("material.Iy", in.material.Iy);
-  const auto zs = column::check_items(in.loadItems, in.geometry.heightFt, in.opts, g);
-  if (!g.ok()) return g.error();
-  g.positive("material.E", in.material.E);
-  g.positive("material.A", in.material.A);
-  g.positive("material.Ix", in.material.Ix);
-  g.positive("material.Iy", in.material.Iy);
-  column::check_geometry_values(in.geometry, g);
-  (void)column::check_items(in.loadItems, in.geometry.heightFt, in.opts, g);
+  const std::string prefix = name + ": ";
+  Guard g(prefix);
+  column::check_supports(in.geometry, g);
+  const auto zs = column::check_items(in.loadItems, in.geometry.heightFt, g);
   for (std::size_t i = 0; i < in.loadItems.size(); ++i)
-    if (in.loadItems[i].type != ColumnLoadType::axial && !in.loadItems[i].direction)
-      g.fail("load item " + std::to_string(i) + " needs a direction (\"X\" or \"Y\")");
-  if (!g.ok()) return g.error();
+    g.require(in.loadItems[i].type == ColumnLoadType::axial || in.loadItems[i].direction.has_value(),
+              "load item " + std::to_string(i) + " needs a direction (\"X\" or \"Y\")");
+  if (!g.ok()) return value::Error{g.why()};
   PV_TRY_ASSIGN(auto order, column::case_order(in.loadItems, in.caseDefs, name));
   PV_TRY_ASSIGN(auto about_x, column::build_model(in.geometry, in.material.E, in.material.A, in.material.Ix, zs, name));
   PV_TRY_ASSIGN(auto about_y, column::build_model(in.geometry, in.material.E, in.material.A, in.material.Iy, zs, name));

@@ -2,7 +2,8 @@
 
 #include "common/export.hpp"
 #include "common/number_text.hpp"
-#include "solver/input_guard.hpp"
+#include "common/guard.hpp"
+#include "solver/field_path.hpp"
 #include "solver/stiffness2d.hpp"
 
 #include <algorithm>
@@ -16,46 +17,6 @@ namespace pv::calc::solver {
 namespace {
 
 std::string n2s(std::size_t n) { return std::to_string(n); }
-
-// No number that is not finite reaches the analysis.
-value::Result<void> require_finite(const FrameAnalyzeInput& in) {
-  InputGuard g("solver_analyze_frame");
-  for (std::size_t i = 0; i < in.nodes.size(); ++i) {
-    g.finite(item("nodes", i, "x"), in.nodes[i].x);
-    g.finite(item("nodes", i, "y"), in.nodes[i].y);
-  }
-  for (std::size_t i = 0; i < in.elements.size(); ++i) {
-    g.finite(item("elements", i, "E"), in.elements[i].E);
-    g.finite(item("elements", i, "A"), in.elements[i].A);
-    g.finite(item("elements", i, "I"), in.elements[i].I);
-  }
-  for (std::size_t i = 0; i < in.springs.size(); ++i) {
-    const auto& s = in.springs[i];
-    g.finite(item("springs", i, "kx"), s.kx);
-    g.finite(item("springs", i, "ky"), s.ky);
-    g.finite(item("springs", i, "kmz"), s.kmz);
-    g.finite(item("springs", i, "offsetXIn"), s.offsetXIn);
-    g.finite(item("springs", i, "offsetYIn"), s.offsetYIn);
-  }
-  for (std::size_t i = 0; i < in.loads.size(); ++i) {
-    const auto& l = in.loads[i];
-    g.finite(item("loads", i, "startIn"), l.startIn);
-    g.finite(item("loads", i, "endIn"), l.endIn);
-    g.finite(item("loads", i, "wStartLbIn"), l.wStartLbIn);
-    g.finite(item("loads", i, "wEndLbIn"), l.wEndLbIn);
-    g.finite(item("loads", i, "P"), l.P);
-    g.finite(item("loads", i, "M"), l.M);
-    g.finite(item("loads", i, "xIn"), l.xIn);
-  }
-  for (std::size_t i = 0; i < in.nodalLoads.size(); ++i) {
-    g.finite(item("nodalLoads", i, "Fx"), in.nodalLoads[i].Fx);
-    g.finite(item("nodalLoads", i, "Fy"), in.nodalLoads[i].Fy);
-    g.finite(item("nodalLoads", i, "Mz"), in.nodalLoads[i].Mz);
-  }
-  if (in.opts) g.finite("opts.stations", in.opts->stations);
-  if (!g.ok()) return g.error();
-  return {};
-}
 
 value::Result<bool> validate(const FrameAnalyzeInput& in) {
   const std::size_t n = in.nodes.size();
@@ -102,17 +63,8 @@ value::Result<bool> validate(const FrameAnalyzeInput& in) {
     const double dy = in.nodes[el.nodeJ].y - in.nodes[el.nodeI].y;
     length[e] = std::hypot(dx, dy);
     if (!(length[e] > 0.0)) return value::Error{"solver_analyze_frame: element " + n2s(e) + " has zero length"};
-    if (!(el.E > 0.0) || !(el.A > 0.0) || !(el.I > 0.0)) {
-      return value::Error{"solver_analyze_frame: element " + n2s(e) + " needs E, A and I greater than 0"};
-    }
   }
-  // A spring of negative stiffness would pull its node away: no real support does.
-  InputGuard g("solver_analyze_frame");
-  for (std::size_t i = 0; i < in.springs.size(); ++i) {
-    g.not_negative(item("springs", i, "kx"), in.springs[i].kx);
-    g.not_negative(item("springs", i, "ky"), in.springs[i].ky);
-    g.not_negative(item("springs", i, "kmz"), in.springs[i].kmz);
-  }
+  Guard g("solver_analyze_frame: ");
   // A load lies on its element: moving it to an end, dropping it or cutting it would analyse a
   // load the user did not give. Positions computed in floating point may pass an end by a trace.
   for (std::size_t i = 0; i < in.loads.size(); ++i) {
@@ -124,21 +76,20 @@ value::Result<bool> validate(const FrameAnalyzeInput& in) {
                              shortest_decimal(L) + " in)";
     if (l.type == "distributed") {
       if (l.startIn == 0.0 && l.endIn == 0.0) continue;  // the whole element
-      if (!on(l.startIn)) g.fail(item("loads", i, "startIn") + span);
-      if (!on(l.endIn)) g.fail(item("loads", i, "endIn") + span);
-      if (l.startIn > l.endIn) g.fail(item("loads", i, "startIn") + " must not exceed endIn");
-    } else if (!on(l.xIn)) {
-      g.fail(item("loads", i, "xIn") + span);
+      g.require(on(l.startIn), item("loads", i, "startIn") + span);
+      g.require(on(l.endIn), item("loads", i, "endIn") + span);
+      g.require(!(l.startIn > l.endIn), item("loads", i, "startIn") + " must not exceed endIn");
+    } else {
+      g.require(on(l.xIn), item("loads", i, "xIn") + span);
     }
   }
-  if (!g.ok()) return g.error();
+  if (!g.ok()) return value::Error{g.why()};
   return true;
 }
 
 }  // namespace
 
 value::Result<Object> analyze_frame(const FrameAnalyzeInput& in) {
-  PV_TRY(require_finite(in));
   PV_TRY(validate(in));
   stiffness2d::Model model;
   model.nodes.reserve(in.nodes.size());

@@ -9,7 +9,8 @@
 #include "common/export.hpp"
 #include "common/object.hpp"
 #include "solver/dense.hpp"
-#include "solver/input_guard.hpp"
+#include "common/guard.hpp"
+#include "solver/field_path.hpp"
 #include "solver/torsion_records.hpp"
 
 namespace pv::calc::solver {
@@ -66,33 +67,14 @@ struct Torsion {
 }  // namespace
 
 value::Result<Object> analyze_member_torsion(const TorsionAnalyzeInput& in) {
-  InputGuard g("solver_analyze_member_torsion");
-  g.finite("lengthIn", in.lengthIn);
-  g.finite("E", in.E);
-  g.finite("G", in.G);
-  g.finite("J", in.J);
-  g.finite("Cw", in.Cw);
-  for (std::size_t i = 0; i < in.loads.size(); ++i) {
-    const auto& l = in.loads[i];
-    g.finite(item("loads", i, "tLbIn"), l.tLbIn);
-    g.finite(item("loads", i, "xIn"), l.xIn);
-    g.finite(item("loads", i, "mLbInPerIn"), l.mLbInPerIn);
-    g.finite(item("loads", i, "mStartLbInPerIn"), l.mStartLbInPerIn);
-    g.finite(item("loads", i, "mEndLbInPerIn"), l.mEndLbInPerIn);
-  }
   const double E = in.E == 0.0 ? kDefaultE : in.E, G = in.G == 0.0 ? kDefaultG : in.G;
-  g.positive("lengthIn", in.lengthIn);
-  g.positive("E", E);
-  g.positive("G", G);
-  g.positive("J", in.J);
-  g.positive("Cw", in.Cw);
+  Guard g("solver_analyze_member_torsion: ");
   for (std::size_t i = 0; i < in.loads.size(); ++i) {
     const auto& l = in.loads[i];
-    if (l.type == TorsionLoadType::concentrated && (l.xIn < 0.0 || l.xIn > in.lengthIn)) {
-      g.fail(item("loads", i, "xIn") + " must lie between 0 and lengthIn");
-    }
+    g.require(l.type != TorsionLoadType::concentrated || (l.xIn >= 0.0 && l.xIn <= in.lengthIn),
+              item("loads", i, "xIn") + " must lie between 0 and lengthIn");
   }
-  if (!g.ok()) return g.error();
+  if (!g.ok()) return value::Error{g.why()};
 
   Torsion t;
   t.L = in.lengthIn;

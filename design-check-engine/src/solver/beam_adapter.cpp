@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "solver/input_guard.hpp"
+#include "common/guard.hpp"
+#include "solver/field_path.hpp"
 #include "solver/stations.hpp"
 #include "solver/stiffness2d.hpp"
 
@@ -54,49 +55,25 @@ value::Result<std::vector<BeamCase>> analyze_beam(const BeamModelInput& in, cons
                                                   const std::string& export_name) {
   const BeamGeometry& geo = *in.geometry;
   const std::vector<BeamLoad>& loads = *in.loads;
-  InputGuard g(export_name);
-  g.finite("geometry.lengthFt", geo.lengthFt);
-  for (std::size_t i = 0; i < geo.supports.size(); ++i) {
-    g.finite(item("geometry.supports", i, "xFt"), geo.supports[i].xFt);
-    g.finite(item("geometry.supports", i, "kyLbPerIn"), geo.supports[i].kyLbPerIn);
-    g.finite(item("geometry.supports", i, "kmzLbInPerRad"), geo.supports[i].kmzLbInPerRad);
-  }
-  for (std::size_t i = 0; i < geo.hinges.size(); ++i)
-    g.finite("geometry.hinges[" + std::to_string(i) + "]", geo.hinges[i]);
-  g.finite("EI", in.EI);
-  g.finite("EA", in.EA);
-  for (std::size_t i = 0; i < loads.size(); ++i) {
-    const auto& l = loads[i];
-    g.finite(item("loads", i, "startFt"), l.startFt);
-    g.finite(item("loads", i, "endFt"), l.endFt);
-    g.finite(item("loads", i, "wStartLbPerFt"), l.wStartLbPerFt);
-    g.finite(item("loads", i, "wEndLbPerFt"), l.wEndLbPerFt);
-    g.finite(item("loads", i, "xFt"), l.xFt);
-    g.finite(item("loads", i, "pLb"), l.pLb);
-    g.finite(item("loads", i, "mLbFt"), l.mLbFt);
-  }
-  g.positive("geometry.lengthFt", geo.lengthFt);
-  g.positive("EI", in.EI);
-  g.not_negative("EA", in.EA);
+  const std::string prefix = export_name + ": ";
+  Guard g(prefix);
   const double L = geo.lengthFt;
   auto within = [&](double x) { return x >= -kMergeFt && x <= L + kMergeFt; };
   for (std::size_t i = 0; i < geo.supports.size(); ++i) {
     const auto& s = geo.supports[i];
-    if (!within(s.xFt)) g.fail(item("geometry.supports", i, "xFt") + " must lie between 0 and lengthFt");
-    g.not_negative(item("geometry.supports", i, "kyLbPerIn"), s.kyLbPerIn);
-    g.not_negative(item("geometry.supports", i, "kmzLbInPerRad"), s.kmzLbInPerRad);
+    g.require(within(s.xFt), item("geometry.supports", i, "xFt") + " must lie between 0 and lengthFt");
   }
   for (std::size_t i = 0; i < loads.size(); ++i) {
     const auto& l = loads[i];
     if (l.type == BeamLoadType::distributed) {
       const auto [a, b] = extent(l, L);
-      if (!within(a) || !within(b)) g.fail("loads[" + std::to_string(i) + "] must lie between 0 and lengthFt");
-      if (a > b) g.fail(item("loads", i, "startFt") + " must not exceed endFt");
-    } else if (!within(l.xFt)) {
-      g.fail(item("loads", i, "xFt") + " must lie between 0 and lengthFt");
+      g.require(within(a) && within(b), "loads[" + std::to_string(i) + "] must lie between 0 and lengthFt");
+      g.require(!(a > b), item("loads", i, "startFt") + " must not exceed endFt");
+    } else {
+      g.require(within(l.xFt), item("loads", i, "xFt") + " must lie between 0 and lengthFt");
     }
   }
-  if (!g.ok()) return g.error();
+  if (!g.ok()) return value::Error{g.why()};
   const std::string unstable =
       export_name + ": the frame is unstable (its stiffness matrix is singular); check the supports and releases";
 

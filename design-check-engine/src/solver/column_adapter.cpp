@@ -28,38 +28,20 @@ void LoadSet::add(const LoadSet& o, double f) {
   for (const auto& s : o.spread) spread.push_back({s.a, s.b, f * s.w0, f * s.w1});
 }
 
-std::vector<double> check_items(const std::vector<ColumnLoadItem>& items, double height_ft,
-                                const std::optional<ColumnOptions>& opts, InputGuard& g) {
+std::vector<double> check_items(const std::vector<ColumnLoadItem>& items, double height_ft, Guard& g) {
   std::vector<double> zs;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const auto& l = items[i];
-    g.finite(item("loadItems", i, "zFt"), l.zFt);
-    g.finite(item("loadItems", i, "pLb"), l.pLb);
-    g.finite(item("loadItems", i, "eccentricityIn"), l.eccentricityIn);
-    g.finite(item("loadItems", i, "wStartLbPerFt"), l.wStartLbPerFt);
-    g.finite(item("loadItems", i, "wEndLbPerFt"), l.wEndLbPerFt);
-    g.finite(item("loadItems", i, "startFt"), l.startFt);
-    g.finite(item("loadItems", i, "endFt"), l.endFt);
-    g.finite(item("loadItems", i, "mLbFt"), l.mLbFt);
-    g.finite(item("loadItems", i, "exIn"), l.exIn);
-    g.finite(item("loadItems", i, "eyIn"), l.eyIn);
-  }
-  if (opts)
-    for (std::size_t c = 0; c < opts->combos.size(); ++c)
-      for (const auto& [key, factor] : opts->combos[c].factors)
-        g.finite("opts.combos[" + std::to_string(c) + "].factors." + key, factor);
   auto within = [&](double z) { return z >= -kMergeFt && z <= height_ft + kMergeFt; };
   for (std::size_t i = 0; i < items.size(); ++i) {
     const auto& l = items[i];
     if (l.type == ColumnLoadType::distributed) {
       const bool whole = l.startFt == 0.0 && l.endFt == 0.0;
       const double a = whole ? 0.0 : l.startFt, b = whole ? height_ft : l.endFt;
-      if (!within(a) || !within(b)) g.fail("loadItems[" + std::to_string(i) + "] must lie between 0 and heightFt");
-      if (a > b) g.fail(item("loadItems", i, "startFt") + " must not exceed endFt");
+      g.require(within(a) && within(b), "loadItems[" + std::to_string(i) + "] must lie between 0 and heightFt");
+      g.require(!(a > b), item("loadItems", i, "startFt") + " must not exceed endFt");
       zs.push_back(a);
       zs.push_back(b);
     } else {
-      if (!within(l.zFt)) g.fail(item("loadItems", i, "zFt") + " must lie between 0 and heightFt");
+      g.require(within(l.zFt), item("loadItems", i, "zFt") + " must lie between 0 and heightFt");
       zs.push_back(l.zFt);
     }
   }

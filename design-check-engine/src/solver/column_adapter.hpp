@@ -11,7 +11,8 @@
 #include "common/object.hpp"
 #include "pv/value/result.hpp"
 #include "solver/column_records.hpp"
-#include "solver/input_guard.hpp"
+#include "common/guard.hpp"
+#include "solver/field_path.hpp"
 
 namespace pv::calc::solver::column {
 
@@ -60,13 +61,11 @@ value::Result<std::vector<std::string>> case_order(const std::vector<ColumnLoadI
                                                    const std::optional<std::vector<demand::CaseDef>>& defs,
                                                    const std::string& export_name);
 
-// Records the load items' and combinations' offences in `g`; answers the items' heights (ft)
-// that become stations.
-std::vector<double> check_items(const std::vector<ColumnLoadItem>& items, double height_ft,
-                                const std::optional<ColumnOptions>& opts, InputGuard& g);
+// Records in `g` a load item off the column; answers the items' heights (ft) that become stations.
+std::vector<double> check_items(const std::vector<ColumnLoadItem>& items, double height_ft, Guard& g);
 
-void check_geometry(const ColumnGeometry& geo, InputGuard& g);         // finite numbers
-void check_geometry_values(const ColumnGeometry& geo, InputGuard& g);  // height, positions, springs
+// Records in `g` a support off the column.
+void check_supports(const ColumnGeometry& geo, Guard& g);
 
 // Which loads bend the axis under analysis: all of them (one axis), or in a biaxial column the
 // "Y" loads with the y eccentricities (bending about x) or the "X" loads with the x ones.

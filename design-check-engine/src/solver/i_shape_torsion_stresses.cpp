@@ -4,33 +4,13 @@
 
 #include "common/export.hpp"
 #include "common/object.hpp"
-#include "solver/input_guard.hpp"
 #include "solver/torsion_records.hpp"
 
 namespace pv::calc::solver {
 
 value::Result<Object> i_shape_torsion_stresses(const IShapeStressInput& in) {
-  InputGuard g("solver_i_shape_torsion_stresses");
-  g.finite("d", in.d);
-  g.finite("bf", in.bf);
-  g.finite("tf", in.tf);
-  g.finite("tw", in.tw);
-  g.finite("E", in.E);
-  g.finite("G", in.G);
-  g.finite("theta1", in.theta1);
-  g.finite("theta2", in.theta2);
-  g.finite("theta3", in.theta3);
-  g.finite("Wno", in.Wno);
-  g.finite("Sw1", in.Sw1);
+  // 0 is the key left out: the steel moduli.
   const double E = in.E == 0.0 ? 29e6 : in.E, G = in.G == 0.0 ? 11.2e6 : in.G;
-  g.positive("d", in.d);
-  g.positive("bf", in.bf);
-  g.positive("tf", in.tf);
-  g.positive("tw", in.tw);
-  g.positive("E", E);
-  g.positive("G", G);
-  if (g.ok() && !(in.d > in.tf)) g.fail("d must be greater than tf");
-  if (!g.ok()) return g.error();
 
   const double h0 = in.d - in.tf;
   const double wno = in.Wno ? *in.Wno : h0 * in.bf / 4.0;

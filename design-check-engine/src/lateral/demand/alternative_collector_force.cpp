@@ -25,6 +25,7 @@ struct RecordTraits<AlternativeCollectorForceResult> {
       field<&R::transferKip>("transferKip"), field<&R::designKip>("designKip"), field<&R::combo>("combo"),
       field<&R::codeRef>("codeRef"), field<&R::note>("note"), field<&R::steps>("steps")};
 };
+inline void refuse_answer(AlternativeCollectorForceResult& r, std::string_view note) { refuse_result(r, note); }
 
 AlternativeCollectorForceResult alternative_collector_force(const AlternativeCollectorForceInput& in,
                                                             const Asce7Edition& ed) {
@@ -38,13 +39,6 @@ AlternativeCollectorForceResult alternative_collector_force(const AlternativeCol
     return r;
   }
   StepLog log(r.codeRef);
-  Guard g;
-  g.non_negative("FpxKip", in.FpxKip).fraction("collectorFraction", in.collectorFraction, "the diaphragm force the collector takes");
-  g.non_negative("transferForceKip", in.transferForceKip);
-  if (!g.ok()) {
-    r.note = g.note();
-    return r;
-  }
   const bool exception = light_frame_exception(in.lightFrameShearWalls, traits);
   const bool amplified = is_sdc_c_to_f(in.sdc) && !exception;
   std::string why = amplified ? "SDC " + std::string(sdc_name(in.sdc))

@@ -50,6 +50,7 @@ struct RecordTraits<AlternativeDiaphragmForceResult> {
       field<&R::levels>("levels"),       field<&R::combo>("combo"), field<&R::codeRef>("codeRef"),
       field<&R::note>("note"),           field<&R::steps>("steps")};
 };
+inline void refuse_answer(AlternativeDiaphragmForceResult& r, std::string_view note) { refuse_result(r, note); }
 
 namespace {
 
@@ -86,22 +87,16 @@ AlternativeDiaphragmForceResult alternative_diaphragm_force(const AlternativeDia
     return r;
   }
   StepLog log(r.codeRef);
-  Guard g;
-  g.non_negative("SDS", in.SDS).non_negative("SD1", in.SD1).positive("Ie", in.Ie).positive("Omega0", in.Omega0);
-  g.non_negative("Cs", in.Cs).positive("storiesAboveGrade", in.storiesAboveGrade).positive("hnFt", in.hnFt);
-  g.property("SDS", in.SDS).property("SD1", in.SD1).property("Ie", in.Ie).property("Omega0", in.Omega0);
-  g.non_negative("Rs", in.Rs);
-  for (std::size_t i = 0; i < in.levels.size() && g.ok(); ++i) {
-    const std::string at = "levels[" + std::to_string(i) + "].";
-    g.non_negative(at + "heightFt", in.levels[i].heightFt).non_negative(at + "wpxKip", in.levels[i].wpxKip);
-    g.non_negative(at + "transferForceKip", in.levels[i].transferForceKip);
-  }
-  if (!g.ok()) {
-    r.note = g.note();
-    return r;
-  }
   if (in.levels.empty()) {
     r.note = "`levels` is empty: there is no diaphragm to design.";
+    return r;
+  }
+  std::size_t top = 0;
+  for (std::size_t i = 1; i < in.levels.size(); ++i)
+    if (in.levels[i].heightFt > in.levels[top].heightFt) top = i;
+  // An hn above every level would place them all lower on the Cpx line than they are.
+  if (std::string f = hn_above_top_fault(in.hnFt, top, in.levels[top].heightFt, ed); !f.empty()) {
+    r.note = f;
     return r;
   }
   double Rs = in.Rs;

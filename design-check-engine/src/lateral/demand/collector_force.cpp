@@ -28,6 +28,7 @@ struct RecordTraits<CollectorForceResult> {
       field<&R::overstrengthApplied>("overstrengthApplied"), field<&R::designKip>("designKip"),
       field<&R::combo>("combo"), field<&R::codeRef>("codeRef"), field<&R::note>("note"), field<&R::steps>("steps")};
 };
+inline void refuse_answer(CollectorForceResult& r, std::string_view note) { refuse_result(r, note); }
 
 // Whether the light-frame exception of §12.10.2.1 (and §12.10.3.4) applies in this edition.
 bool light_frame_exception(LightFrameShearWalls walls, const DiaphragmTraits& traits) {
@@ -40,15 +41,6 @@ CollectorForceResult collector_force(const CollectorForceInput& in, const Asce7E
   r.codeRef = ed.ref("§12.10.2.1");
   r.combo = in.comboName;
   StepLog log(r.codeRef);
-  Guard g;
-  g.non_negative("SDS", in.SDS).positive("Ie", in.Ie).non_negative("Omega0", in.Omega0).non_negative("FxKip", in.FxKip);
-  g.non_negative("FpxKip", in.FpxKip).non_negative("wpxKip", in.wpxKip).fraction("collectorFraction", in.collectorFraction, "the diaphragm force the collector takes");
-  g.non_negative("transferForceKip", in.transferForceKip);
-  g.property("SDS", in.SDS).property("Ie", in.Ie).property("Omega0", in.Omega0, true);
-  if (!g.ok()) {
-    r.note = g.note();
-    return r;
-  }
   const DiaphragmTraits traits = diaphragm_traits(ed.id);
   const bool exception = light_frame_exception(in.lightFrameShearWalls, traits);
   const bool overstrength = is_sdc_c_to_f(in.sdc) && !exception;

@@ -1,5 +1,4 @@
 #include "lateral/demand/common.hpp"
-#include "lateral/demand/ranges.hpp"
 
 #include <utility>
 
@@ -52,47 +51,14 @@ PeriodCsInput period_cs_part(const ElfInput& in) {
   return p;
 }
 
-Guard& Guard::finite(std::string_view key, double x) {
-  if (ok() && !std::isfinite(x)) note_ = "`" + std::string(key) + "` is not a finite number.";
-  return *this;
-}
-
-Guard& Guard::non_negative(std::string_view key, double x) {
-  finite(key, x);
-  if (ok() && x < 0.0) note_ = "`" + std::string(key) + "` is negative (" + fmt(x) + ").";
-  return *this;
-}
-
-Guard& Guard::positive(std::string_view key, double x) {
-  finite(key, x);
-  if (ok() && !(x > 0.0)) note_ = "`" + std::string(key) + "` must be greater than 0 (got " + fmt(x) + ").";
-  return *this;
-}
-
-Guard& Guard::in_range(std::string_view key, double x, const Range& r) {
-  if (ok()) {
-    if (auto bad = outside_range(key, x, r)) note_ = std::move(*bad);
-  }
-  return *this;
-}
-
-Guard& Guard::property(std::string_view key, double x, bool given_if_positive) {
-  if (given_if_positive && x == 0.0) return *this;
-  return in_range(key, x, demand_range(key));
-}
-
-Guard& Guard::fraction(std::string_view key, double x, std::string_view of_what) {
-  non_negative(key, x);
-  if (ok() && x > 1.0) {
-    note_ = "`" + std::string(key) + "` = " + fmt(x) + " must be in [0, 1]: it is the share of " + std::string(of_what) +
-            (x <= 100.0 ? "; is it a percentage?" : ".");
-  }
-  return *this;
-}
-
-Guard& Guard::require(bool condition, std::string_view why) {
-  if (ok() && !condition) note_ = std::string(why);
-  return *this;
+std::string hn_above_top_fault(double hnFt, std::size_t top_index, double topFt, const Asce7Edition& ed) {
+  if (!(topFt > 0.0) || !(hnFt > topFt * (1.0 + 1e-9))) return {};
+  std::string f = "`hnFt` = " + fmt(hnFt) + " is above the top level (`levels[" + std::to_string(top_index) +
+                  "].heightFt` = " + fmt(topFt) + " ft): hn is the height of the highest level above the base (" +
+                  ed.ref("§11.2") + ")";
+  const double in_feet = hnFt / 12.0;
+  f += in_feet <= topFt * (1.0 + 1e-9) && in_feet >= 0.5 * topFt ? "; is it in inches?" : ".";
+  return f;
 }
 
 double interpolate(const double* xs, const double* ys, std::size_t n, double x) {
@@ -124,12 +90,10 @@ std::optional<double> multi_period_sa(const std::vector<MultiPeriodOrdinate>& po
 }
 
 std::string multi_period_fault(const std::vector<MultiPeriodOrdinate>& points) {
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const auto& p = points[i];
-    const std::string at = "`multiPeriodDesign[" + std::to_string(i) + "]`";
-    if (!std::isfinite(p.periodS) || !std::isfinite(p.SaG)) return at + " is not a finite number.";
-    if (p.periodS < 0.0 || p.SaG < 0.0) return at + " is negative.";
-    if (i > 0 && !(p.periodS > points[i - 1].periodS)) return at + ": the periods must ascend.";
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    if (!(points[i].periodS > points[i - 1].periodS)) {
+      return "`multiPeriodDesign[" + std::to_string(i) + "]`: the periods must ascend.";
+    }
   }
   return {};
 }

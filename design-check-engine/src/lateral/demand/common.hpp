@@ -1,10 +1,11 @@
 #pragma once
-// What the lateral demand checks share: edition, input guards, the two-period spectrum.
+// What the lateral demand checks share: edition, the refused answer, the two-period spectrum.
 
 #include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/guard.hpp"
@@ -24,30 +25,22 @@ inline std::optional<double> finite_or_null(double x) {
   return std::nullopt;
 }
 
-// The first fault among the guards below, as the note of an answer that is not available.
-class Guard {
- public:
-  // A finite number.
-  Guard& finite(std::string_view key, double x);
-  // A finite number not below 0.
-  Guard& non_negative(std::string_view key, double x);
-  // A finite number above 0.
-  Guard& positive(std::string_view key, double x);
-  // A property inside its physical range (lateral/demand/ranges.hpp), with the likely slip of unit.
-  Guard& in_range(std::string_view key, double x, const Range& r);
-  // The same with the key's range from the demand table; `given_if_positive` skips a 0 that means
-  // "not given" (a defaulted S1, TL or Ω0).
-  Guard& property(std::string_view key, double x, bool given_if_positive = false);
-  // A share of a force: in [0, 1].
-  Guard& fraction(std::string_view key, double x, std::string_view of_what);
-  // Any other condition, with the note to give when it fails.
-  Guard& require(bool condition, std::string_view why);
-  [[nodiscard]] bool ok() const { return note_.empty(); }
-  [[nodiscard]] const std::string& note() const { return note_; }
+// An answer whose input the registry refused (an unknown number, one outside its range, a
+// relation broken): nothing of it is made, and the note says which number and why. The refusal is
+// the first fault of the input, so its note replaces what the operation answered from that input.
+template <class Result>
+void refuse_result(Result& r, std::string_view note) {
+  Result out;
+  out.codeRef = std::move(r.codeRef);
+  if constexpr (requires { out.combo; }) out.combo = std::move(r.combo);
+  out.note = std::string(note);
+  r = std::move(out);
+}
 
- private:
-  std::string note_;
-};
+// hn is the height of the highest level above the base (§11.2): an hn above the top level is
+// refused ("is it in inches?" where hn / 12 would fit); one below it (an appendage above hn) is
+// taken as given. The note, or empty.
+std::string hn_above_top_fault(double hnFt, std::size_t top_index, double topFt, const Asce7Edition& ed);
 
 // Linear interpolation in a table row over ascending columns; the end values beyond the ends.
 double interpolate(const double* xs, const double* ys, std::size_t n, double x);
@@ -57,7 +50,7 @@ double two_period_sa(double T, double SDS, double SD1, double T0, double Ts, dou
 
 // Linear interpolation between multi-period ordinates; empty outside them.
 std::optional<double> multi_period_sa(const std::vector<MultiPeriodOrdinate>& points, double T);
-// The first fault of a multi-period list (non-finite, negative, periods not ascending), or empty.
+// The first ordinate whose period does not ascend, or empty.
 std::string multi_period_fault(const std::vector<MultiPeriodOrdinate>& points);
 
 // Whether the light-frame collector exception applies in the edition the traits describe.

@@ -44,28 +44,15 @@ struct RecordTraits<DiaphragmForceResult> {
                                         field<&R::combo>("combo"),         field<&R::codeRef>("codeRef"),
                                         field<&R::note>("note"),           field<&R::steps>("steps")};
 };
+inline void refuse_answer(DiaphragmForceResult& r, std::string_view note) { refuse_result(r, note); }
 
 DiaphragmForceResult diaphragm_force(const DiaphragmForceInput& in, const Asce7Edition& ed) {
   DiaphragmForceResult r;
   r.codeRef = ed.ref("§12.10.1.1");
   r.combo = in.comboName;
   StepLog log(r.codeRef);
-  Guard g;
-  g.non_negative("SDS", in.SDS).positive("Ie", in.Ie).positive("rho", in.rho).non_negative("Omega0", in.Omega0);
-  g.property("SDS", in.SDS).property("Ie", in.Ie).property("rho", in.rho).property("Omega0", in.Omega0, true);
   bool any_transfer = false;
-  for (std::size_t i = 0; i < in.levels.size() && g.ok(); ++i) {
-    const DiaphragmLevel& l = in.levels[i];
-    const std::string at = "levels[" + std::to_string(i) + "].";
-    g.non_negative(at + "weightKip", l.weightKip).non_negative(at + "FxKip", l.FxKip);
-    g.non_negative(at + "transferForceKip", l.transferForceKip);
-    if (l.wpxKip) g.non_negative(at + "wpxKip", *l.wpxKip);
-    any_transfer = any_transfer || l.transferForceKip > 0.0;
-  }
-  if (!g.ok()) {
-    r.note = g.note();
-    return r;
-  }
+  for (const DiaphragmLevel& l : in.levels) any_transfer = any_transfer || l.transferForceKip > 0.0;
   if (in.levels.empty()) {
     r.note = "`levels` is empty: there is no diaphragm to design.";
     return r;

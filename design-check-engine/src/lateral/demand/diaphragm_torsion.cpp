@@ -30,18 +30,12 @@ struct RecordTraits<DiaphragmTorsionResult> {
       field<&R::eAccFt>("eAccFt"), field<&R::MtaKipFt>("MtaKipFt"), field<&R::codeRef>("codeRef"),
       field<&R::note>("note"), field<&R::steps>("steps")};
 };
+inline void refuse_answer(DiaphragmTorsionResult& r, std::string_view note) { refuse_result(r, note); }
 
 DiaphragmTorsionResult diaphragm_torsion(const DiaphragmTorsionInput& in, const Asce7Edition& ed) {
   DiaphragmTorsionResult r;
   r.codeRef = ed.ref("§12.8.4");
   StepLog log(r.codeRef);
-  Guard g;
-  g.non_negative("FxKip", in.FxKip).positive("dimensionFt", in.dimensionFt).non_negative("deltaMaxIn", in.deltaMaxIn);
-  g.non_negative("deltaMinIn", in.deltaMinIn).non_negative("accidentalEccentricityRatio", in.accidentalEccentricityRatio);
-  if (!g.ok()) {
-    r.note = g.note();
-    return r;
-  }
   if (in.deltaMinIn > in.deltaMaxIn) {
     r.note = "`deltaMinIn` exceeds `deltaMaxIn`.";
     return r;

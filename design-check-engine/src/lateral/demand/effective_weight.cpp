@@ -44,6 +44,7 @@ struct RecordTraits<EffectiveWeightResult> {
                                         field<&R::WKip>("WKip"),         field<&R::codeRef>("codeRef"),
                                         field<&R::note>("note"),         field<&R::steps>("steps")};
 };
+inline void refuse_answer(EffectiveWeightResult& r, std::string_view note) { refuse_result(r, note); }
 
 EffectiveWeightResult effective_weight(const EffectiveWeightInput& in, const Asce7Edition& ed) {
   EffectiveWeightResult r;
@@ -52,19 +53,6 @@ EffectiveWeightResult effective_weight(const EffectiveWeightInput& in, const Asc
   if (in.levels.empty()) {
     r.note = "`levels` is empty: there is no weight to sum.";
     return r;
-  }
-  for (std::size_t i = 0; i < in.levels.size(); ++i) {
-    const EffectiveWeightLevel& l = in.levels[i];
-    const std::string at = "levels[" + std::to_string(i) + "].";
-    Guard g;
-    g.non_negative(at + "deadKip", l.deadKip).non_negative(at + "areaFt2", l.areaFt2)
-        .non_negative(at + "storageLiveKip", l.storageLiveKip).non_negative(at + "partitionPsf", l.partitionPsf)
-        .non_negative(at + "equipmentKip", l.equipmentKip).non_negative(at + "flatRoofSnowPsf", l.flatRoofSnowPsf)
-        .non_negative(at + "landscapingKip", l.landscapingKip);
-    if (!g.ok()) {
-      r.note = g.note();
-      return r;
-    }
   }
   // 7-22 moved to strength-level snow loads and raised the threshold with them.
   const bool v22 = ed.id == Asce7::v22;

@@ -53,18 +53,15 @@ struct RecordTraits<ElfResult> {
       field<&R::VKip>("VKip"),           field<&R::levels>("levels"),   field<&R::combo>("combo"),
       field<&R::codeRef>("codeRef"),     field<&R::note>("note"),       field<&R::steps>("steps")};
 };
+inline void refuse_answer(ElfResult& r, std::string_view note) { refuse_result(r, note); }
 
 namespace {
 
 std::string level_fault(const std::vector<ElfLevel>& levels) {
   if (levels.empty()) return "`levels` is empty: there is no weight to distribute.";
-  for (std::size_t i = 0; i < levels.size(); ++i) {
-    const std::string at = "levels[" + std::to_string(i) + "]";
-    Guard g;
-    g.non_negative(at + ".heightFt", levels[i].heightFt).non_negative(at + ".weightKip", levels[i].weightKip);
-    if (!g.ok()) return g.note();
-    if (i > 0 && levels[i].heightFt < levels[i - 1].heightFt) {
-      return "`" + at + ".heightFt` is below the level before it: levels are listed from the base up.";
+  for (std::size_t i = 1; i < levels.size(); ++i) {
+    if (levels[i].heightFt < levels[i - 1].heightFt) {
+      return "`levels[" + std::to_string(i) + "].heightFt` is below the level before it: levels are listed from the base up.";
     }
   }
   return {};
@@ -90,12 +87,7 @@ ElfResult elf(const ElfInput& in, const Asce7Edition& ed) {
     return r;
   }
   // hn is the height of the highest level: one above the top level is most often a slip of unit.
-  if (const double top = in.levels.back().heightFt; top > 0.0 && in.hnFt > top * (1.0 + 1e-9)) {
-    std::string f = "`hnFt` = " + fmt(in.hnFt) + " is above the top level (`levels[" +
-                    std::to_string(in.levels.size() - 1) + "].heightFt` = " + fmt(top) +
-                    " ft): hn is the height of the highest level above the base (" + ed.ref("§11.2") + ")";
-    const double in_feet = in.hnFt / 12.0;
-    f += in_feet <= top * (1.0 + 1e-9) && in_feet >= 0.5 * top ? "; is it in inches?" : ".";
+  if (std::string f = hn_above_top_fault(in.hnFt, in.levels.size() - 1, in.levels.back().heightFt, ed); !f.empty()) {
     r.note = f;
     r.steps = log.take();
     return r;

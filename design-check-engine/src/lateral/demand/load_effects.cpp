@@ -46,6 +46,7 @@ struct RecordTraits<LoadEffectsResult> {
       field<&R::unit>("unit"), field<&R::combo>("combo"), field<&R::codeRef>("codeRef"), field<&R::note>("note"),
       field<&R::steps>("steps")};
 };
+inline void refuse_answer(LoadEffectsResult& r, std::string_view note) { refuse_result(r, note); }
 
 namespace {
 
@@ -71,15 +72,6 @@ LoadEffectsResult load_effects(const LoadEffectsInput& in, const Asce7Edition& e
   r.unit = in.unit;
   r.combo = in.comboName;
   StepLog log(r.codeRef);
-  Guard g;
-  g.finite("D", in.D).finite("L", in.L).finite("S", in.S).finite("QE", in.QE).positive("rho", in.rho);
-  g.non_negative("SDS", in.SDS).non_negative("Omega0", in.Omega0).non_negative("Ecl", in.Ecl);
-  g.property("rho", in.rho).property("SDS", in.SDS).property("Omega0", in.Omega0, true);
-  g.non_negative("liveLoadFactor", in.liveLoadFactor);
-  if (!g.ok()) {
-    r.note = g.note();
-    return r;
-  }
   const bool v10 = ed.id == Asce7::v10;
   const bool lrfd = in.methodology == "LRFD";
   const double Eh = log.num("Eh", "horizontal seismic load effect", "ρ QE (Eq. 12.4-3)",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "common/export.hpp"
 #include "lateral/demand/wind.hpp"
@@ -75,6 +76,7 @@ struct RecordTraits<MwfrsResult> {
       field<&R::sideWall>("sideWall"),   field<&R::roof>("roof"),   field<&R::codeRef>("codeRef"),
       field<&R::note>("note"),           field<&R::steps>("steps")};
 };
+inline void refuse_answer(MwfrsResult& r, std::string_view note) { refuse_result(r, note); }
 
 namespace {
 
@@ -102,21 +104,19 @@ MwfrsResult mwfrs(const MwfrsInput& in, const Asce7Edition& ed) {
   const bool v22 = ed.id == Asce7::v22;
   r.codeRef = ed.ref(v10 ? "§27.4.1" : "§27.3.1");
   StepLog log(r.codeRef);
-  Guard g;
-  g.positive("windSpeedMph", in.windSpeedMph).positive("meanRoofHeightFt", in.meanRoofHeightFt);
-  g.positive("lengthFt", in.lengthFt).positive("widthFt", in.widthFt).positive("Kzt", in.Kzt).positive("Kd", in.Kd);
-  g.positive("G", in.G).finite("groundElevationFt", in.groundElevationFt).non_negative("roofSlopeDeg", in.roofSlopeDeg);
-  g.property("windSpeedMph", in.windSpeedMph).property("Kzt", in.Kzt).property("Kd", in.Kd).property("G", in.G);
-  for (std::size_t i = 0; i < in.heightsFt.size(); ++i) g.non_negative("heightsFt[" + std::to_string(i) + "]", in.heightsFt[i]);
-  if (in.overrides) {
-    if (in.overrides->Kz) g.positive("overrides.Kz", *in.overrides->Kz);
-    if (in.overrides->Kh) g.positive("overrides.Kh", *in.overrides->Kh);
-    if (in.overrides->Ke) g.positive("overrides.Ke", *in.overrides->Ke);
-    if (in.overrides->GCpi) g.non_negative("overrides.GCpi", *in.overrides->GCpi);
-  }
-  if (!g.ok()) {
-    r.note = g.note();
-    return r;
+  // The registry bounds each height by twice h; the roof's own slope bounds it closer: a wall rises at
+  // most to the ridge, at most half the plan across the slope above the mean roof height.
+  if (!in.heightsFt.empty()) {
+    const double z = *std::max_element(in.heightsFt.begin(), in.heightsFt.end());
+    const double slope = std::tan(in.roofSlopeDeg * std::numbers::pi / 180.0);
+    const double top = std::min(2.0 * in.meanRoofHeightFt,
+                                in.meanRoofHeightFt + 0.5 * std::max(in.lengthFt, in.widthFt) * slope);
+    if (!within_printed(z, top)) {
+      r.note = "`heightsFt` = " + fmt(z) + ", `meanRoofHeightFt` = " + fmt(in.meanRoofHeightFt) + " and `roofSlopeDeg` = " +
+               fmt(in.roofSlopeDeg) + ": a height on the windward wall lies at most at the top of the building (" +
+               fmt(top) + " ft).";
+      return r;
+    }
   }
   if (in.enclosure == Enclosure::open) {
     r.note = "Open buildings are outside this procedure for enclosed and partially enclosed buildings.";

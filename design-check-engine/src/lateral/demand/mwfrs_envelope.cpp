@@ -43,6 +43,7 @@ struct RecordTraits<MwfrsEnvelopeResult> {
       field<&R::GCpi>("GCpi"), field<&R::qhPsf>("qhPsf"), field<&R::aFt>("aFt"), field<&R::zones>("zones"),
       field<&R::codeRef>("codeRef"), field<&R::note>("note"), field<&R::steps>("steps")};
 };
+inline void refuse_answer(MwfrsEnvelopeResult& r, std::string_view note) { refuse_result(r, note); }
 
 namespace {
 
@@ -73,19 +74,6 @@ MwfrsEnvelopeResult mwfrs_envelope(const MwfrsEnvelopeInput& in, const Asce7Edit
   const bool v22 = ed.id == Asce7::v22;
   r.codeRef = ed.ref(v10 ? "§28.4.1" : "§28.3.1");
   StepLog log(r.codeRef);
-  Guard g;
-  g.positive("windSpeedMph", in.windSpeedMph).positive("meanRoofHeightFt", in.meanRoofHeightFt).positive("Kzt", in.Kzt);
-  g.positive("Kd", in.Kd).finite("groundElevationFt", in.groundElevationFt).non_negative("roofSlopeDeg", in.roofSlopeDeg);
-  g.property("windSpeedMph", in.windSpeedMph).property("Kzt", in.Kzt).property("Kd", in.Kd);
-  g.non_negative("leastDimensionFt", in.leastDimensionFt);
-  if (in.overrides) {
-    if (in.overrides->Kh) g.positive("overrides.Kh", *in.overrides->Kh);
-    if (in.overrides->Ke) g.positive("overrides.Ke", *in.overrides->Ke);
-    if (in.overrides->GCpi) g.non_negative("overrides.GCpi", *in.overrides->GCpi);
-  }
-  if (g.ok() && in.roofSlopeDeg > 90.0) r.note = "`roofSlopeDeg` exceeds 90°.";
-  if (!g.ok()) r.note = g.note();
-  if (!r.note.empty()) return r;
   const double h = in.meanRoofHeightFt;
   if (h > 60.0) {
     r.note = "The envelope procedure is for low-rise buildings: the mean roof height " + fmt(h) + " ft exceeds 60 ft.";

@@ -31,6 +31,7 @@ struct RecordTraits<PeriodCsResult> {
       field<&R::governing>("governing"), field<&R::codeRef>("codeRef"), field<&R::note>("note"),
       field<&R::steps>("steps")};
 };
+inline void refuse_answer(PeriodCsResult& r, std::string_view note) { refuse_result(r, note); }
 
 namespace {
 
@@ -83,30 +84,18 @@ std::string story_count_fault(const PeriodCsInput& in, const std::string& ref) {
 
 PeriodCsValues compute_period_cs(const PeriodCsInput& in, const Asce7Edition& ed, StepLog& log) {
   PeriodCsValues v;
-  Guard g;
-  g.non_negative("SDS", in.SDS).non_negative("SD1", in.SD1).non_negative("S1", in.S1).non_negative("TL", in.TL);
-  g.positive("R", in.R).positive("Ie", in.Ie).positive("hnFt", in.hnFt).non_negative("computedPeriodS", in.computedPeriodS);
-  g.property("SDS", in.SDS).property("SD1", in.SD1).property("S1", in.S1, true).property("TL", in.TL, true);
-  g.property("R", in.R).property("Ie", in.Ie);
-  if (in.periodMethod == PeriodMethod::storyCount) g.positive("storyCount", in.storyCount);
-  if (in.periodMethod == PeriodMethod::shearWallCw) g.positive("Cw", in.Cw);
-  if (in.overrides) {
-    if (in.overrides->Ct) g.positive("overrides.Ct", *in.overrides->Ct);
-    if (in.overrides->x) g.positive("overrides.x", *in.overrides->x);
-    if (in.overrides->Cu) g.positive("overrides.Cu", *in.overrides->Cu);
+  // The method's own number: the registry takes a 0 as not given, this method needs it.
+  std::string fault;
+  if (in.periodMethod == PeriodMethod::storyCount && !(in.storyCount > 0.0)) {
+    fault = "`storyCount` must be greater than 0 (got " + fmt(in.storyCount) + ").";
+  } else if (in.periodMethod == PeriodMethod::shearWallCw && !(in.Cw > 0.0)) {
+    fault = "`Cw` must be greater than 0 (got " + fmt(in.Cw) + ").";
   }
-  if (g.ok()) {
-    if (std::string f = site_class_fault(in.siteClass, ed); !f.empty()) g.require(false, f);
-  }
+  if (fault.empty()) fault = site_class_fault(in.siteClass, ed);
   const bool multi = ed.id == Asce7::v22 && !in.multiPeriodDesign.empty();
-  if (g.ok() && multi) {
-    if (std::string f = multi_period_fault(in.multiPeriodDesign); !f.empty()) {
-      v.note = f;
-      return v;
-    }
-  }
-  if (!g.ok()) {
-    v.note = g.note();
+  if (fault.empty() && multi) fault = multi_period_fault(in.multiPeriodDesign);
+  if (!fault.empty()) {
+    v.note = fault;
     return v;
   }
   const std::string p2 = ed.ref("§12.8.2");

@@ -23,6 +23,7 @@ struct RecordTraits<RedundancyResult> {
                                         field<&R::available>("available"), field<&R::codeRef>("codeRef"),
                                         field<&R::note>("note"),       field<&R::steps>("steps")};
 };
+inline void refuse_answer(RedundancyResult& r, std::string_view note) { refuse_result(r, note); }
 
 namespace {
 
@@ -44,12 +45,6 @@ RedundancyResult redundancy(const RedundancyInput& in, const Asce7Edition& ed) {
   RedundancyResult r;
   r.codeRef = ed.ref("§12.3.4");
   StepLog log(r.codeRef);
-  Guard g;
-  g.non_negative("minPerimeterBays", in.minPerimeterBays);
-  if (!g.ok()) {
-    r.note = g.note();
-    return r;
-  }
   double rho = 1.3;
   if (in.purpose != RedundancyPurpose::design) {
     rho = 1.0;

@@ -45,6 +45,7 @@ struct RecordTraits<SpectrumResult> {
       field<&R::ordinates>("ordinates"), field<&R::codeRef>("codeRef"), field<&R::note>("note"),
       field<&R::steps>("steps")};
 };
+inline void refuse_answer(SpectrumResult& r, std::string_view note) { refuse_result(r, note); }
 
 namespace {
 
@@ -169,15 +170,6 @@ bool design_values(SpectrumResult& r, StepLog& log, double SMS, double SM1, doub
   return true;
 }
 
-std::string period_fault(const std::vector<double>& periods) {
-  for (std::size_t i = 0; i < periods.size(); ++i) {
-    if (!std::isfinite(periods[i]) || periods[i] < 0.0) {
-      return "`periods[" + std::to_string(i) + "]` is not a finite period of 0 s or more.";
-    }
-  }
-  return {};
-}
-
 }  // namespace
 
 SpectrumResult spectrum(const SpectrumInput& in, const Asce7Edition& ed) {
@@ -187,21 +179,6 @@ SpectrumResult spectrum(const SpectrumInput& in, const Asce7Edition& ed) {
   r.SS = finite_or_null(in.SS);
   r.S1 = finite_or_null(in.S1);
   StepLog log(r.codeRef);
-  Guard g;
-  g.non_negative("SS", in.SS).non_negative("S1", in.S1).non_negative("TL", in.TL);
-  g.property("SS", in.SS).property("S1", in.S1).property("TL", in.TL, true);
-  if (in.overrides) {
-    if (in.overrides->Fa) g.positive("overrides.Fa", *in.overrides->Fa);
-    if (in.overrides->Fv) g.positive("overrides.Fv", *in.overrides->Fv);
-  }
-  if (g.ok()) {
-    const std::string pf = period_fault(in.periods);
-    if (!pf.empty()) r.note = pf;
-  } else {
-    r.note = g.note();
-  }
-  if (!r.note.empty()) return r;
-
   const bool v16 = ed.id == Asce7::v16;
   const SiteClass sc = in.siteClass;
   const bool d_or_e = sc == SiteClass::D || sc == SiteClass::Default || sc == SiteClass::E;
@@ -296,21 +273,6 @@ SpectrumResult multi_period_spectrum(const MultiPeriodSpectrumInput& in, const A
   if (in.SS) r.SS = finite_or_null(*in.SS);
   if (in.S1) r.S1 = finite_or_null(*in.S1);
   StepLog log(r.codeRef);
-  Guard g;
-  g.non_negative("SMS", in.SMS).non_negative("SM1", in.SM1).non_negative("TL", in.TL);
-  if (in.SS) g.non_negative("SS", *in.SS);
-  if (in.S1) g.non_negative("S1", *in.S1);
-  g.property("SMS", in.SMS).property("SM1", in.SM1).property("TL", in.TL, true);
-  if (in.SS) g.property("SS", *in.SS, true);
-  if (in.S1) g.property("S1", *in.S1, true);
-  if (!g.ok()) {
-    r.note = g.note();
-    return r;
-  }
-  if (std::string f = period_fault(in.periods); !f.empty()) {
-    r.note = f;
-    return r;
-  }
   if (std::string f = multi_period_fault(in.multiPeriodDesign); !f.empty()) {
     r.note = f;
     return r;

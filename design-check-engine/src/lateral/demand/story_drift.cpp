@@ -38,17 +38,12 @@ void encode_value(value::Builder& out, const StoryDriftResult& r) {
   out.end_object();
 }
 
+void refuse_answer(StoryDriftResult& r, std::string_view note) { refuse_result(r, note); }
+
 StoryDriftResult story_drift(const StoryDriftInput& in, const Asce7Edition& ed) {
   StoryDriftResult r;
   r.codeRef = ed.ref("§12.8.6, §12.12.1");
   StepLog log(ed.ref("§12.8.6"));
-  Guard g;
-  g.positive("Cd", in.Cd).positive("Ie", in.Ie).positive("rho", in.rho);
-  g.property("Cd", in.Cd).property("Ie", in.Ie).property("rho", in.rho);
-  if (!g.ok()) {
-    r.note = g.note();
-    return r;
-  }
   if (in.stories.empty()) {
     r.note = "`stories` is empty: there is no drift to check.";
     return r;
@@ -66,7 +61,8 @@ StoryDriftResult story_drift(const StoryDriftInput& in, const Asce7Edition& ed) 
     c.unit = "in";
     c.combo = in.comboName;
     c.codeRef = story_ref;
-    Guard sg;
+    // Each story answers for itself: one that cannot be formed is not made, the others are.
+    pv::calc::Guard sg("");
     sg.finite(at + ".elasticDisplacementIn", s.elasticDisplacementIn).positive(at + ".heightFt", s.heightFt);
     std::optional<double> dx;
     if (std::isfinite(s.elasticDisplacementIn)) dx = in.Cd * s.elasticDisplacementIn / in.Ie;
@@ -81,7 +77,7 @@ StoryDriftResult story_drift(const StoryDriftInput& in, const Asce7Edition& ed) 
       m.nul("Delta").num("hsx_in", hsx).opt("ratio", lim.ratio).nul("Delta_a");
       m.num("Cd", in.Cd).num("Ie", in.Ie).num("rho", in.rho);
       c.intermediates = std::move(m);
-      c.not_made(!sg.ok() ? sg.note() : "The story below has no displacement, so this story's drift cannot be formed.");
+      c.not_made(!sg.ok() ? sg.why() : "The story below has no displacement, so this story's drift cannot be formed.");
       r.stories.push_back(std::move(c));
       below = dx;
       continue;

@@ -24,6 +24,7 @@ struct RecordTraits<StoryDriftLimitResult> {
       field<&R::DeltaAIn>("DeltaAIn"),   field<&R::reducedByRho>("reducedByRho"), field<&R::codeRef>("codeRef"),
       field<&R::note>("note"),           field<&R::steps>("steps")};
 };
+inline void refuse_answer(StoryDriftLimitResult& r, std::string_view note) { refuse_result(r, note); }
 
 DriftLimit drift_limit(RiskCategory rc, DriftStructureType type, Sdc sdc, bool moment_frame, const Asce7Edition& ed) {
   DriftLimit d;
@@ -49,12 +50,6 @@ StoryDriftLimitResult story_drift_limit(const StoryDriftLimitInput& in, const As
   r.codeRef = d.codeRef;
   r.reducedByRho = d.reducedByRho;
   StepLog log(r.codeRef);
-  Guard g;
-  g.positive("heightFt", in.heightFt).positive("rho", in.rho).property("rho", in.rho);
-  if (!g.ok()) {
-    r.note = g.note();
-    return r;
-  }
   r.hsxIn = log.num("hsx", "story height", "12 × height in ft", "12 × " + fmt(in.heightFt), 12.0 * in.heightFt, "in");
   if (!d.ratio) {
     r.note = std::string(kNoDriftLimit);

@@ -21,7 +21,7 @@ void distribute_flexible(const DiaphragmDistributeInput& in, DiaphragmDistributi
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < in.lines.size(); ++i) {
     if (in.lines[i].direction != in.direction) continue;
-    if (in.lines[i].positionFt < 0.0 || in.lines[i].positionFt > L) {
+    if (!(in.lines[i].positionFt >= 0.0 && in.lines[i].positionFt <= L)) {
       r.note = "`lines[" + std::to_string(i) + "].positionFt` lies outside the plan (0 to " + fmt(L) + " ft).";
       return;
     }
