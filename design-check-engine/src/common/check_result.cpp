@@ -5,8 +5,6 @@
 namespace pv::calc {
 
 void refuse_answer(CheckResult& r, std::string_view note) {
-  // A check that refused its input itself keeps its own note: it names the provision.
-  if (r.status == Status::NotApplicable && !r.note.empty()) return;
   if (!std::isfinite(r.demand)) r.demand = 0.0;
   r.capacity = 0.0;
   r.unity = 0.0;

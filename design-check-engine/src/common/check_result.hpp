@@ -44,8 +44,7 @@ struct CheckResult {
 };
 
 // A check result whose inputs were refused: status "N/A", no capacity, the refusal as its note (in
-// the concrete shape, which has no `note`, as `intermediates.note`). A check that refused its
-// input itself (status "N/A" with a note) keeps its own answer.
+// the concrete shape, which has no `note`, as `intermediates.note`).
 void refuse_answer(CheckResult& r, std::string_view note);
 
 enum class ResultShape { full, no_available, concrete, masonry, masonry_no_intermediates };
@@ -66,7 +65,6 @@ using MasonryResultNoIntermediates = ShapedResult<ResultShape::masonry_no_interm
 
 template <ResultShape S>
 void refuse_answer(ShapedResult<S>& r, std::string_view note) {
-  if (r.status == Status::NotApplicable && !r.note.empty()) return;
   refuse_answer(static_cast<CheckResult&>(r), note);
   if constexpr (S == ResultShape::concrete) r.intermediates.str("note", std::string(note));
 }

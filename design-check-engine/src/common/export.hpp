@@ -60,6 +60,16 @@ value::Result<void> write_answer(value::Builder& out, const Answer& answer) {
   }
 }
 
+template <class In>
+std::string combo_of(const In& input) {
+  if constexpr (requires { std::string(input.comboName); }) {
+    return std::string(input.comboName);
+  } else {
+    (void)input;
+    return {};
+  }
+}
+
 // An answer made to say that its check was not made, in the answer's own form: a check result
 // takes refuse_answer of check_result.hpp, every other answer type one of its family's (found by
 // argument-dependent lookup), so an answer type without one fails to compile.
@@ -89,9 +99,30 @@ constexpr std::string_view input_record_name() {
   }
 }
 
-// Decodes the record, sweeps it against the registry and runs the check. A refused input answers
-// the check not made (the check still runs, so that the answer keeps its channel, unit and
-// provision), or the Error of an export that answers one.
+// The answer of an export whose input the sweep refused: the Error of an export that answers one;
+// otherwise the check's answer to its record with every key left out, marked not made with the
+// refusal. The check never sees the refused numbers (its own guards are the registry's now); the
+// blank run gives the answer its own form, channel, unit and provision.
+template <auto Fn, class... Editions>
+value::Result<void> answer_refused(const Refusal& refused, value::Builder& out, const Editions&... editions) {
+  using In = input_of<Fn, sizeof...(Editions)>;
+  using Answer = decltype(Fn(std::declval<const In&>(), editions...));
+  if constexpr (is_result<Answer>::value) {
+    (void)out;
+    return value::Error{refused.error};
+  } else {
+    const In blank{};
+    Answer answer = Fn(blank, editions...);
+    if constexpr (requires { refuse_answer(answer, refused.note); }) refuse_answer(answer, refused.note);  // HACK
+    if constexpr (requires { answer.combo = refused.combo; }) {
+      if (answer.combo.empty()) answer.combo = refused.combo;
+    }
+    return write_answer(out, answer);
+  }
+}
+
+// Decodes the record, sweeps it against the registry and runs the check on it, or answers the
+// refusal.
 template <auto Fn, class... Editions>
 value::Result<void> run_export(std::string_view export_name, value::Value argument, value::Builder& out,
                                const Editions&... editions) {
@@ -101,21 +132,30 @@ value::Result<void> run_export(std::string_view export_name, value::Value argume
     PV_TRY(value::decode_value(argument, input));
     Sweep sweep(export_name);
     value::walk_value(sweep, input);
-    using Answer = decltype(Fn(input, editions...));
     if (const auto& refused = sweep.refusal()) {
-      if constexpr (is_result<Answer>::value) {
-        return value::Error{refused->error};
-      } else {
-        Answer answer = Fn(input, editions...);
-        if constexpr (requires { refuse_answer(answer, refused->note); }) refuse_answer(answer, refused->note);  // HACK
-        return write_answer(out, answer);
-      }
+      Refusal r = *refused;
+      // A check result echoes the combination as it always does.
+      r.combo = combo_of(input);
+      return answer_refused<Fn>(r, out, editions...);
     }
     return write_answer(out, Fn(input, editions...));
   } else {
     (void)export_name;
     (void)argument;
     return write_answer(out, Fn(editions...));
+  }
+}
+
+// An export's refused answer, for the test that every export answers one in its own form.
+template <auto Fn, class... Editions>
+value::Result<void> refused_answer(std::string_view export_name, value::Builder& out, const Editions&... editions) {
+  if constexpr (takes_input<Fn, sizeof...(Editions)>()) {
+    const Refusal r{std::string(kNotMade) + "a test.", std::string(export_name) + ": a test", {}};
+    return answer_refused<Fn>(r, out, editions...);
+  } else {
+    (void)export_name;
+    (void)out;
+    return value::Error{"takes no input"};
   }
 }
 
@@ -144,6 +184,9 @@ value::Result<void> not_implemented(std::string_view export_name);
                 "the input record of " #export_name " differs from the manifest's");                    \
   ::pv::value::Result<void> export_name(::pv::value::Value argument, ::pv::value::Builder& out) {       \
     return ::pv::calc::detail::run_export<&function>(#export_name, argument, out __VA_OPT__(, ) __VA_ARGS__); \
+  }                                                                                                     \
+  ::pv::value::Result<void> refused_##export_name(::pv::value::Builder& out) {                          \
+    return ::pv::calc::detail::refused_answer<&function>(#export_name, out __VA_OPT__(, ) __VA_ARGS__);    \
   }                                                                                                     \
   void describe_##export_name(::pv::value::Describer& d) {                                              \
     ::pv::calc::detail::describe_input<&function,                                                       \

@@ -131,6 +131,7 @@ inline const KeyRule* find_rule(std::string_view record, std::string_view key) {
 struct Refusal {
   std::string note;   // "The check is not made: ..."
   std::string error;  // "<export>: ..."
+  std::string combo;  // the record's `comboName`, which a check result echoes
 };
 
 // Sweeps a decoded value: each number against its key's row, each record against its relations.
