@@ -13,10 +13,7 @@ ConcreteResult check_cb_stirrup_design(const CbStirrupInput& in, const Aci318Edi
   CheckResult r = answer("stirrupSpacing", "in", in.comboName,
                          ed.ref(ed.vc_size_effect ? "§22.5, §9.6.3.4, §9.7.6.2.2" : "§22.5, §9.6.3.3, §9.7.6.2.2"));
   const ShearInputs s = shear_inputs(in);
-  Guard g;
-  g.finite("vuKip", in.vuKip).positive("fytPsi", in.fytPsi).positive("avIn2", in.avIn2).positive("sIn", in.sIn);
-  if (in.overrides) check_phi_override(g, in.overrides->phi);
-  std::string why = g.ok() ? shear_guard(s) : g.why();
+  const std::string why = shear_guard(s);
   if (!why.empty()) return not_made(r, std::max(in.sIn, 0.0), why);
 
   constexpr double kInf = std::numeric_limits<double>::infinity();
