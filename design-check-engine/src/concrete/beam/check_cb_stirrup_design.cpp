@@ -27,14 +27,16 @@ ConcreteResult check_cb_stirrup_design(const CbStirrupInput& in, const Aci318Edi
   std::string note = in.fytPsi > kShearFytMaxPsi ? kShearFytNote : "";
   double s_strength = vs_req > 0.0 ? in.avIn2 * fyt * in.dIn / vs_req : kInf;
   const double s_max = vs_req > 4.0 * rt * bwd ? std::min(in.dIn / 4.0, 12.0) : std::min(in.dIn / 2.0, 24.0);
-  const double s_av_min = st.av_min_required ? in.avIn2 / *st.AvMinOverS : kInf;
+  // Av,min/s is formed only on a positive fyt; the check also runs on a record its rows refused.
+  const double av_min_over_s = st.av_min_required ? st.AvMinOverS.value_or(0.0) : 0.0;
+  const double s_av_min = av_min_over_s > 0.0 ? in.avIn2 / av_min_over_s : kInf;
   double allowed = std::min({s_strength, s_max, s_av_min});
   if (vs_req > 8.0 * rt * bwd) {
     allowed = 0.0;
     add_note(note, "The required Vs exceeds 8√f'c bw d (§22.5.1.2): enlarge the section.");
   }
   r.rate(in.sIn, allowed);
-  const double av_over_s = std::max(vs_req / (fyt * in.dIn), st.av_min_required ? *st.AvMinOverS : 0.0);
+  const double av_over_s = std::max(vs_req / (fyt * in.dIn), av_min_over_s);
   r.intermediates.num("Vc", st.Vc / kLbPerKip).num("VsRequired", vs_req / kLbPerKip).num("AvOverSRequired", av_over_s)
       .opt("sStrength", finite_or_empty(s_strength)).num("sMax", s_max).opt("sAvMin", finite_or_empty(s_av_min)).flag("AvMinRequired", st.av_min_required)
       .opt("AvMin", st.AvMin).num("phi", phi).str("note", note);
