@@ -104,7 +104,7 @@ constexpr KeyRule kRules[] = {
     factor("lambdaA", kUnitInterval),  // the check cites its edition's provision
     positive("kc"),
     positive("cacIn").zero_is_left_out(),  // 0: 4 hef
-    range("category", kAnchorCategory),
+    range("category", kAnchorCategory).zero_is_left_out(),  // 0: none given; a post-installed anchor needs one
     non_negative("abrgIn2"),  // 0: not given, which a check that needs it answers
     non_negative("ehIn"),
     non_negative("daIn"),
