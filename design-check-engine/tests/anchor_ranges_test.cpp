@@ -1,21 +1,26 @@
-// Anchorage to concrete: every strength of the range table swept through each check that reads
-// it, and the limits the standard puts on λa and on the geometry.
+// Anchorage to concrete: every strength range of the family's rows swept through each check that
+// reads it, and the limits the standard puts on λa and on the geometry.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "concrete/anchor/ranges.hpp"
+#include "common/registry.hpp"
 #include "support.hpp"
 
 namespace pv::calc {
 namespace {
 
-using concrete::anchor::anchor_range;
-using concrete::anchor::kAnchorRanges;
+// The range of `key`'s row in `record`.
+Range row_range(std::string_view record, std::string_view key) {
+  const KeyRule* r = find_rule(record, key);
+  EXPECT_TRUE(r != nullptr && r->rule == Rule::range) << record << "." << key;
+  return r != nullptr ? r->range : Range{};
+}
 
 constexpr const char* kSideFace = R"({"nuaKip":5,"fcPsi":4000,"hefIn":10,"ca1In":3,"abrgIn2":0.911})";
 constexpr const char* kBreakout = R"({"nuaKip":5,"fcPsi":4000,"hefIn":6,"edgeXNegIn":6})";
@@ -28,24 +33,24 @@ constexpr const char* kSteelShear = R"({"vuaKip":5,"aseIn2":0.334,"futaPsi":5800
 
 TEST(AnchorRanges, EveryStrengthIsSweptThroughTheChecksThatReadIt) {
   const std::vector<test::RangeSweep> sweeps{
-      {"side-face blowout f'c", "aci318_14_check_side_face_blowout", kSideFace, "fcPsi", anchor_range("fcPsi")},
-      {"breakout in tension f'c", "aci318_19_check_concrete_breakout_tension", kBreakout, "fcPsi", anchor_range("fcPsi")},
-      {"pryout f'c", "aci318_25_check_concrete_pryout", kPryout, "fcPsi", anchor_range("fcPsi")},
-      {"pullout f'c", "aci318_19_check_anchor_pullout", kPullout, "fcPsi", anchor_range("fcPsi")},
-      {"breakout in shear f'c", "aci318_14_check_concrete_breakout_shear_direction", kShear, "fcPsi", anchor_range("fcPsi")},
-      {"lug bearing f'c", "aci318_19_check_shear_lug_front_face_bearing", kLug, "fcPsi", anchor_range("fcPsi")},
-      {"lug breakout f'c", "aci318_25_check_shear_lug_concrete_breakout", kLug, "fcPsi", anchor_range("fcPsi")},
-      {"steel in tension futa", "aci318_19_check_anchor_steel_tension", kSteel, "futaPsi", anchor_range("futaPsi")},
-      {"steel in shear futa", "aci318_14_check_anchor_steel_shear", kSteelShear, "futaPsi", anchor_range("futaPsi")},
-      {"steel in tension fya", "aci318_25_check_anchor_steel_tension", kSteel, "fyaPsi", anchor_range("fyaPsi")},
-      {"steel in shear fya", "aci318_19_check_anchor_steel_shear", kSteelShear, "fyaPsi", anchor_range("fyaPsi")},
+      {"side-face blowout f'c", "aci318_14_check_side_face_blowout", kSideFace, "fcPsi", row_range("SideFaceBlowoutInput", "fcPsi")},
+      {"breakout in tension f'c", "aci318_19_check_concrete_breakout_tension", kBreakout, "fcPsi", row_range("AnchorBreakoutTensionInput", "fcPsi")},
+      {"pryout f'c", "aci318_25_check_concrete_pryout", kPryout, "fcPsi", row_range("PryoutInput", "fcPsi")},
+      {"pullout f'c", "aci318_19_check_anchor_pullout", kPullout, "fcPsi", row_range("AnchorPulloutInput", "fcPsi")},
+      {"breakout in shear f'c", "aci318_14_check_concrete_breakout_shear_direction", kShear, "fcPsi", row_range("BreakoutShearInput", "fcPsi")},
+      {"lug bearing f'c", "aci318_19_check_shear_lug_front_face_bearing", kLug, "fcPsi", row_range("ShearLugInput", "fcPsi")},
+      {"lug breakout f'c", "aci318_25_check_shear_lug_concrete_breakout", kLug, "fcPsi", row_range("ShearLugInput", "fcPsi")},
+      {"steel in tension futa", "aci318_19_check_anchor_steel_tension", kSteel, "futaPsi", row_range("AnchorSteelTensionInput", "futaPsi")},
+      {"steel in shear futa", "aci318_14_check_anchor_steel_shear", kSteelShear, "futaPsi", row_range("AnchorSteelShearInput", "futaPsi")},
+      {"steel in tension fya", "aci318_25_check_anchor_steel_tension", kSteel, "fyaPsi", row_range("AnchorSteelTensionInput", "fyaPsi")},
+      {"steel in shear fya", "aci318_19_check_anchor_steel_shear", kSteelShear, "fyaPsi", row_range("AnchorSteelShearInput", "fyaPsi")},
   };
   std::set<std::string> swept;
   for (const auto& s : sweeps) {
     test::sweep_range(s);
     swept.insert(s.path);
   }
-  for (const KeyRange& kr : kAnchorRanges) EXPECT_TRUE(swept.count(std::string(kr.key))) << kr.key << " is never swept";
+  for (const char* key : {"fcPsi", "futaPsi", "fyaPsi"}) EXPECT_TRUE(swept.count(key)) << key << " is never swept";
 }
 
 TEST(AnchorRanges, LambdaAStaysWithinTheUnitIntervalInEveryCheckThatTakesIt) {

@@ -93,7 +93,7 @@ TEST(ConcreteAnchor, SubgroupWithANonFiniteLoadOrCoordinateIsEmpty) {
     ASSERT_TRUE(r.ok()) << key;
     EXPECT_EQ(test::to_json(test::at(r.value(), "indices")), "[]") << key;
     EXPECT_EQ(num(r.value(), "totalKip"), 0.0) << key;
-    EXPECT_EQ(str(r.value(), "note"), "The subgroup is not found: a load is not a finite number.") << key;
+    EXPECT_EQ(str(r.value(), "note"), std::string("The check is not made: `") + key + "` must be a finite number.") << key;
   }
 }
 

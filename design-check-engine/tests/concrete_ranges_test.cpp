@@ -1,17 +1,23 @@
-// The concrete family's range table swept through the checks that read each key: both ends
+// The ranges of the concrete family's rows swept through the checks that read each key: both ends
 // taken, a value a thousand times off refused and never rated "OK" or "WARN".
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "concrete/ranges.hpp"
+#include "common/registry.hpp"
 #include "support.hpp"
 
 namespace pv::calc {
 namespace {
 
-using concrete::kRanges;
+// The range of `key`'s row in `record` (its own row, else the key's general row).
+Range row_range(std::string_view record, std::string_view key) {
+  const KeyRule* r = find_rule(record, key);
+  EXPECT_TRUE(r != nullptr && r->rule == Rule::range) << record << "." << key;
+  return r != nullptr ? r->range : Range{};
+}
 
 constexpr const char* kFlexure =
     R"({"muKipFt": 100, "bwIn": 12, "dIn": 21.5, "hIn": 24, "asIn2": 2.4, "fcPsi": 4000, "fyPsi": 60000,
@@ -45,36 +51,35 @@ constexpr Range kSpecialWallFy{20000.0, 100000.0, "psi", {{{0.001, "ksi"}, {}}}}
 
 TEST(ConcreteRanges, EveryKeyOfTheTableIsSweptThroughTheChecksThatReadIt) {
   const std::vector<test::RangeSweep> sweeps{
-      {"beam flexure f'c", "aci318_19_check_cb_flexure", kFlexure, "fcPsi", range_of(kRanges, "fcPsi")},
-      {"beam flexure fy", "aci318_14_check_cb_flexure", kFlexure, "fyPsi", range_of(kRanges, "fyPsi")},
-      {"beam flexure Es", "aci318_25_check_cb_flexure", kFlexure, "esPsi", range_of(kRanges, "esPsi")},
-      {"beam shear f'c", "aci318_19_check_cb_shear", kShear, "fcPsi", range_of(kRanges, "fcPsi")},
-      {"beam shear fyt", "aci318_14_check_cb_shear", kShear, "fytPsi", range_of(kRanges, "fytPsi")},
-      {"column shear fyt", "aci318_25_check_cc_shear", kShear, "fytPsi", range_of(kRanges, "fytPsi")},
+      {"beam flexure f'c", "aci318_19_check_cb_flexure", kFlexure, "fcPsi", row_range("CbFlexureInput", "fcPsi")},
+      {"beam flexure fy", "aci318_14_check_cb_flexure", kFlexure, "fyPsi", row_range("CbFlexureInput", "fyPsi")},
+      {"beam flexure Es", "aci318_25_check_cb_flexure", kFlexure, "esPsi", row_range("CbFlexureInput", "esPsi")},
+      {"beam shear f'c", "aci318_19_check_cb_shear", kShear, "fcPsi", row_range("CbShearInput", "fcPsi")},
+      {"beam shear fyt", "aci318_14_check_cb_shear", kShear, "fytPsi", row_range("CbShearInput", "fytPsi")},
+      {"column shear fyt", "aci318_25_check_cc_shear", kShear, "fytPsi", row_range("CbShearInput", "fytPsi")},
       {"development length fy", "aci318_25_check_rebar_development_length", kDevelopment, "fyPsi",
-       range_of(kRanges, "fyPsi")},
+       row_range("DevLengthInput", "fyPsi")},
       {"development length f'c", "aci318_14_check_rebar_development_length", kDevelopment, "fcPsi",
-       range_of(kRanges, "fcPsi")},
-      {"crack control fy", "aci318_25_check_cb_crack_control", kCrack, "fyPsi", range_of(kRanges, "fyPsi")},
-      {"crack control fs", "aci318_19_check_cb_crack_control", kCrack, "fsPsi", range_of(kRanges, "fsPsi")},
+       row_range("DevLengthInput", "fcPsi")},
+      {"crack control fy", "aci318_25_check_cb_crack_control", kCrack, "fyPsi", row_range("CrackControlInput", "fyPsi")},
+      {"crack control fs", "aci318_19_check_cb_crack_control", kCrack, "fsPsi", row_range("CrackControlInput", "fsPsi")},
       {"minimum beam steel f'c", "aci318_19_check_cb_min_reinforcement", kMinSteel, "fcPsi",
-       range_of(kRanges, "fcPsi")},
-      {"deflection Ec", "aci318_19_check_cb_deflection_ie", kDeflection, "ecPsi", range_of(kRanges, "ecPsi")},
-      {"wall shear fyt", "aci318_19_check_wall_shear", kWallShear, "fytPsi", range_of(kRanges, "fytPsi")},
+       row_range("CbMinSteelInput", "fcPsi")},
+      {"deflection Ec", "aci318_19_check_cb_deflection_ie", kDeflection, "ecPsi", row_range("CbDeflectionInput", "ecPsi")},
+      {"wall shear fyt", "aci318_19_check_wall_shear", kWallShear, "fytPsi", row_range("WallShearInput", "fytPsi")},
       {"seismic hoops f'c", "aci318_19_check_cc_seismic_detailing", kSeismic, "fcPsi", kSpecialFc},
-      {"seismic hoops fyt", "aci318_14_check_cc_seismic_detailing", kSeismic, "fytPsi", range_of(kRanges, "fytPsi")},
+      {"seismic hoops fyt", "aci318_14_check_cc_seismic_detailing", kSeismic, "fytPsi", row_range("CcSeismicInput", "fytPsi")},
       {"seismic hoops fy", "aci318_25_check_cc_seismic_detailing", kSeismic, "fyPsi", kSpecialFy},
-      {"special wall tie trigger fy", "lateral_csw_ties_required_for_vertical_reinforcement_aci318_19", kTies,
-       "fyPsi", range_of(kRanges, "fyPsi")},
+      {"special wall tie trigger fy", "lateral_csw_ties_required_for_vertical_reinforcement_aci318_19", kTies, "fyPsi", row_range("CswTiesRequiredInput", "fyPsi")},
       {"special wall f'c", "lateral_concrete_shear_wall_aci318_19", kWall, "fcPsi", kSpecialFc},
       {"special wall fy", "lateral_concrete_shear_wall_aci318_19", kWall, "fyPsi", kSpecialWallFy},
   };
   for (const auto& s : sweeps) test::sweep_range(s);
-  // Every key of the table is swept at least once.
-  for (const KeyRange& kr : kRanges) {
+  // Every strength and modulus key of the members is swept at least once.
+  for (std::string_view key : {"fcPsi", "fyPsi", "fytPsi", "esPsi", "ecPsi", "fsPsi"}) {
     bool swept = false;
-    for (const auto& s : sweeps) swept = swept || std::string(s.path) == kr.key;
-    EXPECT_TRUE(swept) << kr.key;
+    for (const auto& s : sweeps) swept = swept || std::string_view(s.path) == key;
+    EXPECT_TRUE(swept) << key;
   }
 }
 

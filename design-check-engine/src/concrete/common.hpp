@@ -1,6 +1,6 @@
 #pragma once
-// What the ACI 318 member checks share: the input guard, λ, fy for design, √f'c limits, the
-// answer's frame.
+// What the ACI 318 member checks share: λ, fy for design, √f'c limits, the answer's frame. The
+// checks test what the registry's rows (rules.cpp) cannot say with the shared Guard.
 
 #include <cmath>
 #include <optional>
@@ -25,80 +25,15 @@ using value::optional;
 inline constexpr double kLbPerKip = 1000.0;
 inline constexpr double kLbInPerKipFt = 12000.0;
 
-// The shared input guard with the concrete family's ranges (`ranges.hpp`): a strength or modulus
-// key is checked against its range wherever it is checked at all, f'c also against the least
-// strength of Table 19.2.1.1. A check with a reason answers "N/A" and says why.
-class Guard {
- public:
-  // A strength, a dimension or an area that must be there.
-  Guard& positive(std::string_view key, double x) {
-    if (ranged(key)) return strength(key, x);
-    g_.positive(key, x);
-    return *this;
-  }
-  // A quantity that may be zero (an area of steel, a length left out, a strength of no steel).
-  Guard& non_negative(std::string_view key, double x) {
-    if (ranged(key) && x != 0.0) return strength(key, x);
-    g_.non_negative(key, x);
-    return *this;
-  }
-  // A demand or an axial load: any sign, but a number.
-  Guard& finite(std::string_view key, double x) {
-    g_.finite(key, x);
-    return *this;
-  }
-  Guard& optional_positive(std::string_view key, const std::optional<double>& x) {
-    return x ? positive(key, *x) : *this;
-  }
-  // A strength or modulus in its unit; `fcPsi` also at least `least_fc`.
-  Guard& strength(std::string_view key, double x, double least_fc = kFcLeastPsi) {
-    if (key == "fcPsi") {
-      g_.in_range(key, x, ranges::kConcreteStrengthPsi);
-      if (g_.ok() && x < least_fc)
-        g_.require(false, "`fcPsi` = " + shortest_decimal(x) + " is below " + thousands(least_fc) +
-                              " psi, the least f'c of " +
-                              (least_fc > kFcLeastPsi ? "special moment frames and special structural walls"
-                                                      : "structural concrete") +
-                              " (Table 19.2.1.1).");
-      return *this;
-    }
-    g_.in_range(key, x, range_of(kRanges, key));
-    return *this;
-  }
-  // A factor the standard bounds.
-  Guard& factor(std::string_view key, double x, const Bounds& b, std::string_view provision) {
-    g_.factor(key, x, b, provision);
-    return *this;
-  }
-  // Any other condition, with the note to give when it fails ("The check is not made: " is added).
-  Guard& require(bool condition, std::string_view why) {
-    g_.require(condition, why);
-    return *this;
-  }
-  [[nodiscard]] bool ok() const { return g_.ok(); }
-  [[nodiscard]] const std::string& why() const { return g_.why(); }
-
-  // "2,500" for a whole number of psi.
-  static std::string thousands(double x) {
-    std::string digits = shortest_decimal(x);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
-    return digits;
-  }
-
- private:
-  static bool ranged(std::string_view key) {
-    for (const KeyRange& kr : kRanges)
-      if (kr.key == key) return true;
-    return false;
-  }
-  ::pv::calc::Guard g_{"The check is not made: "};
-};
-
-// λ: 1.0 when left out or 0; a value outside (0, 1] is refused (§19.2.4).
-inline double lambda_of(double given) { return given == 0.0 ? 1.0 : given; }
-inline Guard& check_lambda(Guard& g, double given) {
-  return g.factor("lambda", lambda_of(given), kUnitInterval, "§19.2.4");
+// "2,500" for a whole number of psi.
+inline std::string thousands(double x) {
+  std::string digits = shortest_decimal(x);
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+  return digits;
 }
+
+// λ: 1.0 when left out or 0 (the registry's row keeps it within (0, 1], §19.2.4).
+inline double lambda_of(double given) { return given == 0.0 ? 1.0 : given; }
 
 // fy in flexure and axial design: at most 80,000 psi (318-14) or 100,000 psi (318-19 on) by
 // Table 20.2.2.4(a); above it the limit is taken, with a note.
@@ -164,12 +99,9 @@ struct RecordTraits<PhiOverride> {
   static constexpr std::array fields = {optional<&R::phi>("phi")};
 };
 
-// φ: the override when given (refused by the guard outside (0, 1]), else the code's value.
+// φ: the override when given (its row keeps it within (0, 1], §21.2), else the code's value.
 inline double phi_or(const std::optional<PhiOverride>& o, double code_phi) {
   return (o && o->phi) ? *o->phi : code_phi;
-}
-inline Guard& check_phi_override(Guard& g, const std::optional<double>& phi) {
-  return phi ? g.factor("phi", *phi, kUnitInterval, "§21.2") : g;
 }
 
 template <>

@@ -1,8 +1,7 @@
 #pragma once
-// The ranges the ACI 318 member checks accept, by key, each in the key's unit. Strengths and
-// moduli outside them are a check not made, with the likely unit slip named. The lower end of
-// f'c is the least strength of structural concrete (Table 19.2.1.1); below the physical range
-// the note suggests ksi, between the two it cites the table.
+// The ranges the ACI 318 member checks accept, each in the key's unit; the rows that apply them
+// are in rules.cpp (with the shared ones in common/rules.cpp). Strengths and moduli outside them
+// are a check not made, with the likely unit slip named.
 
 #include <array>
 
@@ -18,9 +17,11 @@ inline constexpr Range kSteelStressPsi{1000.0, 150000.0, "psi", {{{0.001, "ksi"}
 inline constexpr Range kFcAcceptedPsi{2500.0, 20000.0, "psi", {{{0.001, "ksi"}, {}}}};
 inline constexpr double kFcLeastPsi = 2500.0;         // structural concrete, Table 19.2.1.1
 inline constexpr double kFcLeastSpecialPsi = 3000.0;  // special moment frames and walls
+// A reinforcement ratio: a percentage is 100 times too big.
+inline constexpr Range kSteelRatio{0.0, 0.1, "", {{{100.0, "%"}, {}}}};
 
-// The table the guard reads (and the range test sweeps): `fcPsi` is checked against the shared
-// physical range first, then against the least strength.
+// The special structural walls (lateral/capacity/concrete_shear_wall) still read their ranges
+// here until they take the registry's rows.
 inline constexpr std::array<KeyRange, 6> kRanges{{
     {"fcPsi", kFcAcceptedPsi},
     {"fyPsi", ranges::kRebarYieldPsi},

@@ -21,37 +21,16 @@ double projected_length(double c_neg, double c_pos, std::size_t count, double s,
 template <int Tag>
 TensionBreakout tension_breakout(const BreakoutRecord<Tag>& in, const AnchorEdition& ed) {
   TensionBreakout b;
-  if (auto bad = screen({{"fcPsi", in.fcPsi},
-                         {"hefIn", in.hefIn},
-                         {"sXIn", in.sXIn},
-                         {"sYIn", in.sYIn},
-                         {"eNxIn", in.eNxIn, true},
-                         {"eNyIn", in.eNyIn, true}})) {
+  // Signs and ranges are the registry's rows; λa keeps its edition's provision here.
+  if (auto bad = screen_lambda_a(in.lambdaA, ed)) {
     b.refusal = *bad;
-    return b;
-  }
-  for (const auto& [key, v] : {std::pair{"edgeXNegIn", &in.edgeXNegIn}, std::pair{"edgeXPosIn", &in.edgeXPosIn},
-                               std::pair{"edgeYNegIn", &in.edgeYNegIn}, std::pair{"edgeYPosIn", &in.edgeYPosIn},
-                               std::pair{"lambdaA", &in.lambdaA}, std::pair{"kc", &in.kc},
-                               std::pair{"cacIn", &in.cacIn}}) {
-    if (auto bad = screen_optional(key, *v)) {
-      b.refusal = *bad;
-      return b;
-    }
-  }
-  if (auto bad = screen_materials({.fc = in.fcPsi, .lambda_a = in.lambdaA}, ed)) {
-    b.refusal = *bad;
-    return b;
-  }
-  if (!(in.hefIn > 0.0)) {
-    b.refusal = "The check is not made: the embedment depth `hefIn` must be greater than 0.";
     return b;
   }
   // An edge distance is measured from the anchor's axis: 0 puts the anchor on the edge, with no
   // concrete on that side to break out (the projected area and psi_ed,N are formed on it).
   for (const auto& [key, v] : {std::pair{"edgeXNegIn", &in.edgeXNegIn}, std::pair{"edgeXPosIn", &in.edgeXPosIn},
                                std::pair{"edgeYNegIn", &in.edgeYNegIn}, std::pair{"edgeYPosIn", &in.edgeYPosIn}}) {
-    if (*v && !(**v > 0.0)) {
+    if (*v && **v == 0.0) {
       b.refusal = std::string("The check is not made: `") + key +
                   "` = 0 puts the anchor on the edge; give the distance from the anchor's axis to the edge, or "
                   "leave the key out where no edge is near.";
@@ -99,7 +78,7 @@ TensionBreakout tension_breakout(const BreakoutRecord<Tag>& in, const AnchorEdit
     }
   }
   b.hef = h;
-  if (!(h > 0.0)) {
+  if (h == 0.0) {
     b.refusal = "The check is not made: the anchors stand on the edges of the member (the reduced hef is 0).";
     return b;
   }

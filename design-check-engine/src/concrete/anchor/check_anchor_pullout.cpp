@@ -12,11 +12,6 @@ namespace pv::calc::concrete::anchor {
 ConcreteResult check_anchor_pullout(const AnchorPulloutInput& in, const AnchorEdition& ed) {
   const std::string ref = ed.ref(ed.pullout);
   const char* channel = "pullout";
-  if (auto bad = screen({{"nuaKip", in.nuaKip}, {"fcPsi", in.fcPsi}, {"abrgIn2", in.abrgIn2}, {"ehIn", in.ehIn},
-                         {"daIn", in.daIn}})) {
-    return not_made(channel, in.nuaKip, in.comboName, ref, *bad);
-  }
-  if (auto bad = screen_materials({.fc = in.fcPsi}, ed)) return not_made(channel, in.nuaKip, in.comboName, ref, *bad);
   if (in.anchorType == AnchorType::PostInstalled) {
     return not_made(channel, in.nuaKip, in.comboName, ref,
                     "Pullout of a post-installed anchor has no rule here: its strength comes from the product's tests.");
@@ -27,14 +22,14 @@ ConcreteResult check_anchor_pullout(const AnchorPulloutInput& in, const AnchorEd
   double Np = 0.0;
   Intermediates v;
   if (in.anchorType == AnchorType::CastInHeaded) {
-    if (!(in.abrgIn2 > 0.0)) {
+    if (in.abrgIn2 == 0.0) {
       return not_made(channel, in.nuaKip, in.comboName, ref,
                       "The check is not made: the bearing area of the head `abrgIn2` is needed.");
     }
     Np = 8.0 * in.abrgIn2 * fc / 1000.0;
     v.str("NpEquation", "8 Abrg f'c").num("Abrg", in.abrgIn2);
   } else {
-    if (!(in.daIn > 0.0)) {
+    if (in.daIn == 0.0) {
       return not_made(channel, in.nuaKip, in.comboName, ref, "The check is not made: the anchor diameter `daIn` is needed.");
     }
     double eh = in.ehIn;

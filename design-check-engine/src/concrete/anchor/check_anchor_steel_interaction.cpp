@@ -8,7 +8,6 @@ namespace pv::calc::concrete::anchor {
 
 ConcreteResult check_anchor_steel_interaction(const AnchorInteractionInput& in, const AnchorEdition& ed) {
   const std::string ref = ed.ref(ed.interaction);
-  if (auto refused = screen_interaction(in, ref)) return std::move(*refused);
   // The 5/3 form, when asked for, is the stricter of the two for ratios up to 1, so it is honoured.
   const bool five_thirds = in.method == InteractionMethod::FiveThirds;
   const InteractionOutcome o = five_thirds ? interact(in.nuaKip, in.phiNnKip, in.vuaKip, in.phiVnKip, in.method)

@@ -12,13 +12,6 @@ namespace pv::calc::concrete::anchor {
 ConcreteResult check_anchor_steel_shear(const AnchorSteelShearInput& in, const AnchorEdition& ed) {
   const std::string ref = ed.ref(ed.steel_shear);
   const char* channel = "steelShear";
-  if (auto bad = screen({{"vuaKip", in.vuaKip}, {"aseIn2", in.aseIn2}, {"futaPsi", in.futaPsi}})) {
-    return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
-  }
-  if (auto bad = screen_optional("fyaPsi", in.fyaPsi)) return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
-  if (auto bad = screen_materials({.futa = in.futaPsi, .fya = in.fyaPsi && *in.fyaPsi > 0.0 ? in.fyaPsi : std::nullopt}, ed)) {
-    return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
-  }
   Notes notes;
   const double n = static_cast<double>(std::max<std::size_t>(in.nAnchors, 1));
   const double futa = limited_futa(in.futaPsi, in.fyaPsi, notes);

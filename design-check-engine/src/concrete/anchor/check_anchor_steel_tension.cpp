@@ -11,13 +11,6 @@ namespace pv::calc::concrete::anchor {
 ConcreteResult check_anchor_steel_tension(const AnchorSteelTensionInput& in, const AnchorEdition& ed) {
   const std::string ref = ed.ref(ed.steel_tension);
   const char* channel = "steelTension";
-  if (auto bad = screen({{"nuaKip", in.nuaKip}, {"aseIn2", in.aseIn2}, {"futaPsi", in.futaPsi}})) {
-    return not_made(channel, in.nuaKip, in.comboName, ref, *bad);
-  }
-  if (auto bad = screen_optional("fyaPsi", in.fyaPsi)) return not_made(channel, in.nuaKip, in.comboName, ref, *bad);
-  if (auto bad = screen_materials({.futa = in.futaPsi, .fya = in.fyaPsi && *in.fyaPsi > 0.0 ? in.fyaPsi : std::nullopt}, ed)) {
-    return not_made(channel, in.nuaKip, in.comboName, ref, *bad);
-  }
   Notes notes;
   const double n = static_cast<double>(std::max<std::size_t>(in.nAnchors, 1));
   const double futa = limited_futa(in.futaPsi, in.fyaPsi, notes);

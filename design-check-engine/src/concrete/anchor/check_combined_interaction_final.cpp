@@ -23,12 +23,6 @@ const ModeCapacity* governing(const std::vector<ModeCapacity>& modes) {
 ConcreteResult check_combined_interaction_final(const CombinedInteractionInput& in, const AnchorEdition& ed) {
   const std::string ref = ed.ref(ed.interaction);
   const char* channel = "tensionShearInteraction";
-  if (auto bad = screen({{"nuaKip", in.nuaKip}, {"vuaKip", in.vuaKip}})) return not_made(channel, 0.0, in.comboName, ref, *bad);
-  for (const auto* list : {&in.tensionModes, &in.shearModes}) {
-    for (const ModeCapacity& m : *list) {
-      if (auto bad = screen({{"capacityKip", m.capacityKip}})) return not_made(channel, 0.0, in.comboName, ref, *bad);
-    }
-  }
   const ModeCapacity* t = governing(in.tensionModes);
   const ModeCapacity* s = governing(in.shearModes);
   if ((t == nullptr && in.nuaKip > 0.0) || (s == nullptr && in.vuaKip > 0.0)) {

@@ -13,24 +13,8 @@ namespace pv::calc::concrete::anchor {
 ConcreteResult check_concrete_breakout_shear_direction(const BreakoutShearInput& in, const AnchorEdition& ed) {
   const std::string ref = ed.ref(ed.breakout_shear);
   const char* channel = "concreteBreakoutShear";
-  if (auto bad = screen({{"vuaKip", in.vuaKip}, {"fcPsi", in.fcPsi}, {"daIn", in.daIn}, {"hefIn", in.hefIn},
-                         {"ca1In", in.ca1In}, {"sAlongEdgeIn", in.sAlongEdgeIn}, {"eVIn", in.eVIn, true}})) {
-    return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
-  }
-  for (const auto& [key, v] : {std::pair{"ca2In", &in.ca2In}, std::pair{"ca2OtherIn", &in.ca2OtherIn},
-                               std::pair{"haIn", &in.haIn}, std::pair{"lambdaA", &in.lambdaA}}) {
-    if (auto bad = screen_optional(key, *v)) return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
-  }
-  if (auto bad = screen_materials({.fc = in.fcPsi, .lambda_a = in.lambdaA}, ed)) {
-    return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
-  }
-  if (!(in.daIn > 0.0) || !(in.ca1In > 0.0)) {
-    return not_made(channel, in.vuaKip, in.comboName, ref,
-                    "The check is not made: the anchor diameter `daIn` and the edge distance `ca1In` must be greater than 0.");
-  }
-  if (in.haIn && !(*in.haIn > 0.0)) {
-    return not_made(channel, in.vuaKip, in.comboName, ref, "The check is not made: the member thickness `haIn` must be greater than 0.");
-  }
+  // Signs and ranges (da, ca1 and ha greater than 0) are the registry's rows.
+  if (auto bad = screen_lambda_a(in.lambdaA, ed)) return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
   Notes notes;
   const bool parallel = in.direction == ShearDirection::Parallel;
   const double fc = std::min(in.fcPsi, fc_limit(is_cast_in(in.anchorType)));

@@ -8,7 +8,6 @@ namespace pv::calc::concrete::anchor {
 ConcreteResult check_concrete_breakout_tension(const AnchorBreakoutTensionInput& in, const AnchorEdition& ed) {
   const std::string ref = ed.ref(ed.breakout_tension);
   const char* channel = "concreteBreakoutTension";
-  if (auto bad = screen({{"nuaKip", in.demandKip}})) return not_made(channel, in.demandKip, in.comboName, ref, *bad);
   TensionBreakout b = tension_breakout(in, ed);
   if (b.refusal) return not_made(channel, in.demandKip, in.comboName, ref, *b.refusal);
   const double phi = phi_concrete_tension(in.anchorType, in.supplementaryReinforcement, b.category);

@@ -8,7 +8,6 @@ namespace pv::calc::concrete::anchor {
 ConcreteResult check_concrete_pryout(const PryoutInput& in, const AnchorEdition& ed) {
   const std::string ref = ed.ref(ed.pryout);
   const char* channel = "pryout";
-  if (auto bad = screen({{"vuaKip", in.demandKip}})) return not_made(channel, in.demandKip, in.comboName, ref, *bad);
   TensionBreakout b = tension_breakout(in, ed);
   if (b.refusal) return not_made(channel, in.demandKip, in.comboName, ref, *b.refusal);
   // kcp follows the actual embedment, not a reduced one.

@@ -7,7 +7,6 @@ namespace pv::calc::concrete::anchor {
 
 ConcreteResult check_interaction_trilinear(const AnchorInteractionInput& in, const AnchorEdition& ed) {
   const std::string ref = ed.ref(ed.interaction);
-  if (auto refused = screen_interaction(in, ref)) return std::move(*refused);
   const InteractionOutcome o = interact(in.nuaKip, in.phiNnKip, in.vuaKip, in.phiVnKip, in.method);
   Intermediates v;
   v.num("phiNn", in.phiNnKip).num("phiVn", in.phiVnKip);

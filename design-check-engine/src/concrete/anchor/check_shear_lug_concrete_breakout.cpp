@@ -14,28 +14,12 @@ namespace pv::calc::concrete::anchor {
 ConcreteResult check_shear_lug_concrete_breakout(const ShearLugInput& in, const AnchorEdition& ed) {
   const std::string ref = ed.ref(ed.lug_breakout);
   const char* channel = "shearLugBreakout";
-  if (auto bad = screen({{"vuaKip", in.vuaKip}, {"fcPsi", in.fcPsi}, {"lugWidthIn", in.lugWidthIn},
-                         {"lugEmbedIn", in.lugEmbedIn}})) {
-    return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
-  }
-  if (auto bad = screen_materials({.fc = in.fcPsi}, ed)) return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
-  if (!(in.lugWidthIn > 0.0) || !(in.lugEmbedIn > 0.0)) {
-    return not_made(channel, in.vuaKip, in.comboName, ref,
-                    "The check is not made: the lug's width `lugWidthIn` and embedment `lugEmbedIn` must be greater "
-                    "than 0 (the lug bears and breaks out over them).");
-  }
-  for (const auto& [key, v] : {std::pair{"ca1In", &in.ca1In}, std::pair{"ca2In", &in.ca2In}, std::pair{"haIn", &in.haIn}}) {
-    if (auto bad = screen_optional(key, *v)) return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
-  }
+  // Signs and ranges (every dimension of the lug, lugThicknessIn among them) are the registry's rows.
   if (!in.ca1In) {
     return not_made(channel, in.vuaKip, in.comboName, ref,
                     "No edge lies ahead of the lug (`ca1In` not given): breakout toward an edge is not checked.");
   }
   const double ca1 = *in.ca1In;
-  if (!(ca1 > 0.0) || (in.haIn && !(*in.haIn > 0.0))) {
-    return not_made(channel, in.vuaKip, in.comboName, ref,
-                    "The check is not made: `ca1In` and `haIn` must be greater than 0.");
-  }
   const double ca2 = edge_or_none(in.ca2In);
   const double ha = edge_or_none(in.haIn);
   const double reach = 1.5 * ca1;

@@ -12,18 +12,8 @@ namespace pv::calc::concrete::anchor {
 ConcreteResult check_shear_lug_front_face_bearing(const ShearLugInput& in, const AnchorEdition& ed) {
   const std::string ref = ed.ref(ed.lug_bearing);
   const char* channel = "shearLugBearing";
-  if (auto bad = screen({{"vuaKip", in.vuaKip}, {"fcPsi", in.fcPsi}, {"lugWidthIn", in.lugWidthIn},
-                         {"lugEmbedIn", in.lugEmbedIn}, {"lugThicknessIn", in.lugThicknessIn}, {"puKip", in.puKip, true},
-                         {"nsaKip", in.nsaKip}, {"basePlateAreaIn2", in.basePlateAreaIn2}})) {
-    return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
-  }
-  if (auto bad = screen_materials({.fc = in.fcPsi}, ed)) return not_made(channel, in.vuaKip, in.comboName, ref, *bad);
-  if (!(in.lugWidthIn > 0.0) || !(in.lugEmbedIn > 0.0)) {
-    return not_made(channel, in.vuaKip, in.comboName, ref,
-                    "The check is not made: the lug's width `lugWidthIn` and embedment `lugEmbedIn` must be greater "
-                    "than 0 (the lug bears and breaks out over them).");
-  }
-  if (!(in.lugThicknessIn > 0.0)) {
+  // Signs and ranges are the registry's rows; a thickness of 0 is one not given.
+  if (in.lugThicknessIn == 0.0) {
     return not_made(channel, in.vuaKip, in.comboName, ref,
                     "The check is not made: the lug thickness `lugThicknessIn` is needed for its effective bearing area.");
   }
@@ -41,9 +31,9 @@ ConcreteResult check_shear_lug_front_face_bearing(const ShearLugInput& in, const
     } else {
       notes.add("No base plate area was given: the gain from axial compression is not taken (psi_brg,sl = 1.0).");
     }
-  } else if (in.puKip < 0.0) {
+  } else if (in.puKip < 0.0 && std::isfinite(in.puKip)) {  // a tension that is no number is its row's to refuse
     const double n = static_cast<double>(in.nAnchors.value);
-    if (!(n > 0.0) || !(in.nsaKip > 0.0)) {
+    if (n == 0.0 || in.nsaKip == 0.0) {
       return not_made(channel, in.vuaKip, in.comboName, ref,
                       "The check is not made: under axial tension psi_brg,sl needs the number of anchors in tension "
                       "`nAnchors` and their steel strength `nsaKip`.");

@@ -14,16 +14,7 @@ namespace pv::calc::concrete::anchor {
 ConcreteResult check_side_face_blowout(const SideFaceBlowoutInput& in, const AnchorEdition& ed) {
   const std::string ref = ed.ref(ed.side_face);
   const char* channel = "sideFaceBlowout";
-  if (auto bad = screen({{"nuaKip", in.nuaKip}, {"fcPsi", in.fcPsi}, {"hefIn", in.hefIn}, {"ca1In", in.ca1In},
-                         {"abrgIn2", in.abrgIn2}, {"sAlongEdgeIn", in.sAlongEdgeIn}})) {
-    return not_made(channel, in.nuaKip, in.comboName, ref, *bad);
-  }
-  for (const auto& [key, v] : {std::pair{"ca2In", &in.ca2In}, std::pair{"lambdaA", &in.lambdaA}}) {
-    if (auto bad = screen_optional(key, *v)) return not_made(channel, in.nuaKip, in.comboName, ref, *bad);
-  }
-  if (auto bad = screen_materials({.fc = in.fcPsi, .lambda_a = in.lambdaA}, ed)) {
-    return not_made(channel, in.nuaKip, in.comboName, ref, *bad);
-  }
+  if (auto bad = screen_lambda_a(in.lambdaA, ed)) return not_made(channel, in.nuaKip, in.comboName, ref, *bad);
   // ca1 is the smaller of the two edge distances; a ca2 given smaller than ca1 swaps them.
   Notes notes;
   double ca1 = in.ca1In;
@@ -33,17 +24,17 @@ ConcreteResult check_side_face_blowout(const SideFaceBlowoutInput& in, const Anc
     notes.add("ca2 is the nearer edge: ca1 = " + shortest_decimal(ca1) + " in and ca2 = " + shortest_decimal(*ca2) +
               " in are used (ca1 is the smaller edge distance).");
   }
-  if (!(ca1 > 0.0)) {
+  if (ca1 == 0.0) {
     return not_made(channel, in.nuaKip, in.comboName, ref,
                     "The check is not made: an anchor on the edge (an edge distance of 0) has no side cover.");
   }
-  if (!(in.hefIn > 2.5 * ca1)) {
+  if (std::isfinite(ca1) && in.hefIn <= 2.5 * ca1) {  // an edge distance that is no number is its row's
     Intermediates v;
     v.num("hef", in.hefIn).num("ca1", ca1);
     return not_made(channel, in.nuaKip, in.comboName, ref,
                     "Side-face blowout does not apply: hef is not greater than 2.5 ca1.", std::move(v));
   }
-  if (!(in.abrgIn2 > 0.0)) {
+  if (in.abrgIn2 == 0.0) {
     return not_made(channel, in.nuaKip, in.comboName, ref,
                     "The check is not made: the bearing area of the head `abrgIn2` is needed.");
   }

@@ -3,26 +3,8 @@
 #include <utility>
 
 #include "common/guard.hpp"
-#include "concrete/anchor/ranges.hpp"
 
 namespace pv::calc::concrete::anchor {
-
-std::optional<std::string> screen(std::initializer_list<Input> inputs) {
-  for (const Input& in : inputs) {
-    if (!std::isfinite(in.value)) {
-      return "The check is not made: `" + std::string(in.key) + "` is not a finite number.";
-    }
-    if (!in.may_be_negative && in.value < 0.0) {
-      return "The check is not made: `" + std::string(in.key) + "` is negative.";
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> screen_optional(std::string_view key, const std::optional<double>& v) {
-  if (!v) return std::nullopt;
-  return screen({{key, *v}});
-}
 
 ConcreteResult not_made(std::string channel, double demand, std::string combo, std::string code_ref,
                         const std::string& why, Intermediates intermediates) {
@@ -72,12 +54,9 @@ std::optional<unsigned> category_of(AnchorType t, const std::optional<value::Ind
   return static_cast<unsigned>(given->value);
 }
 
-std::optional<std::string> screen_materials(const Materials& m, const AnchorEdition& ed) {
-  pv::calc::Guard g("The check is not made: ");
-  g.in_range("fcPsi", m.fc, anchor_range("fcPsi"))
-      .in_range("futaPsi", m.futa, anchor_range("futaPsi"))
-      .in_range("fyaPsi", m.fya, anchor_range("fyaPsi"))
-      .factor("lambdaA", m.lambda_a, kUnitInterval, ed.ref(ed.lambda_a));
+std::optional<std::string> screen_lambda_a(const std::optional<double>& lambda_a, const AnchorEdition& ed) {
+  Guard g;
+  g.factor("lambdaA", lambda_a, kUnitInterval, ed.ref(ed.lambda_a));
   if (g.ok()) return std::nullopt;
   return g.why();
 }

@@ -79,17 +79,6 @@ class Notes {
   std::string text_;
 };
 
-// A number the check reads, with its key, for screening.
-struct Input {
-  std::string_view key;
-  double value;
-  bool may_be_negative = false;
-};
-
-// The first input that is not finite (or negative where that makes no sense), as a sentence.
-std::optional<std::string> screen(std::initializer_list<Input> inputs);
-std::optional<std::string> screen_optional(std::string_view key, const std::optional<double>& v);
-
 // The answer of a check that is not made: "N/A", capacity 0, unity 0, the reason in `note`.
 ConcreteResult not_made(std::string channel, double demand, std::string combo, std::string code_ref,
                         const std::string& why, Intermediates intermediates = {});
@@ -110,12 +99,9 @@ inline constexpr double kSeismicTensionFactor = 0.75;
 // 1..3 -> empty.
 std::optional<unsigned> category_of(AnchorType t, const std::optional<value::Index>& given, Notes& notes);
 
-// The strengths against their ranges and λa against (0, 1] (given only where the record has
-// them), after `screen`: the sentence of the first that fails.
-struct Materials {
-  std::optional<double> fc, futa, fya, lambda_a;
-};
-std::optional<std::string> screen_materials(const Materials& m, const AnchorEdition& ed);
+// λa against (0, 1] with the provision of the edition (its row holds the same bounds without one):
+// the sentence when it fails.
+std::optional<std::string> screen_lambda_a(const std::optional<double>& lambda_a, const AnchorEdition& ed);
 
 // λa: the given value, else 1.0 (normalweight concrete, λ = 1.0, for every anchor type).
 double lambda_a_of(const std::optional<double>& given);

@@ -59,11 +59,6 @@ ConcreteResult interaction_result(const InteractionOutcome& o, std::string combo
   return rated("tensionShearInteraction", o.demand, o.capacity, std::move(combo), std::move(code_ref), std::move(v));
 }
 
-std::optional<ConcreteResult> screen_interaction(const AnchorInteractionInput& in, const std::string& code_ref) {
-  if (auto bad = screen({{"nuaKip", in.nuaKip}, {"vuaKip", in.vuaKip}, {"phiNnKip", in.phiNnKip}, {"phiVnKip", in.phiVnKip}})) {
-    return not_made("tensionShearInteraction", 0.0, in.comboName, code_ref, *bad);
-  }
-  return std::nullopt;
-}
+
 
 }  // namespace pv::calc::concrete::anchor

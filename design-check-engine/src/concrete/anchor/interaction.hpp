@@ -29,9 +29,6 @@ InteractionOutcome interact_elliptical(double nua, double phi_nn, double vua, do
 // than squaring or summing a placeholder.
 bool has_unreportable_ratio(const InteractionOutcome& o);
 
-// The not-made answer when a demand or strength of `in` is not a finite, non-negative number.
-std::optional<ConcreteResult> screen_interaction(const AnchorInteractionInput& in, const std::string& code_ref);
-
 ConcreteResult interaction_result(const InteractionOutcome& o, std::string combo, std::string code_ref,
                                   Intermediates v, const std::string& note);
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pv/value/record.hpp"
@@ -160,6 +161,17 @@ struct TensionSubgroup {
   std::string codeRef;
   std::string note;
 };
+
+// A subgroup whose input was refused: empty (no anchor found in tension, no forces), the refusal
+// as its note; the provision stays.
+inline void refuse_answer(TensionSubgroup& s, std::string_view note) {
+  s.indices.clear();
+  s.forcesKip.clear();
+  s.totalKip = 0.0;
+  s.eNxIn = 0.0;
+  s.eNyIn = 0.0;
+  s.note = std::string(note);
+}
 
 struct ShearLugInput {
   double vuaKip = 0.0;

@@ -19,16 +19,9 @@ TensionSubgroup tension_side_subgroup(const TensionSubgroupInput& in, const Anch
     out.note = "No anchors were given: the subgroup is empty.";
     return out;
   }
-  if (!std::isfinite(in.nuKip) || !std::isfinite(in.mxKipFt) || !std::isfinite(in.myKipFt)) {
-    out.note = "The subgroup is not found: a load is not a finite number.";
-    return out;
-  }
+  // A load or coordinate that is not a number is refused by its row (refuse_answer).
   double xm = 0.0, ym = 0.0;
   for (const AnchorPoint& a : in.anchors) {
-    if (!std::isfinite(a.xIn) || !std::isfinite(a.yIn)) {
-      out.note = "The subgroup is not found: an anchor coordinate is not a finite number.";
-      return out;
-    }
     xm += a.xIn;
     ym += a.yIn;
   }

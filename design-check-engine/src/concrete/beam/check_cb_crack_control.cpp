@@ -9,10 +9,6 @@ namespace pv::calc::concrete {
 
 ConcreteResult check_cb_crack_control(const CrackControlInput& in, const Aci318Edition& ed) {
   CheckResult r = answer("crackControl", "in", in.comboName, ed.ref("§24.3.2"));
-  Guard g;
-  g.positive("spacingIn", in.spacingIn).non_negative("ccIn", in.ccIn).positive("fyPsi", in.fyPsi)
-      .optional_positive("fsPsi", in.fsPsi);
-  if (!g.ok()) return not_made(r, 0.0, g.why());
   const double fs = in.fsPsi.value_or(2.0 / 3.0 * in.fyPsi);
   const double ratio = 40000.0 / fs;
   const double s_max = std::min(15.0 * ratio - 2.5 * in.ccIn, 12.0 * ratio);

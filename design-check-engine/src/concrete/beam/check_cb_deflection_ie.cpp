@@ -14,17 +14,9 @@ ConcreteResult check_cb_deflection_ie(const CbDeflectionInput& in, const Aci318E
                          ed.ref(ed.ie_bischoff ? "§24.2.3.5, Table 24.2.3.5, Table 24.2.2" : "§24.2.3.5, Table 24.2.2"));
   const double as_prime = in.asPrimeIn2.value_or(0.0);
   const double d_prime = in.dPrimeIn.value_or(0.0);
+  // Signs, ranges and d < h, As < b d, d' < d are the registry's rows.
   Guard g;
-  g.finite("maKipFt", in.maKipFt).positive("bIn", in.bIn).positive("hIn", in.hIn).positive("dIn", in.dIn)
-      .positive("asIn2", in.asIn2).positive("fcPsi", in.fcPsi).optional_positive("esPsi", in.esPsi)
-      .optional_positive("ecPsi", in.ecPsi).non_negative("asPrimeIn2", as_prime).non_negative("dPrimeIn", d_prime)
-      .positive("spanFt", in.spanFt).optional_positive("deflectionCoefficient", in.deflectionCoefficient)
-      .positive("limitRatio", in.limitRatio);
-  check_lambda(g, in.lambda);
-  g.require(in.dIn < in.hIn, "`dIn` is not less than `hIn`.")
-      .require(in.asIn2 < in.bIn * in.dIn, "`asIn2` is not less than b d: more steel than the section has area.")
-      .require(as_prime == 0.0 || (d_prime > 0.0 && d_prime < in.dIn),
-               "compression steel needs `dPrimeIn` greater than 0 and less than `dIn`.");
+  g.require(as_prime == 0.0 || d_prime > 0.0, "compression steel needs `dPrimeIn`.");
   if (!g.ok()) return not_made(r, 0.0, g.why());
 
   const double lambda = lambda_of(in.lambda);

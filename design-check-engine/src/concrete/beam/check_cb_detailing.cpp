@@ -11,13 +11,6 @@ namespace pv::calc::concrete {
 
 ConcreteResult check_cb_detailing(const CbDetailingInput& in, const Aci318Edition& ed) {
   CheckResult r = answer("detailing", "in", in.comboName, ed.ref(std::string("§25.2.1, ") + std::string(ed.cover_table) + ", §9.7.2.3"));
-  Guard g;
-  g.positive("bwIn", in.bwIn).positive("hIn", in.hIn).non_negative("coverIn", in.coverIn)
-      .non_negative("stirrupDiameterIn", in.stirrupDiameterIn).positive("barDiameterIn", in.barDiameterIn)
-      .optional_positive("aggregateIn", in.aggregateIn).positive("fyPsi", in.fyPsi)
-      .optional_positive("skinSpacingIn", in.skinSpacingIn)
-      .require(in.barCount.value >= 1, "`barCount` must be at least 1.");
-  if (!g.ok()) return not_made(r, 0.0, g.why());
   std::vector<Requirement> list;
   std::string note;
   if (in.barCount.value >= 2) {

@@ -10,12 +10,6 @@ namespace pv::calc::concrete {
 
 ConcreteResult check_cb_min_reinforcement(const CbMinSteelInput& in, const Aci318Edition& ed) {
   CheckResult r = answer("minReinforcement", "in2", in.comboName, ed.ref("§9.6.1.2"));
-  Guard g;
-  g.positive("bwIn", in.bwIn).positive("dIn", in.dIn).non_negative("asIn2", in.asIn2).positive("fcPsi", in.fcPsi)
-      .positive("fyPsi", in.fyPsi);
-  if (in.asRequiredIn2) g.non_negative("asRequiredIn2", *in.asRequiredIn2);
-  g.require(!g.ok() || in.asIn2 < in.bwIn * in.dIn, "`asIn2` is not less than bw d: more steel than the section has area.");
-  if (!g.ok()) return not_made(r, 0.0, g.why());
   const double as_min = beam_min_steel(in.fcPsi, in.fyPsi, in.bwIn, in.dIn);
   double required = as_min;
   std::string note;

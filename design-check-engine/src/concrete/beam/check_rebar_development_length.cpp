@@ -46,10 +46,6 @@ ConcreteResult check_rebar_development_length(const DevLengthInput& in, const Ac
   const std::string ref = ed.ref(general ? ed.dev_general_section : (ed.dev_psi_g ? "§25.4.2.3" : "§25.4.2.2"));
   CheckResult r = answer("developmentLength", "in", in.comboName, ref);
   Guard g;
-  g.positive("dbIn", in.dbIn).positive("fyPsi", in.fyPsi).positive("fcPsi", in.fcPsi)
-      .optional_positive("providedIn", in.providedIn).optional_positive("cbIn", in.cbIn).non_negative("ktr", in.ktr)
-      .optional_positive("spacingIn", in.spacingIn);
-  check_lambda(g, in.lambda);
   g.require(!general || in.cbIn.has_value(), "the general equation needs `cbIn`.");
   if (!g.ok()) return not_made(r, 0.0, g.why());
 

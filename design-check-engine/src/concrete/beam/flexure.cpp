@@ -27,33 +27,10 @@ CheckResult flexure(const CbFlexureInput& in, const Aci318Edition& ed, FlexureMe
   const double hf = in.hfIn.value_or(0.0);
   const auto& ov = in.overrides;
 
+  // Signs, ranges and d < h, As < b d, d' < d, hf ≤ h, bf ≥ bw are the registry's rows.
   Guard g;
-  g.finite("muKipFt", in.muKipFt)
-      .positive("bwIn", in.bwIn)
-      .positive("dIn", in.dIn)
-      .positive("asIn2", in.asIn2)
-      .positive("fcPsi", in.fcPsi)
-      .positive("fyPsi", in.fyPsi)
-      .optional_positive("hIn", in.hIn)
-      .optional_positive("esPsi", in.esPsi)
-      .non_negative("asPrimeIn2", as_prime)
-      .non_negative("dPrimeIn", d_prime)
-      .non_negative("bfIn", bf)
-      .non_negative("hfIn", hf)
-      .finite("puKip", in.puKip);
-  check_lambda(g, in.lambda);
-  if (ov) {
-    check_phi_override(g, ov->phi);
-    if (ov->beta1) g.factor("beta1", *ov->beta1, kUnitInterval, "§22.2.2.4.3");
-  }
-  const double width = std::max(in.bwIn, bf);
-  g.require(!in.hIn || in.dIn < *in.hIn, "`dIn` is not less than `hIn`: the steel lies outside the section.")
-      .require(in.asIn2 < width * in.dIn, "`asIn2` is not less than b d: more steel than the section has area.")
-      .require(as_prime == 0.0 || (d_prime > 0.0 && d_prime < in.dIn),
-               "compression steel needs `dPrimeIn` greater than 0 and less than `dIn`.")
-      .require(bf == 0.0 || (bf >= in.bwIn && hf > 0.0),
-               "a flange needs `bfIn` of at least `bwIn` and `hfIn` greater than 0.")
-      .require(bf == 0.0 || !in.hIn || hf <= *in.hIn, "`hfIn` is greater than `hIn`.")
+  g.require(as_prime == 0.0 || d_prime > 0.0, "compression steel needs `dPrimeIn`.")
+      .require(bf == 0.0 || hf > 0.0, "a flange needs `hfIn` greater than 0.")
       .require(in.puKip == 0.0 || in.hIn.has_value(),
                "an axial load needs the overall depth `hIn` (moments are taken about mid-depth).")
       .require(!slab || in.hIn.has_value(),

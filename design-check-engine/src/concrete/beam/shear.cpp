@@ -39,16 +39,12 @@ ShearInputs shear_inputs(const CbShearInput& in) { return inputs_of(in); }
 ShearInputs shear_inputs(const CbStirrupInput& in) { return inputs_of(in); }
 
 std::string shear_guard(const ShearInputs& in) {
+  // Signs, ranges, As < bw d and Ag ≥ bw d are the registry's rows.
   Guard g;
-  g.positive("bwIn", in.bw).positive("dIn", in.d).positive("fcPsi", in.fc).non_negative("fytPsi", in.fyt.value_or(0.0))
-      .non_negative("avIn2", in.av.value_or(0.0)).non_negative("sIn", in.s.value_or(0.0))
-      .non_negative("asIn2", in.as.value_or(0.0)).optional_positive("agIn2", in.ag).finite("nuKip", in.nu_lb);
-  check_lambda(g, in.lambda);
   const bool stirrups = in.av.value_or(0.0) > 0.0;
   // No stirrups (avIn2 absent or 0) need neither a spacing nor a yield strength.
   g.require(!stirrups || (in.s.value_or(0.0) > 0.0 && in.fyt.value_or(0.0) > 0.0),
             "shear reinforcement needs `sIn` and `fytPsi`.")
-      .require(!in.as || *in.as < in.bw * in.d, "`asIn2` is not less than bw d: more steel than the section has area.")
       .require(in.nu_lb == 0.0 || in.ag.has_value(), "an axial load needs the gross area `agIn2`.");
   return g.why();
 }
@@ -101,10 +97,7 @@ CheckResult shear_answer(const ShearInputs& in, double vu_kip, const std::string
                          const std::optional<PhiOverride>& overrides, const Aci318Edition& ed) {
   CheckResult r = answer("shear", "kip", combo, ed.ref(ed.vc_size_effect ? "§22.5, Table 22.5.5.1" : "§22.5.5.1"));
   const double demand = std::fabs(vu_kip);
-  Guard g;
-  g.finite("vuKip", vu_kip);
-  if (overrides) check_phi_override(g, overrides->phi);
-  std::string why = g.ok() ? shear_guard(in) : g.why();
+  const std::string why = shear_guard(in);
   if (!why.empty()) return not_made(r, demand, why);
   const double phi = phi_or(overrides, 0.75);
   ShearStrength s = shear_strength(in, demand * kLbPerKip, phi, ed);

@@ -11,19 +11,15 @@ namespace pv::calc::concrete {
 ConcreteResult check_cc_axial_compression(const CcAxialInput& in, const Aci318Edition& ed) {
   CheckResult r = answer("axialCompression", "kip", in.comboName, ed.ref("§22.4.2"));
   const bool circular = in.shape == ColumnShape::Circular;
+  // Signs, ranges and Ast < Ag are the registry's rows.
   Guard g;
-  g.finite("puKip", in.puKip);
   if (circular) {
     g.require(in.diameterIn.has_value(), "a circular column needs `diameterIn`.");
-    g.optional_positive("diameterIn", in.diameterIn);
   } else {
     g.require(in.bIn && in.hIn, "a rectangular column needs `bIn` and `hIn`.");
-    g.optional_positive("bIn", in.bIn).optional_positive("hIn", in.hIn);
   }
-  g.positive("astIn2", in.astIn2).positive("fcPsi", in.fcPsi).positive("fyPsi", in.fyPsi);
   const double ag = circular ? (g.ok() ? std::numbers::pi * *in.diameterIn * *in.diameterIn / 4.0 : 0.0)
                              : (g.ok() ? *in.bIn * *in.hIn : 0.0);
-  g.require(!g.ok() || in.astIn2 < ag, "`astIn2` is not less than the gross area.");
   const double demand = std::max(in.puKip, 0.0);
   if (!g.ok()) return not_made(r, demand, g.why());
   const double fy = std::min(in.fyPsi, section::kFyCompressionMax);

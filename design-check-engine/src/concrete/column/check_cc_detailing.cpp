@@ -11,9 +11,7 @@ namespace pv::calc::concrete {
 
 ConcreteResult check_cc_detailing(const CcSectionInput& in, const Aci318Edition& ed) {
   CheckResult r = answer("detailing", "ratio", in.comboName, ed.ref("§10.6.1.1, §10.7.3.1, §25.2.3, §25.7.2"));
-  Guard g;
-  g.optional_positive("tieSpacingIn", in.tieSpacingIn).optional_positive("aggregateIn", in.aggregateIn);
-  const std::string why = g.ok() ? column_guard(in) : g.why();
+  const std::string why = column_guard(in);
   if (!why.empty()) return not_made(r, 0.0, why);
   const double nb = static_cast<double>(in.barsAlongB.value);
   const double nh = static_cast<double>(in.barsAlongH.value);

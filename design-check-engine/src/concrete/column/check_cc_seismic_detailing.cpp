@@ -16,16 +16,15 @@ ConcreteResult check_cc_seismic_detailing(const CcSeismicInput& in, const Aci318
                          ed.ref("§18.7.5, Table 18.7.5.4"));
   // Longitudinal bars of special moment frames: Grade 60 (318-14), up to Grade 80 (318-19 on).
   const double fy_most = ed.year >= 2019 ? 80000.0 : 60000.0;
+  // Signs, ranges, the bar counts and the cover against b and h are the registry's rows; the
+  // provisions' own limits on f'c and fy for special moment frames are tested here.
   Guard g;
-  g.finite("puKip", in.puKip).positive("bIn", in.bIn).positive("hIn", in.hIn)
-      .strength("fcPsi", in.fcPsi, kFcLeastSpecialPsi).positive("fyPsi", in.fyPsi).positive("fytPsi", in.fytPsi).non_negative("coverIn", in.coverIn)
-      .positive("barDiameterIn", in.barDiameterIn).positive("ashIn2", in.ashIn2).positive("hoopSpacingIn", in.hoopSpacingIn)
-      .positive("clearHeightIn", in.clearHeightIn).optional_positive("loProvidedIn", in.loProvidedIn)
-      .require(in.barsAlongB.value >= 2 && in.barsAlongH.value >= 2,
-               "`barsAlongB` and `barsAlongH` count the bars on a face, corners included (at least 2).")
-      .require(2.0 * in.coverIn < std::min(in.bIn, in.hIn), "the cover leaves no core.")
-      .require(!(in.fyPsi > fy_most), "`fyPsi` = " + shortest_decimal(in.fyPsi) + " is above " +
-                                         Guard::thousands(fy_most) +
+  // Each limit is tested on a value its row accepts, so that a value in the wrong unit is named as one.
+  g.require(!(in.fcPsi >= kFcLeastPsi && in.fcPsi < kFcLeastSpecialPsi),
+            "`fcPsi` = " + shortest_decimal(in.fcPsi) + " is below " + thousands(kFcLeastSpecialPsi) +
+                " psi, the least f'c of special moment frames and special structural walls (Table 19.2.1.1).")
+      .require(!(in.fyPsi > fy_most && in.fyPsi <= ranges::kRebarYieldPsi.hi), "`fyPsi` = " + shortest_decimal(in.fyPsi) + " is above " +
+                                         thousands(fy_most) +
                                          " psi, the most §20.2.2.5 permits for the longitudinal bars of special "
                                          "moment frames.");
   if (!g.ok()) return not_made(r, 0.0, g.why());

@@ -16,9 +16,6 @@ namespace pv::calc::concrete {
 ConcreteResult check_cc_slenderness(const CcSlendernessInput& in, const Aci318Edition& ed) {
   CheckResult r = answer("slenderness", "kip", in.comboName, ed.ref("§6.2.5, §6.6.4"));
   Guard g;
-  g.finite("puKip", in.puKip).finite("m1KipFt", in.m1KipFt).finite("m2KipFt", in.m2KipFt).positive("bIn", in.bIn)
-      .positive("hIn", in.hIn).positive("fcPsi", in.fcPsi).optional_positive("ecPsi", in.ecPsi).positive("k", in.k)
-      .positive("luIn", in.luIn).optional_positive("rIn", in.rIn).non_negative("betaDns", in.betaDns);
   g.require(std::fabs(in.m1KipFt) <= std::fabs(in.m2KipFt), "|M1| must not exceed |M2|.");
   const double pu = std::max(in.puKip, 0.0);
   if (!g.ok()) return not_made(r, pu, g.why());

@@ -5,9 +5,7 @@
 namespace pv::calc::concrete {
 
 ConcreteResult check_pm_interaction(const PmInput& in, const Aci318Edition& ed) {
-  Guard g;
-  g.finite("puKip", in.puKip).finite("muKipFt", in.muKipFt);
-  std::string why = g.ok() ? pm_guard(in.bIn, in.hIn, in.fcPsi, in.fyPsi, in.esPsi, in.bars) : g.why();
+  const std::string why = pm_guard(in.bIn, in.hIn, in.bars);
   if (!why.empty())
     return not_made(answer("pmInteraction", "kip-ft", in.comboName, ed.ref("§22.4, Table 21.2.2")),
                     std::fabs(in.muKipFt), why);

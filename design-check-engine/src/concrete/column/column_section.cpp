@@ -5,22 +5,24 @@
 namespace pv::calc::concrete {
 
 std::string column_guard(const CcSectionInput& in) {
+  // Every number is its row's (the bar counts 2–1000 included). The check runs on a refused
+  // record too: the layout is built only for the counts the rows accept, and measured against
+  // the section only where the numbers it reads are sound.
   Guard g;
-  g.finite("puKip", in.puKip).finite("muKipFt", in.muKipFt).finite("muyKipFt", in.muyKipFt)
-      .positive("bIn", in.bIn).positive("hIn", in.hIn).positive("fcPsi", in.fcPsi).positive("fyPsi", in.fyPsi)
-      .optional_positive("esPsi", in.esPsi).non_negative("coverIn", in.coverIn)
-      .non_negative("tieDiameterIn", in.tieDiameterIn).positive("barDiameterIn", in.barDiameterIn)
-      .positive("barAreaIn2", in.barAreaIn2);
-  if (in.muNegKipFt) g.finite("muNegKipFt", *in.muNegKipFt);
-  g.require(in.barsAlongB.value >= 2 && in.barsAlongH.value >= 2,
-            "`barsAlongB` and `barsAlongH` count the bars on a face, corners included (at least 2).");
+  g.require(in.barsAlongB.value >= 2 && in.barsAlongH.value >= 2 && in.barsAlongB.value <= 1000 &&
+                in.barsAlongH.value <= 1000,
+            "`barsAlongB` and `barsAlongH` count the bars on a face, corners included (2 to 1000).");
   if (!g.ok()) return g.why();
+  const auto sound = [](double x) { return std::isfinite(x) && x >= 0.0; };
+  if (!(sound(in.bIn) && sound(in.hIn) && sound(in.coverIn) && sound(in.tieDiameterIn) && sound(in.barDiameterIn) &&
+        sound(in.barAreaIn2)))
+    return {};
   const double edge = in.coverIn + in.tieDiameterIn + in.barDiameterIn / 2.0;
   g.require(2.0 * edge < in.bIn && 2.0 * edge < in.hIn, "the cover, ties and bars do not fit in the section.");
   const double bars = 2.0 * static_cast<double>(in.barsAlongB.value + in.barsAlongH.value) - 4.0;
   g.require(bars * in.barAreaIn2 < in.bIn * in.hIn, "the bars' area is not less than b h: more steel than the section has area.");
   if (!g.ok()) return g.why();
-  if (in.bars) return pm_guard(in.bIn, in.hIn, in.fcPsi, in.fyPsi, in.esPsi, *in.bars);
+  if (in.bars) return pm_guard(in.bIn, in.hIn, *in.bars);
   return {};
 }
 

@@ -133,13 +133,12 @@ void clipped_block(double b, double h, double cs, double sn, double pmax, double
 }  // namespace
 
 value::Result<PmSurface> generate_3d_interaction_surface(const PmSurfaceInput& in, const Aci318Edition& ed) {
+  // Every number is its row's (angleSteps and depthSteps too); what is left is the bars against
+  // the section.
   Guard g;
-  g.positive("bIn", in.bIn).positive("hIn", in.hIn).positive("fcPsi", in.fcPsi).positive("fyPsi", in.fyPsi)
-      .optional_positive("esPsi", in.esPsi);
   double total = 0.0;
   for (const SurfaceBar& bar : in.bars) {
-    g.non_negative("areaIn2", bar.areaIn2).non_negative("depthIn", bar.depthIn).non_negative("xIn", bar.xIn)
-        .require(!(bar.depthIn > in.hIn) && !(bar.xIn > in.bIn), "a bar lies outside the section.");
+    g.require(!(bar.depthIn > in.hIn) && !(bar.xIn > in.bIn), "a bar lies outside the section.");
     if (std::isfinite(bar.areaIn2)) total += bar.areaIn2;
   }
   g.require(total > 0.0, "the section has no reinforcement (`bars`).")
@@ -151,8 +150,6 @@ value::Result<PmSurface> generate_3d_interaction_surface(const PmSurfaceInput& i
   }
   const std::size_t angles = in.angleSteps.value == 0 ? 24 : in.angleSteps.value;
   const std::size_t depths = in.depthSteps.value == 0 ? 20 : in.depthSteps.value;
-  if (angles > 360 || depths > 200 || angles < 1 || depths < 1)
-    return value::Error{"No interaction surface. `angleSteps` must be up to 360 and `depthSteps` up to 200."};
 
   const double es = in.esPsi.value_or(section::kEsDefault);
   const double beta1 = section::beta1_for(in.fcPsi);

@@ -8,15 +8,13 @@ namespace pv::calc::concrete {
 
 namespace {
 constexpr std::size_t kDefaultPoints = 40;
-constexpr std::size_t kMaxPoints = 2000;
 }  // namespace
 
 value::Result<PmDiagram> generate_pm_interaction_diagram(const PmInput& in, const Aci318Edition& ed) {
-  const std::string why = pm_guard(in.bIn, in.hIn, in.fcPsi, in.fyPsi, in.esPsi, in.bars);
+  const std::string why = pm_guard(in.bIn, in.hIn, in.bars);
   if (!why.empty()) return value::Error{"No interaction diagram. " + why.substr(why.find(':') + 2)};
+  // nPoints within 3–2000 is its row's.
   const std::size_t asked = in.nPoints.value == 0 ? kDefaultPoints : in.nPoints.value;
-  if (asked < 3 || asked > kMaxPoints)
-    return value::Error{"No interaction diagram. `nPoints` must be 0 (for 40) or between 3 and 2000."};
   const section::Section s = pm_section(in.bIn, in.hIn, in.fcPsi, in.fyPsi, in.esPsi, in.bars);
   const section::Diagram d = section::diagram(s, in.confinement, ed, asked);
   PmDiagram out;

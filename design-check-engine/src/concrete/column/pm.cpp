@@ -4,13 +4,12 @@
 
 namespace pv::calc::concrete {
 
-std::string pm_guard(double b, double h, double fc, double fy, const std::optional<double>& es,
-                     const std::vector<BarLayer>& bars) {
+std::string pm_guard(double b, double h, const std::vector<BarLayer>& bars) {
   Guard g;
-  g.positive("bIn", b).positive("hIn", h).positive("fcPsi", fc).positive("fyPsi", fy).optional_positive("esPsi", es);
+  // A section refused by its rows is not measured against its bars: the refusal names the key.
+  if (!(std::isfinite(b) && b > 0.0 && std::isfinite(h) && h > 0.0)) return {};
   double total = 0.0;
   for (const BarLayer& bar : bars) {
-    g.non_negative("areaIn2", bar.areaIn2).non_negative("depthIn", bar.depthIn);
     g.require(!(bar.depthIn > h), "a bar layer lies below the section (`depthIn` greater than `hIn`).");
     if (std::isfinite(bar.areaIn2)) total += bar.areaIn2;
   }

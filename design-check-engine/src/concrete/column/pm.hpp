@@ -7,9 +7,9 @@
 
 namespace pv::calc::concrete {
 
-// The reason a section cannot be analysed, empty when it can.
-std::string pm_guard(double b, double h, double fc, double fy, const std::optional<double>& es,
-                     const std::vector<BarLayer>& bars);
+// The reason the bars do not make a section with b and h, empty when they do (the registry's rows
+// hold each number).
+std::string pm_guard(double b, double h, const std::vector<BarLayer>& bars);
 section::Section pm_section(double b, double h, double fc, double fy, const std::optional<double>& es,
                             const std::vector<BarLayer>& bars);
 PmPoint to_record(const section::Point& p);

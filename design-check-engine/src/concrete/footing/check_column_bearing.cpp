@@ -9,12 +9,7 @@ namespace pv::calc::concrete {
 
 ConcreteResult check_column_bearing(const ConcreteBearingInput& in, const Aci318Edition& ed) {
   CheckResult r = answer("bearing", "kip", in.comboName, ed.ref("§22.8.3, Table 21.2.1"));
-  Guard g;
-  g.finite("puKip", in.puKip).positive("fcPsi", in.fcPsi).positive("a1In2", in.a1In2).optional_positive("a2In2", in.a2In2);
-  if (in.overrides) check_phi_override(g, in.overrides->phi);
-  g.require(!in.a2In2 || !(*in.a2In2 < in.a1In2), "`a2In2` is less than the loaded area `a1In2`.");
   const double demand = std::max(in.puKip, 0.0);
-  if (!g.ok()) return not_made(r, demand, g.why());
   const double a2 = in.a2In2.value_or(in.a1In2);
   const double root = std::min(std::sqrt(a2 / in.a1In2), 2.0);
   const double bn = 0.85 * in.fcPsi * in.a1In2 * root / kLbPerKip;

@@ -12,11 +12,6 @@ namespace pv::calc::concrete {
 ConcreteResult check_footing_min_reinforcement(const FootingMinSteelInput& in, const Aci318Edition& ed) {
   CheckResult r = answer("minReinforcement", "in2", in.comboName,
                          ed.ref(in.twoWay ? "§13.3.3, §8.6.1.1, §8.7.2.2" : "§13.3.2, §7.6.1.1, §7.7.2.3"));
-  Guard g;
-  g.positive("bIn", in.bIn).positive("hIn", in.hIn).non_negative("asIn2", in.asIn2).positive("fyPsi", in.fyPsi)
-      .optional_positive("spacingIn", in.spacingIn)
-      .require(in.asIn2 < in.bIn * in.hIn, "`asIn2` is not less than b h: more steel than the section has area.");
-  if (!g.ok()) return not_made(r, 0.0, g.why());
   const double as_min = slab_min_steel(in.fyPsi, in.bIn * in.hIn, ed);
   const double s_max = std::min(in.twoWay ? 2.0 * in.hIn : 3.0 * in.hIn, 18.0);
   r.rate(as_min, in.asIn2);

@@ -42,15 +42,6 @@ Critical critical_section(double c1, double c2, double d, PunchingLocation loc) 
 ConcreteResult check_punching_shear(const PunchingInput& in, const Aci318Edition& ed) {
   const bool with_moment = in.muKipFt != 0.0;
   CheckResult r = answer("punchingShear", "psi", in.comboName, ed.ref(with_moment ? "§22.6, §8.4.4.2" : "§22.6"));
-  Guard g;
-  g.finite("vuKip", in.vuKip).positive("c1In", in.c1In).non_negative("c2In", in.c2In).positive("dIn", in.dIn)
-      .positive("fcPsi", in.fcPsi).optional_positive("b0In", in.b0In).finite("muKipFt", in.muKipFt);
-  check_lambda(g, in.lambda);
-  if (in.gammaV)
-    g.require(std::isfinite(*in.gammaV) && *in.gammaV >= 0.0 && *in.gammaV <= 1.0,
-              "`gammaV` must be a number from 0 to 1.");
-  if (in.overrides) check_phi_override(g, in.overrides->phi);
-  if (!g.ok()) return not_made(r, 0.0, g.why());
 
   const bool circular = in.shape == ColumnShape::Circular;
   double c1 = in.c1In;

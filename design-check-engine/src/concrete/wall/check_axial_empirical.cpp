@@ -9,11 +9,7 @@ namespace pv::calc::concrete {
 
 ConcreteResult check_axial_empirical(const PlainAxialInput& in, const Aci318Edition& ed) {
   CheckResult r = answer("axialCompression", "kip", in.comboName, ed.ref("§14.5.3.1, Table 21.2.1"));
-  Guard g;
-  g.finite("puKip", in.puKip).positive("fcPsi", in.fcPsi).positive("hIn", in.hIn).positive("lcIn", in.lcIn)
-      .positive("a1In2", in.a1In2);
   const double demand = std::max(in.puKip, 0.0);
-  if (!g.ok()) return not_made(r, demand, g.why());
   const double slender = in.lcIn / (32.0 * in.hIn);
   const double reduction = std::max(0.0, 1.0 - slender * slender);
   const double pn = 0.60 * in.fcPsi * reduction * in.a1In2 / kLbPerKip;

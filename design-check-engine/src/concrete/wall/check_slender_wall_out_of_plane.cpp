@@ -13,14 +13,7 @@ namespace pv::calc::concrete {
 ConcreteResult check_slender_wall_out_of_plane(const SlenderWallInput& in, const Aci318Edition& ed) {
   CheckResult r = answer("slenderWall", "kip-ft", in.comboName, ed.ref("§11.8"));
   Guard g;
-  g.finite("puKip", in.puKip).finite("muaKipFt", in.muaKipFt).finite("psKip", in.psKip).finite("msaKipFt", in.msaKipFt)
-      .positive("lcIn", in.lcIn).positive("hIn", in.hIn).positive("lwIn", in.lwIn).positive("dIn", in.dIn)
-      .positive("asIn2", in.asIn2).positive("fcPsi", in.fcPsi).positive("fyPsi", in.fyPsi)
-      .optional_positive("esPsi", in.esPsi).optional_positive("ecPsi", in.ecPsi)
-      .require(in.dIn < in.hIn, "`dIn` is not less than `hIn`.")
-      .require(in.asIn2 < in.lwIn * in.dIn, "`asIn2` is not less than lw d: more steel than the section has area.")
-      .require(in.puKip >= 0.0 && in.psKip >= 0.0, "the method is for walls in axial compression.");
-  check_lambda(g, in.lambda);
+  g.require(in.puKip >= 0.0 && in.psKip >= 0.0, "the method is for walls in axial compression.");
   const double demand0 = std::fabs(in.muaKipFt);
   if (!g.ok()) return not_made(r, demand0, g.why());
   const double ag = in.hIn * in.lwIn;

@@ -10,11 +10,7 @@ namespace pv::calc::concrete {
 
 ConcreteResult check_wall_axial_empirical(const WallAxialEmpiricalInput& in, const Aci318Edition& ed) {
   CheckResult r = answer("axialCompression", "kip", in.comboName, ed.ref("§11.5.3.1"));
-  Guard g;
-  g.finite("puKip", in.puKip).positive("fcPsi", in.fcPsi).positive("hIn", in.hIn).positive("lcIn", in.lcIn)
-      .positive("lengthIn", in.lengthIn).positive("k", in.k).finite("eccentricityIn", in.eccentricityIn);
   const double demand = std::max(in.puKip, 0.0);
-  if (!g.ok()) return not_made(r, demand, g.why());
   if (std::fabs(in.eccentricityIn) > in.hIn / 6.0)
     return not_made(r, demand, "The check is not made: the resultant lies outside the middle third (e > h/6), so the simple "
                                "design method of §11.5.3 does not apply; design the wall by §11.5.2.");

@@ -14,16 +14,13 @@ constexpr std::size_t kInPlaneLayers = 20;
 ConcreteResult check_wall_flexure(const WallFlexureInput& in, const Aci318Edition& ed) {
   CheckResult r = answer("flexure", "kip-ft", in.comboName, ed.ref("§22.2, §11.5.2, Table 21.2.2"));
   const bool in_plane = in.direction == WallBending::InPlane;
+  // Signs, ranges (ρl up to 0.1, one or two curtains) and d < h are the registry's rows; its
+  // range takes a ratio of 0, which leaves a wall of plain concrete this check does not design.
   Guard g;
-  g.finite("puKip", in.puKip).finite("muKipFt", in.muKipFt).positive("hIn", in.hIn).positive("lwIn", in.lwIn)
-      .positive("fcPsi", in.fcPsi).positive("fyPsi", in.fyPsi).optional_positive("esPsi", in.esPsi)
-      .positive("rhoL", in.rhoL).optional_positive("dIn", in.dIn)
-      .require(in.curtains.value == 1 || in.curtains.value == 2, "`curtains` must be 1 or 2.")
-      .require(!(in.rhoL >= 1.0), "`rhoL` is not less than 1: more steel than the section has area.");
+  g.require(in.rhoL > 0.0, "`rhoL` must be greater than 0: the check designs reinforced walls.");
   if (!in_plane) {
-    g.require(!in.dIn || *in.dIn < in.hIn, "`dIn` is not less than `hIn`: the steel lies outside the section.")
-        .require(in.curtains.value == 1 || (in.dIn && *in.dIn > in.hIn / 2.0),
-                 "two curtains need `dIn`, the depth of the far curtain, beyond mid-thickness.");
+    g.require(in.curtains.value == 1 || (in.dIn && *in.dIn > in.hIn / 2.0),
+              "two curtains need `dIn`, the depth of the far curtain, beyond mid-thickness.");
   }
   if (!g.ok()) return not_made(r, std::fabs(in.muKipFt), g.why());
   const double as_total = in.rhoL * in.hIn * in.lwIn;

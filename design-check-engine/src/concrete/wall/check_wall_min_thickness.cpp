@@ -9,10 +9,6 @@ namespace pv::calc::concrete {
 
 ConcreteResult check_wall_min_thickness(const WallThicknessInput& in, const Aci318Edition& ed) {
   CheckResult r = answer("minThickness", "in", in.comboName, ed.ref("§11.3.1.1, Table 11.3.1.1"));
-  Guard g;
-  g.positive("hIn", in.hIn).positive("unsupportedHeightIn", in.unsupportedHeightIn)
-      .optional_positive("unsupportedLengthIn", in.unsupportedLengthIn);
-  if (!g.ok()) return not_made(r, 0.0, g.why());
   const double lesser = std::min(in.unsupportedHeightIn, in.unsupportedLengthIn.value_or(in.unsupportedHeightIn));
   double required = 0.0;
   switch (in.wallType) {

@@ -12,15 +12,7 @@ namespace pv::calc::concrete {
 ConcreteResult check_wall_shear(const WallShearInput& in, const Aci318Edition& ed) {
   CheckResult r = answer("shear", "kip", in.comboName,
                          ed.ref(ed.wall_shear_alpha_c ? "§11.5.4.3" : "§11.5.4, Table 11.5.4.6"));
-  Guard g;
-  g.finite("vuKip", in.vuKip).positive("hIn", in.hIn).positive("lwIn", in.lwIn).optional_positive("hwIn", in.hwIn)
-      .positive("fcPsi", in.fcPsi).non_negative("fytPsi", in.fytPsi).non_negative("rhoT", in.rhoT)
-      .finite("nuKip", in.nuKip).finite("muKipFt", in.muKipFt)
-      .require(!(in.rhoT >= 1.0), "`rhoT` is not less than 1: more steel than the section has area.");
-  check_lambda(g, in.lambda);
-  if (in.overrides) check_phi_override(g, in.overrides->phi);
   const double demand = std::fabs(in.vuKip);
-  if (!g.ok()) return not_made(r, demand, g.why());
 
   const double lambda = lambda_of(in.lambda);
   const double rt = sqrt_fc_limited(in.fcPsi);

@@ -10,15 +10,6 @@ namespace pv::calc::concrete {
 CheckResult wall_min_steel(const WallMinSteelInput& in, const Aci318Edition& ed, bool vertical) {
   CheckResult r = answer("minReinforcement", "ratio", in.comboName,
                          ed.ref(vertical ? "§11.6, Table 11.6.1, §11.7.2" : "§11.6, Table 11.6.1, §11.7.3"));
-  Guard g;
-  g.finite("vuKip", in.vuKip).positive("hIn", in.hIn).positive("lwIn", in.lwIn).optional_positive("hwIn", in.hwIn)
-      .positive("fcPsi", in.fcPsi).positive("fyPsi", in.fyPsi).positive("dbIn", in.dbIn).non_negative("rho", in.rho)
-      .optional_positive("spacingIn", in.spacingIn);
-  if (in.rhoT) g.non_negative("rhoT", *in.rhoT);
-  g.require(!(in.rho >= 1.0) && !(in.rhoT.value_or(0.0) >= 1.0),
-            "a steel ratio is not less than 1: more steel than the section has area.");
-  check_lambda(g, in.lambda);
-  if (!g.ok()) return not_made(r, 0.0, g.why());
 
   const double lambda = lambda_of(in.lambda);
   const double vu = std::fabs(in.vuKip) * kLbPerKip;
