@@ -49,20 +49,20 @@ test('a braced bay and the portal frames answer through the module', () => {
 
 test('non-finite numbers answer available false naming the key, never numbers', () => {
   const cases = [
-    ['heightFt', portal({ heightFt: NaN }), '`heightFt` must be a finite number above 0.'],
-    ['spanFt', portal({ spanFt: Infinity }), '`spanFt` must be a finite number above 0.'],
-    ['eKsi', portal({ eKsi: NaN }), '`eKsi` must be a finite number above 0.'],
-    ['column.Ix', portal({ column: { shape: 'I', A: 14.6, Ix: Infinity } }), '`column.Ix` must be a finite number above 0.'],
-    ['beam.A', portal({ beam: { shape: 'I', A: NaN, Ix: 510 } }), '`beam.A` must be a finite number above 0.'],
-    ['fyKsi', portal({ fyKsi: -Infinity }), '`fyKsi` must be a finite number not below 0.'],
-    ['lateralKip', portal({ lateralKip: NaN }), '`lateralKip` must be a finite number not below 0.'],
-    ['gravityRightKip', portal({ gravityRightKip: Infinity }), '`gravityRightKip` must be a finite number not below 0.'],
+    ['heightFt', portal({ heightFt: NaN })],
+    ['spanFt', portal({ spanFt: Infinity })],
+    ['eKsi', portal({ eKsi: NaN })],
+    ['column.Ix', portal({ column: { shape: 'I', A: 14.6, Ix: Infinity } })],
+    ['beam.A', portal({ beam: { shape: 'I', A: NaN, Ix: 510 } })],
+    ['fyKsi', portal({ fyKsi: -Infinity })],
+    ['lateralKip', portal({ lateralKip: NaN })],
+    ['gravityRightKip', portal({ gravityRightKip: Infinity })],
   ];
-  for (const [key, input, note] of cases) {
+  for (const [key, input] of cases) {
     for (const name of ['lateral_portal_frame', 'lateral_portal_frame_direct_aisc360_16']) {
       const r = calc[name](input);
       assert.equal(r.available, false, `${name} ${key}`);
-      assert.equal(r.note, name.includes('direct') && key === 'fyKsi' ? '`fyKsi` must be a finite number above 0.' : note);
+      assert.equal(r.note, `The check is not made: \`${key}\` must be a finite number.`);
       assert.deepEqual(r.columns, []);
     }
   }

@@ -10,6 +10,7 @@
 
 #include "lateral/frame/portal.hpp"
 #include "steel/common.hpp"
+#include "support.hpp"
 
 namespace pv::calc::lateral::frame {
 namespace {
@@ -98,46 +99,72 @@ TEST(PortalFrame, EditionsAgreeForAFullYieldSectionAndDifferOnlyInTheReference) 
   EXPECT_EQ(p.columns[1].tauB, 1.0);
 }
 
+// The record of `frame`, as the export takes it, with one number replaced: a value tree can carry
+// numbers JSON text cannot.
+Value argument(const char* key, double x) {
+  auto section = [](double area, double inertia) {
+    Value s = Value::object();
+    s.str("shape", "I").num("A", area).num("Ix", inertia);
+    return s;
+  };
+  const std::string k = key;
+  Value column = section(k == "column.A" ? x : 14.6, k == "column.Ix" ? x : 391);
+  Value beam = section(k == "beam.A" ? x : 10.3, k == "beam.Ix" ? x : 510);
+  Value v = Value::object();
+  auto number = [&](const char* name, double given) { v.num(name, k == name ? x : given); };
+  number("heightFt", 15);
+  number("spanFt", 30);
+  v.str("base", "Pinned").set("column", std::move(column)).set("beam", std::move(beam));
+  if (k == "eKsi") v.num("eKsi", x);
+  number("fyKsi", 50);
+  number("lateralKip", 10);
+  number("gravityLeftKip", 60);
+  number("gravityRightKip", 60);
+  number("leaningGravityKip", 120);
+  v.str("methodology", "LRFD");
+  return v;
+}
+
 TEST(PortalFrame, NonFiniteInputsAnswerNoNumbers) {
   const double kNan = std::numeric_limits<double>::quiet_NaN();
   const double kInf = std::numeric_limits<double>::infinity();
-  struct Case {
-    const char* key;
-    double PortalFrameInput::*member;
-    steel::SteelSection PortalFrameInput::*section;
-    double steel::SteelSection::*property;
-    const char* limit;
-  };
-  const std::vector<Case> cases = {
-      {"heightFt", &PortalFrameInput::heightFt, nullptr, nullptr, "above 0"},
-      {"spanFt", &PortalFrameInput::spanFt, nullptr, nullptr, "above 0"},
-      {"column.A", nullptr, &PortalFrameInput::column, &steel::SteelSection::A, "above 0"},
-      {"column.Ix", nullptr, &PortalFrameInput::column, &steel::SteelSection::Ix, "above 0"},
-      {"beam.A", nullptr, &PortalFrameInput::beam, &steel::SteelSection::A, "above 0"},
-      {"beam.Ix", nullptr, &PortalFrameInput::beam, &steel::SteelSection::Ix, "above 0"},
-      {"fyKsi", &PortalFrameInput::fyKsi, nullptr, nullptr, "above 0"},
-      {"lateralKip", &PortalFrameInput::lateralKip, nullptr, nullptr, "not below 0"},
-      {"gravityLeftKip", &PortalFrameInput::gravityLeftKip, nullptr, nullptr, "not below 0"},
-      {"gravityRightKip", &PortalFrameInput::gravityRightKip, nullptr, nullptr, "not below 0"},
-      {"leaningGravityKip", &PortalFrameInput::leaningGravityKip, nullptr, nullptr, "not below 0"},
-  };
-  for (const Case& c : cases) {
-    for (double x : {kNan, kInf, -kInf}) {
-      PortalFrameInput in = frame(PortalBase::Pinned, 60, 60, 120, 10);
-      if (c.member) {
-        in.*c.member = x;
-      } else {
-        (in.*c.section).*c.property = x;
+  const char* keys[] = {"heightFt",   "spanFt",     "column.A",       "column.Ix",       "beam.A",           "beam.Ix",
+                        "fyKsi",      "lateralKip", "gravityLeftKip", "gravityRightKip", "leaningGravityKip", "eKsi"};
+  for (const char* op : {"lateral_portal_frame", "lateral_portal_frame_direct_aisc360_16"}) {
+    ASSERT_TRUE(test::at(test::ok(op, test::to_json(argument("", 0))), "available").as_bool()) << op;
+    for (const char* key : keys) {
+      for (double x : {kNan, kInf, -kInf}) {
+        auto r = test::call_value(op, argument(key, x));
+        ASSERT_TRUE(r.ok()) << op << " " << key;
+        const Value& v = r.value();
+        EXPECT_FALSE(test::at(v, "available").as_bool()) << op << " " << key << " = " << x;
+        EXPECT_TRUE(test::at(v, "columns").elements().empty()) << op << " " << key;
+        EXPECT_EQ(test::num(v, "driftIn"), 0.0) << op << " " << key;
+        EXPECT_EQ(test::num(v, "B2"), 1.0) << op << " " << key;
+        EXPECT_EQ(test::str(v, "note"), "The check is not made: `" + std::string(key) + "` must be a finite number.")
+            << op << " " << key;
       }
-      const PortalFrameResult r = analyze_portal(in, direct(steel::aisc360_16));
-      EXPECT_FALSE(r.available) << c.key << " = " << x;
-      EXPECT_TRUE(r.columns.empty()) << c.key;
-      EXPECT_EQ(r.note, "`" + std::string(c.key) + "` must be a finite number " + c.limit + ".") << c.key;
     }
   }
-  PortalFrameInput in = frame(PortalBase::Pinned, 60, 60, 120, 10);
-  in.eKsi = kNan;
-  EXPECT_EQ(analyze_portal(in, kPlain).note, "`eKsi` must be a finite number above 0.");
+}
+
+// A negative load or stiffness is refused by its row, whatever the analysis makes of it.
+TEST(PortalFrame, ANegativeNumberIsRefusedByItsRow) {
+  const struct {
+    const char* key;
+    const char* note;
+  } cases[] = {
+      {"heightFt", "`heightFt` must be a finite number greater than 0."},
+      {"column.Ix", "`column.Ix` must be a finite number greater than 0."},
+      {"lateralKip", "`lateralKip` must be a finite number of 0 or more."},
+      {"leaningGravityKip", "`leaningGravityKip` must be a finite number of 0 or more."},
+  };
+  for (const auto& c : cases) {
+    auto r = test::call_value("lateral_portal_frame", argument(c.key, -1000));
+    ASSERT_TRUE(r.ok()) << c.key;
+    EXPECT_FALSE(test::at(r.value(), "available").as_bool()) << c.key;
+    EXPECT_EQ(test::str(r.value(), "note"), std::string(kNotMade) + c.note) << c.key;
+  }
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ test('conversion failures are Error objects with the converter texts', () => {
 test('a non-finite input is not available and makes no check', () => {
   const b = calc.lateral_braced_frame_aisc341_16({ ...brace, Ry: NaN });
   assert.equal(b.available, false);
-  assert.equal(b.note, 'The check is not made: Ry is not a finite number.');
+  assert.equal(b.note, 'The check is not made: `Ry` must be a finite number.');
   assert.equal(b.expected.compressionKip, null);
   assert.deepEqual(b.checks, []);
   const m = calc.lateral_moment_frame_aisc341_16({ ...joint, pucBelowKip: Infinity });

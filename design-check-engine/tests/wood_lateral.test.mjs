@@ -21,8 +21,6 @@ const groups = [
   ['nds2018_check_bending_x', { mu: 250, cd: 1.6, b: 1.5, d: 5.5, sx: 7.5625, fb: 875, emin: 510000, memberType: 'DIM', heightFeet: 10 }, 'emin'],
   ['nds2024_check_tension', { tu: 4000, cd: 1.0, b: 1.5, d: 5.5, ft: 575, memberType: 'DIM' }, 'ft'],
   ['nds2015_check_interaction', { fc: 400, Fc_prime: 800, FcEx: 1200, compressionAvailable: true, fbx: 600, Fbx_prime: 1500, bendingXAvailable: true }, 'FcEx'],
-  ['lateral_wood_shear_wall_element_sdpws2021', { shearLb: 1200, lengthFt: 4, heightFt: 8, nominalUnitShearPlf: 670 }, 'lengthFt'],
-  ['lateral_wood_diaphragm_sdpws2021', { wPlf: 300, spanFt: 60, depthFt: 30, nominalUnitShearPlf: 640, blocked: true }, 'depthFt'],
 ];
 
 test('member checks, walls and diaphragms assess a sound input and refuse Infinity and NaN', () => {

@@ -90,19 +90,6 @@ TEST(WoodLateralNonFinite, EveryNonFiniteInputIsACheckNotMade) {
        {"fc", "Fc_prime", "FcEx", "FcEy", "fbx", "Fbx_prime", "FbE", "fby", "Fby_prime"}},
       {"nds2024_check_deflection", R"({"deltaByCase":{"L":0.2,"D":0.1},"caseDefs":[{"key":"D","kind":"dead"}],"lengthFeet":12,"liveRatio":360,"totalRatio":240})",
        {"deltaByCase.L", "lengthFeet", "liveRatio", "totalRatio"}},
-      {"lateral_wood_shear_wall_element_sdpws2021", R"({"shearLb":1200,"lengthFt":4,"heightFt":8,"nominalUnitShearPlf":670})",
-       {"shearLb", "lengthFt", "heightFt", "nominalUnitShearPlf"}},
-      {"lateral_wood_shear_wall_sdpws2021",
-       R"({"shearLb":1000,"segments":[{"lengthFt":4,"heightFt":8}],"nominalUnitShearPlf":670})",
-       {"shearLb", "nominalUnitShearPlf", "segments.0.lengthFt", "segments.0.heightFt"}},
-      {"lateral_hold_down_sdpws2021",
-       R"({"shearLb":2000,"heightFt":8,"lengthFt":4,"holdDownOffsetIn":3,"deadLoadPlf":100,"deadLoadFactor":0.6,"allowableLb":5000})",
-       {"shearLb", "heightFt", "lengthFt", "holdDownOffsetIn", "deadLoadPlf", "deadLoadFactor", "allowableLb"}},
-      {"lateral_wood_diaphragm_sdpws2021",
-       R"({"wPlf":300,"spanFt":60,"depthFt":30,"nominalUnitShearPlf":640,"blocked":true,"chordEPsi":1.7e6,"chordAreaIn2":16.5,"gaKipsPerIn":15})",
-       {"wPlf", "spanFt", "depthFt", "nominalUnitShearPlf", "chordEPsi", "chordAreaIn2", "gaKipsPerIn"}},
-      {"lateral_wood_shear_wall_pier", R"({"wallShearLb":1500,"pierWidthsFt":[3,2.5],"pierHeightFt":6,"nominalUnitShearPlf":670})",
-       {"wallShearLb", "pierWidthsFt.1", "pierHeightFt", "nominalUnitShearPlf"}},
   };
   const double kNan = std::numeric_limits<double>::quiet_NaN();
   const double kInf = std::numeric_limits<double>::infinity();
@@ -130,18 +117,6 @@ TEST(WoodLateralNonFinite, EveryNonFiniteInputIsACheckNotMade) {
         EXPECT_EQ(str(a, "note"), "The check is not made: `" + named + "` is not a finite, non-negative number.") << where;
       }
     }
-  }
-}
-
-TEST(WoodLateralNonFinite, RigidityGivesNoNumbersForANonFiniteInput) {
-  const char* base = R"({"unitShearPlf":500,"heightFt":8,"lengthFt":4,"chordEPsi":1.6e6,"chordAreaIn2":10.5,"gaKipsPerIn":20,"anchorageSlipIn":0.1})";
-  for (const char* key : {"unitShearPlf", "heightFt", "lengthFt", "chordEPsi", "chordAreaIn2", "gaKipsPerIn", "anchorageSlipIn"}) {
-    auto r = test::call_value("lateral_wood_shear_wall_rigidity_sdpws2021",
-                              with_number(base, key, std::numeric_limits<double>::infinity()));
-    ASSERT_TRUE(r.ok()) << key;
-    EXPECT_EQ(test::at(r.value(), "deflectionIn").kind(), Kind::Null) << key;
-    EXPECT_EQ(test::at(r.value(), "stiffnessLbPerIn").kind(), Kind::Null) << key;
-    EXPECT_EQ(str(r.value(), "note"), "The check is not made: `" + std::string(key) + "` is not a finite, non-negative number.");
   }
 }
 

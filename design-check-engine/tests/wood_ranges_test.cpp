@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "foundations/ranges.hpp"
-#include "lateral/capacity/sdpws_ranges.hpp"
 #include "support.hpp"
 #include "wood/ranges.hpp"
 
@@ -39,18 +38,6 @@ constexpr const char* kColumnShear = R"({"vu":800,"cd":1,"a":8.25,"fv":180})";
 constexpr const char* kBearing = R"({"rPerp":1200,"bearingLengthIn":3.5,"b":1.5,"fcPerp":625})";
 constexpr const char* kEndGrain = R"({"p":8000,"netAreaIn2":12.25,"fc":1350,"cd":1})";
 constexpr const char* kShortening = R"({"pu":8000,"heightFeet":10,"a":12.25,"e":1600000,"shorteningRatio":600})";
-
-constexpr const char* kWallElement = R"({"shearLb":1500,"lengthFt":4,"heightFt":8,"nominalUnitShearPlf":670})";
-constexpr const char* kWallLine =
-    R"({"shearLb":2000,"segments":[{"lengthFt":4,"heightFt":8}],"nominalUnitShearPlf":670})";
-constexpr const char* kPiers =
-    R"({"wallShearLb":2000,"pierWidthsFt":[3,3],"pierHeightFt":4,"nominalUnitShearPlf":670})";
-constexpr const char* kDiaphragm =
-    R"({"wPlf":200,"spanFt":40,"depthFt":20,"nominalUnitShearPlf":640,"blocked":true,"chordEPsi":1700000,)"
-    R"("chordAreaIn2":16.5,"gaKipsPerIn":15})";
-constexpr const char* kRigidity =
-    R"({"unitShearPlf":300,"heightFt":8,"lengthFt":4,"chordEPsi":1600000,"chordAreaIn2":10.5,"gaKipsPerIn":20})";
-constexpr const char* kHoldDown = R"({"shearLb":2000,"heightFt":8,"lengthFt":4,"allowableLb":5000})";
 
 constexpr const char* kConcentric = R"({"p":50000,"b":6,"l":6,"qAllow":2000})";
 constexpr const char* kEccentric = R"({"p":10000,"ex":0.5,"b":5,"l":5,"qAllow":3000})";
@@ -96,21 +83,6 @@ TEST(WoodRanges, EveryReferenceValueInEveryCheckThatReadsIt) {
                                      {"nds2018_check_post_end_grain_bearing", kEndGrain, "fc"},
                                      {"nds2015_check_shortening", kShortening, "e"},
                                  });
-}
-
-TEST(WoodRanges, SdpwsUnitShearsStiffnessesAndCapacities) {
-  sweep_table(lateral::capacity::kSdpwsRanges, {
-                                                   {"lateral_wood_shear_wall_element_sdpws2021", kWallElement,
-                                                    "nominalUnitShearPlf"},
-                                                   {"lateral_wood_shear_wall_sdpws2021", kWallLine, "nominalUnitShearPlf"},
-                                                   {"lateral_wood_shear_wall_pier", kPiers, "nominalUnitShearPlf"},
-                                                   {"lateral_wood_diaphragm_sdpws2021", kDiaphragm, "nominalUnitShearPlf"},
-                                                   {"lateral_wood_diaphragm_sdpws2021", kDiaphragm, "chordEPsi"},
-                                                   {"lateral_wood_diaphragm_sdpws2021", kDiaphragm, "gaKipsPerIn"},
-                                                   {"lateral_wood_shear_wall_rigidity_sdpws2021", kRigidity, "chordEPsi"},
-                                                   {"lateral_wood_shear_wall_rigidity_sdpws2021", kRigidity, "gaKipsPerIn"},
-                                                   {"lateral_hold_down_sdpws2021", kHoldDown, "allowableLb"},
-                                               });
 }
 
 TEST(WoodRanges, FootingAndPoleSoilValues) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pv/value/record.hpp"
@@ -55,6 +56,16 @@ struct ShearWallRigidity {
   std::string codeRef;
   std::string note;
 };
+
+// A refused input: no deflection or stiffness, the note, whatever the formula made of the number.
+inline void refuse_answer(ShearWallRigidity& r, std::string_view note) {
+  r.deflectionIn.reset();
+  r.bendingIn.reset();
+  r.shearIn.reset();
+  r.anchorageIn.reset();
+  r.stiffnessLbPerIn.reset();
+  r.note = std::string(note);
+}
 
 struct HoldDownParams {
   double shearLb = 0.0;

@@ -40,17 +40,6 @@ Aspect wall_aspect(const WallMaterial& m, double height_ft, double length_ft) {
   return a;
 }
 
-std::optional<std::string_view> first_bad(std::initializer_list<NamedInput> inputs) {
-  for (const NamedInput& in : inputs) {
-    if (!std::isfinite(in.value) || in.value < 0.0) return in.key;
-  }
-  return std::nullopt;
-}
-
-std::string bad_input_note(std::string_view key) {
-  return "The check is not made: `" + std::string(key) + "` is not a finite, non-negative number.";
-}
-
 std::string fixed2(double x) { return shortest_decimal(std::round(x * 100.0) / 100.0); }
 
 }  // namespace pv::calc::lateral::capacity

@@ -2,7 +2,6 @@
 // What the SDPWS wall, pier, hold-down and diaphragm checks share: the edition, the ASD
 // reduction and LRFD resistance factors, and the shear-wall aspect-ratio rules.
 
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,14 +65,6 @@ Aspect wall_aspect(const WallMaterial& m, double height_ft, double length_ft);
 // The factor of a segment whose capacity is summed with others along a line (§4.3.3.4.1,
 // Exception 1): 2bs/h beyond 2:1.
 inline double summing_factor(double ratio) { return ratio > 2.0 ? 2.0 / ratio : 1.0; }
-
-struct NamedInput {
-  std::string_view key;
-  double value;
-};
-// The key of the first value that is not finite or is negative.
-std::optional<std::string_view> first_bad(std::initializer_list<NamedInput> inputs);
-std::string bad_input_note(std::string_view key);
 
 // A number for a note, rounded to two decimals ("2.67", "3.5").
 std::string fixed2(double x);

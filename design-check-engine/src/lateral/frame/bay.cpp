@@ -3,9 +3,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "lateral/input_fault.hpp"
 #include "lateral/steps/calc_step.hpp"
-#include "steel/ranges.hpp"
+#include "steel/common.hpp"
 #include "steel/stability/stability.hpp"
 
 namespace pv::calc::lateral::frame {
@@ -13,27 +12,11 @@ namespace {
 
 using steps::fmt;
 
-std::string story_key(std::size_t i, std::string_view key) {
-  return "stories[" + std::to_string(i) + "]." + std::string(key);
-}
-
-// The first fault of the input, or empty.
-std::string fault(const BracedBayInput& in, double E) {
-  for (const std::string& f : {positive_fault("bayWidthFt", in.bayWidthFt), positive_fault("eKsi", E)})
-    if (!f.empty()) return f;
-  if (auto far = steel::outside("eKsi", E)) return *far;
+// What the statics cannot carry; signs and finiteness of the numbers are the registry's rows.
+std::string fault(const BracedBayInput& in) {
   if (in.stories.empty()) return "`stories` is empty: there is no bay to analyse.";
   for (std::size_t i = 0; i < in.stories.size(); ++i) {
     const BracedStory& s = in.stories[i];
-    for (const std::string& f :
-         {positive_fault(story_key(i, "heightFt"), s.heightFt), positive_fault(story_key(i, "braceAreaIn2"), s.braceAreaIn2)})
-      if (!f.empty()) return f;
-    // Loads of one direction, as magnitudes: a sign change within the bay would let notional
-    // loads relieve the loads they are meant to add to.
-    if (!std::isfinite(s.lateralKip) || s.lateralKip < 0.0)
-      return "`" + story_key(i, "lateralKip") +
-             "` must be a finite number not below 0 (the lateral loads of one direction, as magnitudes).";
-    if (std::string f = not_negative_fault(story_key(i, "gravityKip"), s.gravityKip); !f.empty()) return f;
     if (s.configuration == BayConfiguration::Chevron && s.tensionOnly)
       return "Story " + std::to_string(i + 1) +
              " is a chevron with tension-only braces: the beam would carry the whole unbalanced brace force, "
@@ -48,7 +31,7 @@ BracedBayResult analyze_bay(const BracedBayInput& in, const BayModel& model) {
   BracedBayResult r;
   r.codeRef = model.code_ref;
   const double E = in.eKsi.value_or(steel::kE);
-  if (std::string f = fault(in, E); !f.empty()) {
+  if (std::string f = fault(in); !f.empty()) {
     r.note = f;
     return r;
   }

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string_view>
 
-#include "lateral/input_fault.hpp"
+#include "common/guard.hpp"
 #include "lateral/steps/calc_step.hpp"
 #include "solver/stiffness2d.hpp"
-#include "steel/ranges.hpp"
+#include "steel/common.hpp"
 
 namespace pv::calc::lateral::frame {
 namespace {
@@ -29,21 +29,14 @@ constexpr std::array<std::string_view, 2> kColumnName = {"left", "right"};
 constexpr double kRoundOff = 1e-11;
 double snap(double x, double scale) { return std::fabs(x) <= kRoundOff * scale ? 0.0 : x; }
 
-// The first fault of the input, or empty.
-std::string fault(const PortalFrameInput& in, double E, bool direct) {
-  for (const std::string& f :
-       {positive_fault("heightFt", in.heightFt), positive_fault("spanFt", in.spanFt), positive_fault("eKsi", E),
-        positive_fault("column.A", in.column.A), positive_fault("column.Ix", in.column.Ix),
-        positive_fault("beam.A", in.beam.A), positive_fault("beam.Ix", in.beam.Ix),
-        direct ? positive_fault("fyKsi", in.fyKsi) : not_negative_fault("fyKsi", in.fyKsi),
-        not_negative_fault("lateralKip", in.lateralKip), not_negative_fault("gravityLeftKip", in.gravityLeftKip),
-        not_negative_fault("gravityRightKip", in.gravityRightKip),
-        not_negative_fault("leaningGravityKip", in.leaningGravityKip)}) {
-    if (!f.empty()) return f;
-  }
-  for (auto [key, x] : {std::pair{"eKsi", E}, std::pair{"fyKsi", in.fyKsi}})
-    if (auto far = steel::outside(key, x)) return *far;
-  return {};
+// What the frame is built of and, in the direct variants, Fy for τb; signs, ranges and
+// finiteness of the numbers are the registry's rows, and 0 is a property left out.
+std::string fault(const PortalFrameInput& in, bool direct) {
+  Guard g;
+  g.positive("column.A", in.column.A).positive("column.Ix", in.column.Ix).positive("beam.A", in.beam.A)
+      .positive("beam.Ix", in.beam.Ix);
+  if (direct) g.positive("fyKsi", in.fyKsi);
+  return g.why();
 }
 
 struct Frame {
@@ -88,7 +81,7 @@ PortalFrameResult analyze_portal(const PortalFrameInput& in, const PortalModel& 
   PortalFrameResult r;
   r.codeRef = model.code_ref;
   const double E = in.eKsi.value_or(steel::kE);
-  if (std::string f = fault(in, E, model.direct); !f.empty()) {
+  if (std::string f = fault(in, model.direct); !f.empty()) {
     r.note = f;
     return r;
   }

@@ -5,6 +5,8 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pv/value/record.hpp"
@@ -50,6 +52,15 @@ struct PortalFrameResult {
   double driftIn = 0, notionalKip = 0, RM = 1, PstoryKip = 0, PeStoryKip = 0, B2 = 1;
   std::vector<PortalColumnResult> columns;
 };
+
+// A refused input: the frame not analysed (`available` false, the note, the numbers of a frame
+// not analysed, no columns), whatever the analysis made of the number.
+inline void refuse_answer(PortalFrameResult& r, std::string_view note) {
+  PortalFrameResult out;
+  out.codeRef = std::move(r.codeRef);
+  out.note = std::string(note);
+  r = std::move(out);
+}
 
 template <>
 struct RecordTraits<PortalFrameInput> {

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pv/value/record.hpp"
@@ -53,6 +54,14 @@ struct BracedBayResult {
   std::string codeRef, note;
   std::vector<BracedBayStoryResult> stories;
 };
+
+// A refused input: the bay not analysed (`available` false, the note, no stories), whatever the
+// statics made of the number (a negative stiffness reads as an unstable story).
+inline void refuse_answer(BracedBayResult& r, std::string_view note) {
+  r.available = false;
+  r.note = std::string(note);
+  r.stories.clear();
+}
 
 template <>
 struct RecordTraits<BracedStory> {

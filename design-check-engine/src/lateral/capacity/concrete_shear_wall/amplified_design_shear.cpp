@@ -6,13 +6,6 @@ namespace pv::calc::lateral::capacity::csw {
 
 CswValue amplified_design_shear(const CswAmplifiedShearInput& in, const Aci318Edition& ed) {
   CswValue v = make("kip", ed.ref("§18.10.3.1"));
-  Guard g;
-  g.non_negative("vuKip", in.vuKip).non_negative("overstrength", in.overstrength)
-      .non_negative("dynamicAmplification", in.dynamicAmplification);
-  g.require(in.overstrength == 0.0 || in.overstrength >= 1.0, "The check is not made: `overstrength` (Ωv) must be at least 1.0 (0 for 1.0).");
-  g.require(in.dynamicAmplification == 0.0 || in.dynamicAmplification >= 1.0,
-            "The check is not made: `dynamicAmplification` (ωv) must be at least 1.0 (0 for 1.0).");
-  if (!g.ok()) return v.null(g.why());
   const double om = in.overstrength == 0.0 ? 1.0 : in.overstrength;
   const double wv = in.dynamicAmplification == 0.0 ? 1.0 : in.dynamicAmplification;
   const double raw = om * wv * in.vuKip;

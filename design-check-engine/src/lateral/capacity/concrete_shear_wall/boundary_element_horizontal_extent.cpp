@@ -7,7 +7,7 @@ namespace pv::calc::lateral::capacity::csw {
 CswValue boundary_element_horizontal_extent(const CswHorizontalExtentInput& in, const Aci318Edition& ed) {
   CswValue v = make("in", ed.ref("§18.10.6.4(a)"));
   Guard g;
-  g.non_negative("cIn", in.cIn).positive("lwIn", in.lwIn);
+  g.positive("lwIn", in.lwIn);
   if (!g.ok()) return v.null(g.why());
   v.intermediates.num("c_minus_0_1lw", in.cIn - 0.1 * in.lwIn).num("c_half", in.cIn / 2.0);
   return v.set(std::max(in.cIn - 0.1 * in.lwIn, in.cIn / 2.0));

@@ -7,7 +7,7 @@ namespace pv::calc::lateral::capacity::csw {
 CswValue boundary_element_minimum_width(const CswBoundaryMinimumWidthInput& in, const Aci318Edition& ed) {
   CswValue v = make("in", ed.ref("§18.10.6.4(b)"));
   Guard g;
-  g.positive("huIn", in.huIn).non_negative("cIn", in.cIn).positive("lwIn", in.lwIn).non_negative("hwIn", in.hwIn);
+  g.positive("huIn", in.huIn).positive("lwIn", in.lwIn);
   if (!g.ok()) return v.null(g.why());
   double width = in.huIn / 16.0;
   v.intermediates.num("hu_16", width);

@@ -7,7 +7,7 @@ namespace pv::calc::lateral::capacity::csw {
 CswValue boundary_element_vertical_extent(const CswVerticalExtentInput& in, const Aci318Edition& ed) {
   CswValue v = make("in", ed.ref("§18.10.6.2(b)"));
   Guard g;
-  g.positive("lwIn", in.lwIn).non_negative("muKipFt", in.muKipFt).non_negative("vuKip", in.vuKip);
+  g.positive("lwIn", in.lwIn);
   if (!g.ok()) return v.null(g.why());
   if (in.vuKip == 0.0) return v.null("The check is not made: Mu/(4 Vu) needs a shear `vuKip` greater than 0.");
   const double ratio = in.muKipFt * 12.0 / (4.0 * in.vuKip);

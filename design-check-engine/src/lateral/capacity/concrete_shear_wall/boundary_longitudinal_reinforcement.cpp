@@ -7,7 +7,8 @@ namespace pv::calc::lateral::capacity::csw {
 CswValue boundary_longitudinal_reinforcement(const CswBoundaryLongitudinalInput& in, const Aci318Edition& ed) {
   CswValue v = make("in2", ed.ref("§18.10.2.4(a)"));
   Guard g;
-  g.positive("lwIn", in.lwIn).positive("twIn", in.twIn).positive("fcPsi", in.fcPsi).positive("fyPsi", in.fyPsi);
+  g.positive("lwIn", in.lwIn).positive("twIn", in.twIn);
+  special_wall_fc(g, in.fcPsi);
   if (!g.ok()) return v.null(g.why());
   const double rho = 6.0 * std::sqrt(in.fcPsi) / in.fyPsi;
   const double length = 0.15 * in.lwIn;

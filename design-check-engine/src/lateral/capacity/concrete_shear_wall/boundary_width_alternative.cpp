@@ -7,7 +7,7 @@ namespace pv::calc::lateral::capacity::csw {
 CswValue boundary_width_alternative(const CswBoundaryWidthAlternativeInput& in, const Aci318Edition& ed) {
   CswValue v = make("in", ed.ref("§18.10.6.2(b)"));
   Guard g;
-  g.non_negative("cIn", in.cIn).positive("lwIn", in.lwIn);
+  g.positive("lwIn", in.lwIn);
   if (!g.ok()) return v.null(g.why());
   v.intermediates.num("c", in.cIn).num("lw", in.lwIn);
   return v.set(std::sqrt(0.025 * in.cIn * in.lwIn));

@@ -17,7 +17,7 @@ Object point_object(const concrete::section::Point& p) {
 
 CswValue build_in_plane_interaction_diagram(const CswDiagramInput& in, const Aci318Edition& ed) {
   CswValue v = make("kip-ft", ed.ref("§22.4, Table 21.2.2"));
-  const WallSection w = wall_section(in.puKip, in.lwIn, in.twIn, in.fcPsi, in.fyPsi, in.esPsi, in.bars);
+  const WallSection w = wall_section(in.lwIn, in.twIn, in.fcPsi, in.fyPsi, in.esPsi, in.bars);
   if (!w.why.empty()) return v.null(w.why);
   const std::size_t asked = in.nPoints.value == 0 ? 40 : in.nPoints.value;
   if (asked < 3 || asked > 2000) return v.null("The check is not made: `nPoints` must be 0 (for 40) or between 3 and 2000.");

@@ -1,7 +1,7 @@
 #pragma once
-// What the special structural wall operations share: the answer `CswValue`, an input guard that
-// turns a bad input into a null value with a note, and the coefficients more than one operation
-// forms (αc, Acv, ωv, Ωv).
+// What the special structural wall operations share: the answer `CswValue` and its not-made
+// form, the least f'c of special walls, and the coefficients more than one operation forms (αc,
+// Acv, ωv, Ωv). Finiteness, signs and ranges of the keys are the registry's rows (rules.cpp).
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/object.hpp"
+#include "common/guard.hpp"
 #include "common/number_text.hpp"
+#include "common/object.hpp"
 #include "concrete/edition.hpp"
-#include "concrete/ranges.hpp"
 #include "pv/value/value.hpp"
 
 namespace pv::calc::lateral::capacity::csw {
@@ -65,55 +65,20 @@ inline CswValue make(std::string unit, std::string code_ref) {
   return v;
 }
 
-// The first input that cannot take part in the calculation. Strengths and moduli are checked
-// against the concrete family's ranges (`concrete/ranges.hpp`), f'c also against the least
-// strength of special structural walls (Table 19.2.1.1).
-class Guard {
- public:
-  Guard& positive(std::string_view key, double x) {
-    if (ranged(key)) return strength(key, x);
-    return need(std::isfinite(x) && x > 0.0, key, "a finite number greater than 0");
-  }
-  // 0 is "not given" for the strengths among these keys.
-  Guard& non_negative(std::string_view key, double x) {
-    if (ranged(key) && x != 0.0) return strength(key, x);
-    return need(std::isfinite(x) && x >= 0.0, key, "a finite number of 0 or more");
-  }
-  Guard& finite(std::string_view key, double x) { return need(std::isfinite(x), key, "a finite number"); }
-  Guard& lambda(double given) {
-    const double l = given == 0.0 ? 1.0 : given;
-    return need(std::isfinite(l) && l > 0.0 && l <= 1.0, "lambda", "greater than 0 and at most 1 (0 for 1.0)");
-  }
-  Guard& require(bool ok, std::string_view why) {
-    if (why_.empty() && !ok) why_ = std::string(why);
-    return *this;
-  }
-  [[nodiscard]] bool ok() const { return why_.empty(); }
-  [[nodiscard]] const std::string& why() const { return why_; }
+// A value the sweep refused, in the value's own not-made form: null with the note, no
+// intermediates, whatever the operation made of the number.
+inline void refuse_answer(CswValue& v, std::string_view note) {
+  v.intermediates = Object{};
+  v.null(std::string(note));
+}
 
- private:
-  static bool ranged(std::string_view key) {
-    for (const KeyRange& kr : concrete::kRanges)
-      if (kr.key == key) return true;
-    return false;
-  }
-  Guard& strength(std::string_view key, double x) {
-    if (!why_.empty()) return *this;
-    const bool fc = key == "fcPsi";
-    if (auto bad = outside_range(key, x, fc ? ranges::kConcreteStrengthPsi : range_of(concrete::kRanges, key))) {
-      why_ = "The check is not made: " + *bad;
-    } else if (fc && x < concrete::kFcLeastSpecialPsi) {
-      why_ = "The check is not made: `fcPsi` = " + shortest_decimal(x) +
-             " is below 3,000 psi, the least f'c of special structural walls (Table 19.2.1.1).";
-    }
-    return *this;
-  }
-  Guard& need(bool ok, std::string_view key, std::string_view what) {
-    if (why_.empty() && !ok) why_ = "The check is not made: `" + std::string(key) + "` must be " + std::string(what) + ".";
-    return *this;
-  }
-  std::string why_;
-};
+// The least f'c of special structural walls (Table 19.2.1.1); 0 is a strength not given.
+inline constexpr double kFcLeastSpecialPsi = 3000.0;
+inline Guard& special_wall_fc(Guard& g, double fc_psi) {
+  return g.require(fc_psi == 0.0 || fc_psi >= kFcLeastSpecialPsi,
+                   "`fcPsi` = " + shortest_decimal(fc_psi) +
+                       " is below 3,000 psi, the least f'c of special structural walls (Table 19.2.1.1).");
+}
 
 inline double lambda_of(double given) { return given == 0.0 ? 1.0 : given; }
 

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "common/export.hpp"
-#include "concrete/common.hpp"
 #include "lateral/capacity/concrete_shear_wall/wall_records.hpp"
 #include "lateral/capacity/concrete_shear_wall/wall_section.hpp"
 
@@ -20,7 +19,18 @@ const char* const kChannels[] = {"inPlaneShear", "shearCeiling", "flexureAxial",
                                  "barSpacing",   "boundaryElement", "driftCapacity"};
 
 CheckResult frame(std::string channel, std::string unit, const std::string& combo, std::string ref) {
-  return concrete::answer(std::move(channel), std::move(unit), combo, std::move(ref));
+  CheckResult r;
+  r.channel = std::move(channel);
+  r.unit = std::move(unit);
+  r.combo = combo;
+  r.codeRef = std::move(ref);
+  return r;
+}
+
+void add_note(std::string& note, std::string_view text) {
+  if (text.empty()) return;
+  if (!note.empty()) note += " ";
+  note += text;
 }
 
 }  // namespace
@@ -29,18 +39,14 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
   ConcreteShearWallResult out;
   const std::string& combo = in.comboName;
   Guard g;
-  g.positive("lwIn", in.lwIn).positive("twIn", in.twIn).positive("hwIn", in.hwIn).non_negative("hwcsIn", in.hwcsIn);
-  g.non_negative("huIn", in.huIn).non_negative("nStories", in.nStories).positive("fcPsi", in.fcPsi);
-  g.positive("fyPsi", in.fyPsi).non_negative("fytPsi", in.fytPsi).lambda(in.lambda).non_negative("rhoL", in.rhoL);
-  g.non_negative("rhoT", in.rhoT).finite("puKip", in.puKip).finite("muKipFt", in.muKipFt).finite("vuKip", in.vuKip);
-  g.non_negative("mprKipFt", in.mprKipFt).non_negative("deltaUIn", in.deltaUIn).non_negative("boundaryWidthIn", in.boundaryWidthIn);
+  g.positive("lwIn", in.lwIn).positive("twIn", in.twIn).positive("hwIn", in.hwIn);
+  special_wall_fc(g, in.fcPsi);
   // Longitudinal bars of special structural walls: up to Grade 100 (§20.2.2.5).
-  g.require(!(in.fyPsi > 100000.0), "The check is not made: `fyPsi` = " + shortest_decimal(in.fyPsi) +
+  g.require(!(in.fyPsi > 100000.0), "`fyPsi` = " + shortest_decimal(in.fyPsi) +
                                         " is above 100,000 psi, the most §20.2.2.5 permits for special structural walls.");
-  g.require(!(in.rhoL >= 1.0) && !(in.rhoT >= 1.0),
-            "The check is not made: a steel ratio is not less than 1: more steel than the section has area.");
   if (!g.ok()) {
-    for (const char* ch : kChannels) out.checks.push_back(concrete::not_made(frame(ch, "", combo, ed.ref("§18.10")), 0.0, g.why()));
+    for (const char* ch : kChannels) out.checks.push_back(frame(ch, "", combo, ed.ref("§18.10")));
+    refuse_answer(out, g.why());
     return out;
   }
   steps::StepLog log(ed.ref("§18.10.4.1"));
@@ -54,7 +60,7 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
 
   // Section and the bars it carries.
   std::vector<BarLayer> bars = in.bars ? *in.bars : distributed_layers(lw, tw, in.rhoL);
-  const WallSection w = wall_section(pu, lw, tw, fc, in.fyPsi, std::nullopt, bars);
+  const WallSection w = wall_section(lw, tw, fc, in.fyPsi, std::nullopt, bars);
   double as_total = 0.0;
   for (const BarLayer& b : bars) as_total += std::isfinite(b.areaIn2) ? b.areaIn2 : 0.0;
 
@@ -140,8 +146,8 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
     CheckResult r = frame("inPlaneShear", "kip", combo, ed.ref("§18.10.4.1"));
     r.rate(ve, phi_v * vn_used);
     std::string note = ve_note;
-    concrete::add_note(note, phi_note);
-    if (vn > ceiling) concrete::add_note(note, "Vn is limited to the ceiling of §18.10.4.4.");
+    add_note(note, phi_note);
+    if (vn > ceiling) add_note(note, "Vn is limited to the ceiling of §18.10.4.4.");
     r.intermediates.num("Ve", ve).num("Vu", vu).opt("Omega_v", omega).num("omega_v", ov.value).num("Acv", acv)
         .num("alpha_c", alpha).num("lambda", lambda).num("rho_t", in.rhoT).num("fyt", fyt).num("Vn", vn)
         .num("Vn_used", vn_used).num("phi", phi_v).str("note", note);
@@ -159,7 +165,7 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
   {
     CheckResult r = frame("flexureAxial", "kip-ft", combo, ed.ref("§22.4, Table 21.2.2"));
     if (!w.why.empty()) {
-      r = concrete::not_made(r, mu, w.why);
+      r = check_not_made(r, mu, w.why);
     } else {
       const DesignMoment m = design_moment(w.section, pu, ed);
       if (m.ok) {
@@ -216,7 +222,7 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
     std::sort(depths.begin(), depths.end());
     depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
     if (depths.size() < 2) {
-      r = concrete::not_made(r, 0.0, "The check is not made: fewer than two vertical bar layers are known.");
+      r = check_not_made(r, 0.0, std::string(kNotMade) + "fewer than two vertical bar layers are known.");
     } else {
       double gap = 0.0;
       for (std::size_t i = 1; i < depths.size(); ++i) gap = std::max(gap, depths[i] - depths[i - 1]);
@@ -237,7 +243,7 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
     c_limit = log.num("c,limit", "neutral-axis depth that requires special boundary elements", "lw / (600 (1.5 δu/hw)), δu/hw ≥ 0.005",
                       fmt(lw) + " / (600 × 1.5 × " + fmt(drift) + ")", lw / (600.0 * 1.5 * drift), "in", ed.ref("§18.10.6.2(a)"));
     if (c) required = *c >= c_limit;
-    else why_unknown = w.why.empty() ? "The check is not made: the neutral-axis depth at Pu could not be formed." : w.why;
+    else why_unknown = w.why.empty() ? std::string(kNotMade) + "the neutral-axis depth at Pu could not be formed." : w.why;
   } else {
     const double ig = tw * lw * lw * lw / 12.0;
     const double sigma = log.num("σ", "extreme-fibre compressive stress, gross section", "Pu/Ag + Mu (lw/2)/Ig",
@@ -252,9 +258,9 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
   {
     CheckResult r = frame("boundaryElement", "in", combo, ed.ref("§18.10.6.4(b)"));
     if (!required) {
-      r = concrete::not_made(r, 0.0, why_unknown);
+      r = check_not_made(r, 0.0, why_unknown);
     } else if (!*required) {
-      r = concrete::not_made(r, 0.0, "Special boundary elements are not required.");
+      r = check_not_made(r, 0.0, "Special boundary elements are not required.");
     } else {
       double need = 0.0;
       std::string note;
@@ -273,7 +279,7 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
         r.codeRef += ", §18.10.6.2(b)";
       }
       if (need == 0.0) {
-        r = concrete::not_made(r, 0.0, "The check is not made: no width limit could be formed (give `huIn`).");
+        r = check_not_made(r, 0.0, std::string(kNotMade) + "no width limit could be formed (give `huIn`).");
       } else {
         r.rate(need, b_width);
         r.intermediates.num("b", b_width).opt("hu_16", in.huIn > 0.0 ? std::optional<double>(in.huIn / 16.0) : std::nullopt)
@@ -285,7 +291,7 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
   {
     CheckResult r = frame("driftCapacity", "", combo, ed.ref("§18.10.6.2(b)"));
     if (method != TriggerMethod::Displacement || !required || !*required || !c) {
-      r = concrete::not_made(r, 0.0, "The check is not made: the drift capacity applies where special boundary elements are required by displacement.");
+      r = check_not_made(r, 0.0, std::string(kNotMade) + "the drift capacity applies where special boundary elements are required by displacement.");
     } else {
       const double raw = (4.0 - (lw / b_width) * (*c / b_width) / 50.0 - ve * kLbPerKip / (8.0 * sqrt_fc * acv)) / 100.0;
       const double cap = log.num("δc/hw", "drift capacity", "(1/100)(4 − (1/50)(lw/b)(c/b) − Ve/(8√f'c Acv)) ≥ 0.015", "", std::max(raw, 0.015), "",

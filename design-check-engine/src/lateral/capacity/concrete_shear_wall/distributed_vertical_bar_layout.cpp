@@ -8,9 +8,7 @@ CswValue distributed_vertical_bar_layout(const CswBarLayoutInput& in, const Aci3
   CswValue v = make("in", ed.ref("§18.10.2.1, §18.10.2.2"));
   Guard g;
   g.positive("lwIn", in.lwIn).positive("twIn", in.twIn).positive("rhoL", in.rhoL).positive("barAreaIn2", in.barAreaIn2);
-  g.non_negative("vuKip", in.vuKip).non_negative("hwIn", in.hwIn).non_negative("fcPsi", in.fcPsi)
-      .non_negative("maxSpacingIn", in.maxSpacingIn);
-  g.require(in.curtains.value <= 2, "The check is not made: `curtains` must be 1 or 2 (0 to follow §18.10.2.2).");
+  special_wall_fc(g, in.fcPsi);
   if (!g.ok()) return v.null(g.why());
   const double acv = in.lwIn * in.twIn;
   std::size_t curtains = in.curtains.value;

@@ -7,8 +7,8 @@ namespace pv::calc::lateral::capacity::csw {
 CswValue drift_capacity_ratio(const CswDriftCapacityInput& in, const Aci318Edition& ed) {
   CswValue v = make("", ed.ref("§18.10.6.2(b)"));
   Guard g;
-  g.positive("lwIn", in.lwIn).positive("bIn", in.bIn).non_negative("cIn", in.cIn).non_negative("veKip", in.veKip);
-  g.positive("fcPsi", in.fcPsi).positive("acvIn2", in.acvIn2).non_negative("deltaUIn", in.deltaUIn).positive("hwIn", in.hwIn);
+  g.positive("lwIn", in.lwIn).positive("bIn", in.bIn).positive("acvIn2", in.acvIn2).positive("hwIn", in.hwIn);
+  special_wall_fc(g, in.fcPsi);
   if (!g.ok()) return v.null(g.why());
   const double slender = (in.lwIn / in.bIn) * (in.cIn / in.bIn) / 50.0;
   const double shear = in.veKip * kLbPerKip / (8.0 * std::sqrt(in.fcPsi) * in.acvIn2);

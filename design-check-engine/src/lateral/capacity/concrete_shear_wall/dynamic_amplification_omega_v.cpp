@@ -7,7 +7,7 @@ namespace pv::calc::lateral::capacity::csw {
 CswValue dynamic_amplification_omega_v(const CswDynamicAmplificationInput& in, const Aci318Edition& ed) {
   CswValue v = make("", ed.ref("§18.10.3.1.2"));
   Guard g;
-  g.non_negative("nStories", in.nStories).positive("hwcsIn", in.hwcsIn).positive("lwIn", in.lwIn);
+  g.positive("hwcsIn", in.hwcsIn).positive("lwIn", in.lwIn);
   if (!g.ok()) return v.null(g.why());
   const OmegaV o = omega_v_of(in.nStories, in.hwcsIn, in.lwIn);
   v.intermediates.num("hwcs_lw", o.ratio).num("ns_given", in.nStories).num("ns_min", 0.007 * in.hwcsIn)

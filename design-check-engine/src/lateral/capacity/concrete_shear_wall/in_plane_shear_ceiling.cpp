@@ -7,7 +7,8 @@ namespace pv::calc::lateral::capacity::csw {
 CswValue in_plane_shear_ceiling(const CswShearCeilingInput& in, const Aci318Edition& ed) {
   CswValue v = make("kip", ed.ref("§18.10.4.4"));
   Guard g;
-  g.positive("lwIn", in.lwIn).positive("twIn", in.twIn).positive("fcPsi", in.fcPsi);
+  g.positive("lwIn", in.lwIn).positive("twIn", in.twIn);
+  special_wall_fc(g, in.fcPsi);
   if (!g.ok()) return v.null(g.why());
   const double acv = in.lwIn * in.twIn;
   const double k = in.scope == CeilingScope::IndividualSegment ? 10.0 : 8.0;

@@ -7,7 +7,7 @@ namespace pv::calc::lateral::capacity::csw {
 CswValue minimum_longitudinal_ratio(const CswLongitudinalRatioInput& in, const Aci318Edition& ed) {
   CswValue v = make("", ed.ref("§18.10.2.4(a)"));
   Guard g;
-  g.positive("fcPsi", in.fcPsi).positive("fyPsi", in.fyPsi);
+  special_wall_fc(g, in.fcPsi);
   if (!g.ok()) return v.null(g.why());
   v.intermediates.num("sqrt_fc", std::sqrt(in.fcPsi));
   return v.set(6.0 * std::sqrt(in.fcPsi) / in.fyPsi);

@@ -7,8 +7,8 @@ namespace pv::calc::lateral::capacity::csw {
 CswValue minimum_reinforcement_threshold(const CswMinimumThresholdInput& in, const Aci318Edition& ed) {
   CswValue v = make("", ed.ref("§18.10.2.1"));
   Guard g;
-  g.non_negative("vuKip", in.vuKip).positive("lwIn", in.lwIn).positive("twIn", in.twIn).positive("fcPsi", in.fcPsi)
-      .lambda(in.lambda);
+  g.positive("lwIn", in.lwIn).positive("twIn", in.twIn);
+  special_wall_fc(g, in.fcPsi);
   if (!g.ok()) return v.null(g.why());
   const double acv = in.lwIn * in.twIn;
   const double limit = lambda_of(in.lambda) * std::sqrt(in.fcPsi) * acv / kLbPerKip;

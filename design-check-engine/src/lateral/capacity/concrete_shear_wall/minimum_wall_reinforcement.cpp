@@ -8,9 +8,8 @@ namespace pv::calc::lateral::capacity::csw {
 CswValue minimum_wall_reinforcement(const CswMinimumReinforcementInput& in, const Aci318Edition& ed) {
   CswValue v = make("", ed.ref("§18.10.2.1"));
   Guard g;
-  g.non_negative("vuKip", in.vuKip).positive("lwIn", in.lwIn).positive("twIn", in.twIn).positive("fcPsi", in.fcPsi);
-  g.non_negative("fyPsi", in.fyPsi).non_negative("barDiameterIn", in.barDiameterIn).lambda(in.lambda);
-  g.non_negative("hwIn", in.hwIn).non_negative("rhoT", in.rhoT);
+  g.positive("lwIn", in.lwIn).positive("twIn", in.twIn);
+  special_wall_fc(g, in.fcPsi);
   if (!g.ok()) return v.null(g.why());
   const double acv = in.lwIn * in.twIn;
   const double root = lambda_of(in.lambda) * std::sqrt(in.fcPsi) * acv / kLbPerKip;  // λ √f'c Acv, kip

@@ -7,7 +7,7 @@ namespace pv::calc::lateral::capacity::csw {
 CswValue minimum_wall_thickness(const CswWallThicknessInput& in, const Aci318Edition& ed) {
   CswValue v = make("in", ed.ref("Table 11.3.1.1"));
   Guard g;
-  g.positive("huIn", in.huIn).non_negative("lwIn", in.lwIn);
+  g.positive("huIn", in.huIn);
   if (!g.ok()) return v.null(g.why());
   const double lesser = in.lwIn > 0.0 ? std::min(in.huIn, in.lwIn) : in.huIn;
   const double divisor = in.bearing ? 25.0 : 30.0;

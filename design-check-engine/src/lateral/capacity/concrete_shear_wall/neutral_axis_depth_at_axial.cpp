@@ -7,7 +7,7 @@ namespace pv::calc::lateral::capacity::csw {
 
 CswValue neutral_axis_depth_at_axial(const CswSectionInput& in, const Aci318Edition& ed) {
   CswValue v = make("in", ed.ref("§18.10.6.2"));
-  const WallSection w = wall_section(in.puKip, in.lwIn, in.twIn, in.fcPsi, in.fyPsi, in.esPsi, in.bars);
+  const WallSection w = wall_section(in.lwIn, in.twIn, in.fcPsi, in.fyPsi, in.esPsi, in.bars);
   if (!w.why.empty()) return v.null(w.why);
   const auto c = neutral_axis(w.section, in.puKip);
   v.intermediates.num("beta1", w.section.beta1).num("Po_kip", concrete::section::uniform_compression(w.section).Pn / kLbPerKip)

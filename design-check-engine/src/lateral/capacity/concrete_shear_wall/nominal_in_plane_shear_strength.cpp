@@ -7,8 +7,8 @@ namespace pv::calc::lateral::capacity::csw {
 CswValue nominal_in_plane_shear_strength(const CswNominalShearInput& in, const Aci318Edition& ed) {
   CswValue v = make("kip", ed.ref("§18.10.4.1"));
   Guard g;
-  g.positive("lwIn", in.lwIn).positive("twIn", in.twIn).positive("hwIn", in.hwIn).positive("fcPsi", in.fcPsi);
-  g.non_negative("rhoT", in.rhoT).non_negative("fytPsi", in.fytPsi).lambda(in.lambda).finite("nuKip", in.nuKip);
+  g.positive("lwIn", in.lwIn).positive("twIn", in.twIn).positive("hwIn", in.hwIn);
+  special_wall_fc(g, in.fcPsi);
   if (!g.ok()) return v.null(g.why());
   const double acv = in.lwIn * in.twIn;
   const double lambda = lambda_of(in.lambda);

@@ -7,7 +7,6 @@ namespace pv::calc::lateral::capacity::csw {
 CswValue overstrength_factor_omega_v(const CswOverstrengthInput& in, const Aci318Edition& ed) {
   CswValue v = make("", ed.ref("Table 18.10.3.1.2"));
   Guard g;
-  g.non_negative("mprKipFt", in.mprKipFt).non_negative("muKipFt", in.muKipFt);
   g.positive("hwcsIn", in.hwcsIn).positive("lwIn", in.lwIn);
   if (!g.ok()) return v.null(g.why());
   const double ratio = in.hwcsIn / in.lwIn;

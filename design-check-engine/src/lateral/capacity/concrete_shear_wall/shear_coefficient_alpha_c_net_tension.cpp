@@ -7,7 +7,7 @@ namespace pv::calc::lateral::capacity::csw {
 CswValue shear_coefficient_alpha_c_net_tension(const CswAlphaCNetTensionInput& in, const Aci318Edition& ed) {
   CswValue v = make("", ed.ref(std::string(kNetTensionRef) + ", applied through §18.10.4.1"));
   Guard g;
-  g.finite("nuKip", in.nuKip).positive("agIn2", in.agIn2);
+  g.positive("agIn2", in.agIn2);
   if (!g.ok()) return v.null(g.why());
   v.intermediates.num("Nu_lb", in.nuKip * kLbPerKip).num("Ag", in.agIn2);
   if (in.nuKip >= 0.0)

@@ -8,7 +8,7 @@ CswValue special_boundary_element_trigger(const CswTriggerInput& in, const Aci31
   if (in.method == TriggerMethod::Displacement) {
     CswValue v = make("", ed.ref("§18.10.6.2(a)"));
     Guard g;
-    g.positive("lwIn", in.lwIn).positive("cIn", in.cIn).positive("hwIn", in.hwIn).non_negative("deltaUIn", in.deltaUIn);
+    g.positive("lwIn", in.lwIn).positive("cIn", in.cIn).positive("hwIn", in.hwIn);
     if (!g.ok()) return v.null(g.why() + " The displacement method needs `cIn`, `lwIn`, `hwIn` and `deltaUIn`.");
     const double drift = in.deltaUIn / in.hwIn;
     const double used = std::max(drift, 0.005);
@@ -18,8 +18,8 @@ CswValue special_boundary_element_trigger(const CswTriggerInput& in, const Aci31
   }
   CswValue v = make("", ed.ref("§18.10.6.3"));
   Guard g;
-  g.positive("lwIn", in.lwIn).positive("twIn", in.twIn).finite("puKip", in.puKip).non_negative("muKipFt", in.muKipFt);
-  g.positive("fcPsi", in.fcPsi);
+  g.positive("lwIn", in.lwIn).positive("twIn", in.twIn).positive("fcPsi", in.fcPsi);
+  special_wall_fc(g, in.fcPsi);
   if (!g.ok()) return v.null(g.why() + " The stress method needs `lwIn`, `twIn`, `fcPsi`, `puKip` and `muKipFt`.");
   const double ag = in.lwIn * in.twIn;
   const double ig = in.twIn * in.lwIn * in.lwIn * in.lwIn / 12.0;

@@ -18,9 +18,8 @@ CswValue stacked_wall_deflection(const CswStackedDeflectionInput& in, const Aci3
   double z = 0.0;
   for (const CswWallSegment& s : in.segments) {
     Guard g;
-    g.positive("heightIn", s.heightIn).positive("lwIn", s.lwIn).positive("twIn", s.twIn).positive("fcPsi", s.fcPsi);
-    g.non_negative("inertiaFactor", s.inertiaFactor).require(s.inertiaFactor <= 1.0, "The check is not made: `inertiaFactor` must be at most 1.");
-    g.finite("lateralKip", s.lateralKip);
+    g.positive("heightIn", s.heightIn).positive("lwIn", s.lwIn).positive("twIn", s.twIn);
+    special_wall_fc(g, s.fcPsi);
     if (!g.ok()) return v.null(g.why());
     const double ec = 57000.0 * std::sqrt(s.fcPsi);
     const double factor = s.inertiaFactor == 0.0 ? 0.5 : s.inertiaFactor;

@@ -6,9 +6,6 @@ namespace pv::calc::lateral::capacity::csw {
 
 CswValue ties_required_for_vertical_reinforcement(const CswTiesRequiredInput& in, const Aci318Edition& ed) {
   CswValue v = make("", ed.ref("§18.10.6.5(a)"));
-  Guard g;
-  g.non_negative("rhoBoundary", in.rhoBoundary).positive("fyPsi", in.fyPsi);
-  if (!g.ok()) return v.null(g.why());
   const double limit = 400.0 / in.fyPsi;
   v.intermediates.num("rho", in.rhoBoundary).num("limit", limit);
   return v.set_flag(in.rhoBoundary > limit);

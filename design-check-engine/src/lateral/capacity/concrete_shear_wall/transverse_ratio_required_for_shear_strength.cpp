@@ -7,9 +7,8 @@ namespace pv::calc::lateral::capacity::csw {
 CswValue transverse_ratio_required_for_shear_strength(const CswTransverseRatioInput& in, const Aci318Edition& ed) {
   CswValue v = make("", ed.ref("§18.10.4.1, §18.10.2.1"));
   Guard g;
-  g.non_negative("vuKip", in.vuKip).non_negative("phi", in.phi).require(in.phi <= 1.0, "The check is not made: `phi` must be at most 1.");
-  g.positive("lwIn", in.lwIn).positive("twIn", in.twIn).positive("hwIn", in.hwIn).positive("fcPsi", in.fcPsi);
-  g.positive("fytPsi", in.fytPsi).lambda(in.lambda);
+  g.positive("lwIn", in.lwIn).positive("twIn", in.twIn).positive("hwIn", in.hwIn).positive("fytPsi", in.fytPsi);
+  special_wall_fc(g, in.fcPsi);
   if (!g.ok()) return v.null(g.why());
   const double phi = in.phi == 0.0 ? 0.75 : in.phi;
   const double acv = in.lwIn * in.twIn;

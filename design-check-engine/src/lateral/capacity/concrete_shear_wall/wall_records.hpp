@@ -1,11 +1,14 @@
 #pragma once
 // The whole-wall check's record and answer.
 
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "common/check_result.hpp"
 #include "lateral/capacity/concrete_shear_wall/records.hpp"
 #include "lateral/steps/calc_step.hpp"
-
-#include <utility>
 
 namespace pv::calc::lateral::capacity::csw {
 
@@ -43,6 +46,29 @@ struct ConcreteShearWallResult {
   std::optional<bool> boundaryElementRequired;
   std::optional<double> c, Ve, overstrength, dynamicAmplification;
 };
+
+// A check of the wall not made: "N/A", capacity and unity 0, the reason in intermediates.note.
+inline CheckResult check_not_made(CheckResult r, double demand, const std::string& why) {
+  r.demand = std::isfinite(demand) ? demand : 0.0;
+  r.capacity = 0.0;
+  r.unity = 0.0;
+  r.not_made(why);
+  r.intermediates = Intermediates{};
+  r.intermediates.str("note", why);
+  return r;
+}
+
+// The wall not assessed: every check not made with the one note, whatever it answered on its
+// own, and no steps or numbers.
+inline void refuse_answer(ConcreteShearWallResult& r, std::string_view note) {
+  for (ConcreteResult& c : r.checks) c = check_not_made(c, 0.0, std::string(note));
+  r.steps.clear();
+  r.boundaryElementRequired.reset();
+  r.c.reset();
+  r.Ve.reset();
+  r.overstrength.reset();
+  r.dynamicAmplification.reset();
+}
 
 // Written by hand: its checks are answers only, never decoded.
 inline void encode_value(value::Builder& out, const ConcreteShearWallResult& r) {

@@ -8,22 +8,22 @@ namespace pv::calc::lateral::capacity::csw {
 
 namespace sec = concrete::section;
 
-WallSection wall_section(double pu_kip, double lw, double tw, double fc, double fy, const std::optional<double>& es,
+WallSection wall_section(double lw, double tw, double fc, double fy, const std::optional<double>& es,
                          const std::vector<concrete::BarLayer>& bars) {
   WallSection w;
   Guard g;
-  g.finite("puKip", pu_kip).positive("lwIn", lw).positive("twIn", tw).positive("fcPsi", fc).positive("fyPsi", fy);
+  g.positive("lwIn", lw).positive("twIn", tw);
   if (es) g.positive("esPsi", *es);
+  special_wall_fc(g, fc);
   double total = 0.0;
   std::vector<sec::Bar> layers;
   layers.reserve(bars.size());
   for (const concrete::BarLayer& b : bars) {
-    g.non_negative("areaIn2", b.areaIn2).non_negative("depthIn", b.depthIn);
-    g.require(!(b.depthIn > lw), "The check is not made: a bar layer lies beyond the wall's length (`depthIn` greater than `lwIn`).");
+    g.require(!(b.depthIn > lw), "a bar layer lies beyond the wall's length (`depthIn` greater than `lwIn`).");
     if (std::isfinite(b.areaIn2)) total += b.areaIn2;
     layers.push_back(sec::Bar{b.areaIn2, b.depthIn});
   }
-  g.require(total > 0.0, "The check is not made: the wall has no vertical reinforcement (`bars`).");
+  g.require(total > 0.0, "the wall has no vertical reinforcement (`bars`).");
   w.why = g.why();
   if (!w.why.empty()) return w;
   w.section = sec::rectangle(tw, lw, fc, fy, es.value_or(sec::kEsDefault), std::move(layers));

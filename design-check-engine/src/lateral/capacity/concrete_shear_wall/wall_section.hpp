@@ -16,7 +16,7 @@ struct WallSection {
   std::string why;  // why the section cannot be analysed; empty when it can
 };
 
-WallSection wall_section(double pu_kip, double lw, double tw, double fc, double fy, const std::optional<double>& es,
+WallSection wall_section(double lw, double tw, double fc, double fy, const std::optional<double>& es,
                          const std::vector<concrete::BarLayer>& bars);
 
 // c where the nominal Pn equals Pu (kip); empty outside uniform tension to Po.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/export.hpp"
+#include "common/guard.hpp"
 #include "lateral/capacity/steel_braced_frame/checks.hpp"
 #include "lateral/capacity/steel_moment_frame/aisc341.hpp"
 #include "lateral/capacity/steel_moment_frame/capacity_result.hpp"
@@ -13,25 +14,9 @@
 #include "lateral/steps/calc_step.hpp"
 #include "steel/checks.hpp"
 #include "steel/common.hpp"
-#include "steel/ranges.hpp"
 
 namespace pv::calc::lateral::capacity {
 namespace {
-
-constexpr const char* kExpectedKeys[] = {"tensionKip", "compressionKip", "postBucklingKip", "Fe", "Fcre", "Lc_r", "RyFy"};
-
-SteelFrameCapacityResult unusable(SteelFrameCapacityResult r, std::string why) {
-  for (const char* k : kExpectedKeys) r.expected.nul(k);
-  r.note = std::move(why);
-  return r;
-}
-
-// The guard's note names the section's keys after the record's `brace`.
-std::string under_brace(std::string note) {
-  for (std::size_t at = note.find("section."); at != std::string::npos; at = note.find("section.", at))
-    note.replace(at, 8, "brace.");
-  return note;
-}
 
 bool chevron_or_v(BraceConfiguration c) { return c == BraceConfiguration::Chevron || c == BraceConfiguration::V; }
 
@@ -40,29 +25,17 @@ bool chevron_or_v(BraceConfiguration c) { return c == BraceConfiguration::Chevro
 SteelFrameCapacityResult braced_frame(const BracedFrameInput& in, const Aisc341Edition& ed) {
   const bool scbf = in.system == BracedSystem::SCBF;
   SteelFrameCapacityResult r;
+  r.frame = FrameKind::braced;
   r.edition = std::string(ed.name);
   r.system = scbf ? "SCBF" : "OCBF";
   r.codeRef = ed.ref(scbf ? "§F2.3" : "§F1.6a");
   const steel::SteelSection& s = in.brace;
 
-  if (auto bad = steel::unsound({{"fyKsi", in.fyKsi},
-                                 {"fuKsi", in.fuKsi},
-                                 {"Ry", in.Ry},
-                                 {"Rt", in.Rt},
-                                 {"eKsi", in.eKsi},
-                                 {"braceLcFt", in.braceLcFt},
-                                 {"puBraceKip", in.puBraceKip, true},
-                                 {"tuBraceKip", in.tuBraceKip, true}}))
-    return unusable(r, *bad);
-  if (auto bad = steel::out_of_range({{"fyKsi", in.fyKsi}, {"fuKsi", in.fuKsi}, {"eKsi", in.eKsi}}))
-    return unusable(r, *bad);
-  if (auto bad = steel::unsound(steel::section_inputs(s, "section"))) return unusable(r, under_brace(*bad));
-  for (auto [key, x] : {std::pair{"fyKsi", in.fyKsi}, std::pair{"Ry", in.Ry}, std::pair{"braceLcFt", in.braceLcFt},
-                        std::pair{"brace.A", s.A}}) {
-    if (!(x > 0.0)) return unusable(r, "The check is not made: " + std::string(key) + " must be greater than 0.");
-  }
+  // Signs, ranges and finiteness are the registry's rows; what is divided by must be given.
   const double rmin = s.rx > 0.0 && s.ry > 0.0 ? std::min(s.rx, s.ry) : std::max(s.rx, s.ry);
-  if (!(rmin > 0.0)) return unusable(r, "The check is not made: brace.rx or brace.ry must be greater than 0.");
+  Guard g;
+  g.positive("brace.A", s.A).require(rmin > 0.0, "`brace.rx` or `brace.ry` must be greater than 0.");
+  if (!g.ok()) return frame_not_made(r, g.why());
 
   // Expected strengths: E3 with Ry Fy in place of Fy, the brace buckling about its weaker axis.
   const double E = steel::modulus_or_default(in.eKsi), A = s.A, RyFy = in.Ry * in.fyKsi;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "common/export.hpp"
-#include "lateral/input_fault.hpp"
 #include "lateral/capacity/steel_braced_frame/records.hpp"
 #include "lateral/capacity/steel_moment_frame/aisc341.hpp"
 
@@ -42,38 +41,14 @@ Axial delivered(const BraceLevel& l, double C, bool own) {
   return {};
 }
 
-std::string level_fault(const BraceLevel& l, std::size_t i) {
-  const std::string at = "levels[" + std::to_string(i) + "].";
-  for (auto [key, x] : {std::pair{"tensionKip", l.tensionKip}, std::pair{"compressionKip", l.compressionKip},
-                        std::pair{"postBucklingKip", l.postBucklingKip}}) {
-    if (std::string f = not_negative_fault(at + key, x); !f.empty()) return f;
-  }
-  if (!std::isfinite(l.angleDeg) || l.angleDeg <= 0.0 || l.angleDeg >= 90.0)
-    return "`" + at + "angleDeg` must lie strictly between 0 and 90 degrees.";
-  return {};
-}
-
 }  // namespace
 
 ColumnDemandResult braced_frame_column_demand(const BraceColumnDemandInput& in, const Aisc341Edition& ed) {
   ColumnDemandResult r;
   r.codeRef = ed.ref("§F2.3");
-  for (std::string f : {not_negative_fault("gravityCompressionKip", in.gravityCompressionKip),
-                        not_negative_fault("gravityTensionReliefKip", in.gravityTensionReliefKip)}) {
-    if (!f.empty()) {
-      r.note = std::move(f);
-      return r;
-    }
-  }
   if (in.levels.empty()) {
     r.note = "`levels` is empty: there is no brace force to deliver to the column.";
     return r;
-  }
-  for (std::size_t i = 0; i < in.levels.size(); ++i) {
-    if (std::string f = level_fault(in.levels[i], i); !f.empty()) {
-      r.note = f;
-      return r;
-    }
   }
   for (const bool post : {false, true}) {
     Axial sum;

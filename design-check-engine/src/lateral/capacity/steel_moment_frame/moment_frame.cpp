@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/export.hpp"
+#include "common/guard.hpp"
 #include "lateral/capacity/steel_braced_frame/checks.hpp"
 #include "lateral/capacity/steel_moment_frame/aisc341.hpp"
 #include "lateral/capacity/steel_moment_frame/capacity_result.hpp"
@@ -19,27 +20,12 @@
 namespace pv::calc::lateral::capacity {
 namespace {
 
-SteelFrameCapacityResult unusable(SteelFrameCapacityResult r, std::string why) {
-  r.expected.list("beams", {}).nul("sumMpcKipFt").nul("sumMpbKipFt");
-  r.note = std::move(why);
-  return r;
-}
-
-// The guard names a section's keys "section.<k>" or "column.<k>": put the record's path instead.
-std::string renamed(std::string note, const std::string& from, const std::string& to) {
-  if (const std::size_t at = note.find(from); at != std::string::npos) note.replace(at, from.size(), to);
-  return note;
-}
-
 // The column depth dc: d, else the HSS depth H or diameter D.
 double depth_of(const steel::SteelSection& s) { return s.d > 0.0 ? s.d : s.H > 0.0 ? s.H : s.D; }
 
-// The first unusable number of a column, or empty.
-std::string column_fault(const steel::SteelSection& c, const std::string& key) {
-  if (auto bad = steel::unsound(steel::section_inputs(c, "column"))) return renamed(*bad, "column.", key + ".");
-  if (!(c.A > 0.0)) return "The check is not made: " + key + ".A must be greater than 0.";
-  if (!(c.Zx > 0.0)) return "The check is not made: " + key + ".Zx must be greater than 0.";
-  return {};
+// What a column is divided by: its area and plastic modulus (0 is a property left out).
+Guard& column_given(Guard& g, const steel::SteelSection& c, const std::string& key) {
+  return g.positive(key + ".A", c.A).positive(key + ".Zx", c.Zx);
 }
 
 }  // namespace
@@ -48,23 +34,19 @@ SteelFrameCapacityResult moment_frame(const MomentFrameInput& in, const Aisc341E
   const bool lrfd = steel::is_lrfd(in.methodology);
   const bool since_2016 = ed.year >= 2016;
   SteelFrameCapacityResult r;
+  r.frame = FrameKind::moment;
   r.edition = std::string(ed.name);
   r.system = in.system == MomentSystem::SMF ? "SMF" : in.system == MomentSystem::IMF ? "IMF" : "OMF";
   r.codeRef = ed.ref(in.system == MomentSystem::SMF ? "§E3.4a" : in.system == MomentSystem::IMF ? "§E2" : "§E1");
 
-  if (auto bad = steel::unsound({{"fycKsi", in.fycKsi},
-                                 {"pucAboveKip", in.pucAboveKip, true},
-                                 {"pucBelowKip", in.pucBelowKip, true}}))
-    return unusable(r, *bad);
-  if (!(in.fycKsi > 0.0)) return unusable(r, "The check is not made: fycKsi must be greater than 0.");
-  if (auto bad = steel::out_of_range({{"fycKsi", in.fycKsi}})) return unusable(r, *bad);
-  if (std::string f = column_fault(in.columnBelow, "columnBelow"); !f.empty()) return unusable(r, f);
-  if (in.columnAbove) {
-    if (std::string f = column_fault(*in.columnAbove, "columnAbove"); !f.empty()) return unusable(r, f);
-  }
+  // Signs, ranges and finiteness are the registry's rows.
+  Guard g;
+  column_given(g, in.columnBelow, "columnBelow");
+  if (in.columnAbove) column_given(g, *in.columnAbove, "columnAbove");
+  if (!g.ok()) return frame_not_made(r, g.why());
   const double dc = depth_of(in.columnBelow);
-  if (!(dc > 0.0)) return unusable(r, "The check is not made: columnBelow.d (its depth dc) must be greater than 0.");
-  if (in.beams.empty()) return unusable(r, "The check is not made: `beams` is empty; a joint needs at least one beam.");
+  if (!(dc > 0.0)) return frame_not_made(r, std::string(kNotMade) + "columnBelow.d (its depth dc) must be greater than 0.");
+  if (in.beams.empty()) return frame_not_made(r, std::string(kNotMade) + "`beams` is empty; a joint needs at least one beam.");
 
   // Beams: Mpr at the hinge, Vh from the two hinges and gravity, Mv carrying Vh to the column
   // centreline.
@@ -73,10 +55,8 @@ SteelFrameCapacityResult moment_frame(const MomentFrameInput& in, const Aisc341E
   for (std::size_t i = 0; i < in.beams.size(); ++i) {
     const MomentFrameBeam& b = in.beams[i];
     const std::string at = "beams[" + std::to_string(i) + "]";
-    if (auto bad = steel::unsound(steel::section_inputs(b.section, "section")))
-      return unusable(r, renamed(*bad, "section.", at + ".section."));
     const ProbableMoment p = probable_moment(b, at);
-    if (!p.fault.empty()) return unusable(r, "The check is not made: " + p.fault);
+    if (!p.fault.empty()) return frame_not_made(r, std::string(kNotMade) + p.fault);
     const double vh = 2.0 * p.mprKipFt / b.lhFt + b.gravityShearKip;
     const double mv = vh * (b.shIn + dc / 2.0) / 12.0;
     sum_pb += p.mprKipFt + mv;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/export.hpp"
-#include "lateral/input_fault.hpp"
+#include "common/guard.hpp"
 #include "lateral/capacity/steel_moment_frame/aisc341.hpp"
 #include "lateral/capacity/steel_moment_frame/probable_moment.hpp"
 #include "lateral/capacity/steel_moment_frame/records.hpp"
@@ -14,13 +14,6 @@ namespace pv::calc::lateral::capacity {
 ColumnDemandResult moment_frame_column_demand(const MomentColumnDemandInput& in, const Aisc341Edition& ed) {
   ColumnDemandResult r;
   r.codeRef = ed.ref("§D1.4a");
-  for (std::string f : {not_negative_fault("gravityCompressionKip", in.gravityCompressionKip),
-                        not_negative_fault("gravityTensionReliefKip", in.gravityTensionReliefKip)}) {
-    if (!f.empty()) {
-      r.note = std::move(f);
-      return r;
-    }
-  }
   if (in.beams.empty()) {
     r.note = "`beams` is empty: there is no beam shear to limit the column's axial force.";
     return r;
@@ -30,7 +23,7 @@ ColumnDemandResult moment_frame_column_demand(const MomentColumnDemandInput& in,
     const MomentFrameBeam& b = in.beams[i];
     const ProbableMoment pm = probable_moment(b, "beams[" + std::to_string(i) + "]");
     if (!pm.fault.empty()) {
-      r.note = pm.fault;
+      r.note = std::string(kNotMade) + pm.fault;
       return r;
     }
     (b.side == BeamSide::Left ? left : right) += 2.0 * pm.mprKipFt / b.lhFt;

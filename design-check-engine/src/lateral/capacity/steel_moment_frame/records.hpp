@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pv/value/record.hpp"
@@ -72,6 +73,15 @@ struct ColumnDemandResult {
   double compressionKip = 0, tensionKip = 0;
   std::vector<DemandAnalysis> analyses;
 };
+
+// A refused input: the demand not formed (`available` false, the note, no analyses).
+inline void refuse_answer(ColumnDemandResult& r, std::string_view note) {
+  r.available = false;
+  r.note = std::string(note);
+  r.compressionKip = 0.0;
+  r.tensionKip = 0.0;
+  r.analyses.clear();
+}
 
 template <>
 struct RecordTraits<MomentFrameBeam> {

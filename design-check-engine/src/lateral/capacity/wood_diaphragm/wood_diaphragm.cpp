@@ -5,7 +5,6 @@
 #include "common/export.hpp"
 #include "lateral/capacity/records.hpp"
 #include "lateral/capacity/sdpws.hpp"
-#include "lateral/capacity/sdpws_ranges.hpp"
 
 namespace pv::calc::lateral::capacity::wood_diaphragm {
 
@@ -40,24 +39,8 @@ WoodResult check_diaphragm(const WoodDiaphragmParams& p, const SdpwsEdition& ed)
     return r;
   };
 
-  std::optional<std::string_view> bad = std::isfinite(p.wPlf) ? std::nullopt : std::optional<std::string_view>("wPlf");
-  if (!bad) {
-    bad = first_bad({{"spanFt", L},
-                     {"depthFt", W},
-                     {"nominalUnitShearPlf", p.nominalUnitShearPlf},
-                     {"chordEPsi", p.chordEPsi},
-                     {"chordAreaIn2", p.chordAreaIn2},
-                     {"gaKipsPerIn", p.gaKipsPerIn},
-                     {"chordSlipSumIn", p.chordSlipSumIn}});
-  }
-  if (bad) return not_made(bad_input_note(*bad));
-  if (auto why = out_of_range({{"nominalUnitShearPlf", p.nominalUnitShearPlf},
-                               {"chordEPsi", p.chordEPsi},
-                               {"gaKipsPerIn", p.gaKipsPerIn}});
-      !why.empty()) {
-    return not_made(why);
-  }
-  if (!(L > 0.0) || !(W > 0.0) || !(p.nominalUnitShearPlf > 0.0)) {
+  // Left out; any other unusable value is the registry's.
+  if (L == 0.0 || W == 0.0 || p.nominalUnitShearPlf == 0.0) {
     return not_made("The diaphragm's span, depth and nominal unit shear are needed, so the check is not made.");
   }
 

@@ -5,7 +5,6 @@
 #include "common/export.hpp"
 #include "lateral/capacity/records.hpp"
 #include "lateral/capacity/sdpws.hpp"
-#include "lateral/capacity/sdpws_ranges.hpp"
 
 namespace pv::calc::lateral::capacity::wood_shear_wall {
 
@@ -33,31 +32,14 @@ WoodResult check_hold_down(const HoldDownParams& p, const SdpwsEdition& ed) {
     return r;
   };
 
-  std::optional<std::string_view> bad = std::isfinite(p.shearLb) ? std::nullopt : std::optional<std::string_view>("shearLb");
-  if (!bad) {
-    bad = first_bad({{"heightFt", h},
-                     {"lengthFt", bs},
-                     {"holdDownOffsetIn", p.holdDownOffsetIn},
-                     {"deadLoadPlf", p.deadLoadPlf},
-                     {"deadLoadFactor", p.deadLoadFactor},
-                     {"allowableLb", p.allowableLb}});
-  }
-  if (bad) return not_made(bad_input_note(*bad));
-  {
-    Guard g("The check is not made: ");
-    g.factor("deadLoadFactor", p.deadLoadFactor, kDeadLoadFactor);
-    std::string why = g.ok() ? out_of_range({{"allowableLb", p.allowableLb}}) : g.why();
-    if (!why.empty()) return not_made(why);
-  }
-  if (!(h > 0.0) || !(bs > 0.0)) {
+  // Left out; any other unusable value is the registry's.
+  if (h == 0.0 || bs == 0.0) {
     return not_made("The segment's height and length are needed, so the check is not made.");
   }
   v = V / bs;
   ratio = h / bs;
+  // The registry's relation keeps the offsets inside the segment.
   arm = bs - 2.0 * p.holdDownOffsetIn / 12.0;
-  if (!(*arm > 0.0)) {
-    return not_made("The hold-down offsets leave no moment arm across the segment, so the check is not made.");
-  }
   M_ot = V * h;
   M_r = p.deadLoadFactor * p.deadLoadPlf * bs * bs / 2.0;
   T = (*M_ot - *M_r) / *arm;
@@ -67,7 +49,7 @@ WoodResult check_hold_down(const HoldDownParams& p, const SdpwsEdition& ed) {
     r.unity = 0.0;
     r.status = Status::Ok;
     r.note = "No uplift.";
-  } else if (!(p.allowableLb > 0.0)) {
+  } else if (p.allowableLb == 0.0) {
     return not_made("There is uplift, but no allowable value of the hold-down was given, so the check is not made.");
   } else {
     r.rate(*T, p.allowableLb);

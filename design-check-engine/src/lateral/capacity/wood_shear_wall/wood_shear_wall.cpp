@@ -8,7 +8,6 @@
 #include "common/export.hpp"
 #include "lateral/capacity/records.hpp"
 #include "lateral/capacity/sdpws.hpp"
-#include "lateral/capacity/sdpws_ranges.hpp"
 
 namespace pv::calc::lateral::capacity::wood_shear_wall {
 
@@ -40,21 +39,9 @@ WoodResult check_wall_line(const ShearWallLineParams& p, const SdpwsEdition& ed)
     return r;
   };
 
-  std::optional<std::string> bad;
-  if (!std::isfinite(p.shearLb)) bad = "shearLb";
-  if (!bad) {
-    if (auto b = first_bad({{"nominalUnitShearPlf", p.nominalUnitShearPlf}})) bad = std::string(*b);
-  }
-  for (std::size_t i = 0; !bad && i < p.segments.size(); ++i) {
-    const std::string at = "segments[" + std::to_string(i) + "].";
-    if (auto b = first_bad({{"lengthFt", p.segments[i].lengthFt}, {"heightFt", p.segments[i].heightFt}})) {
-      bad = at + std::string(*b);
-    }
-  }
-  if (bad) return not_made(bad_input_note(*bad));
-  if (auto why = out_of_range({{"nominalUnitShearPlf", p.nominalUnitShearPlf}}); !why.empty()) return not_made(why);
   if (p.segments.empty()) return not_made("No wall segments were given, so the check is not made.");
-  if (!(p.nominalUnitShearPlf > 0.0)) return not_made("No nominal unit shear was given, so the check is not made.");
+  // Left out; any other unusable value is the registry's.
+  if (p.nominalUnitShearPlf == 0.0) return not_made("No nominal unit shear was given, so the check is not made.");
 
   std::string excluded;
   for (std::size_t i = 0; i < p.segments.size(); ++i) {

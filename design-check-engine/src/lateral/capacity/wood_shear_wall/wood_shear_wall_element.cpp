@@ -5,7 +5,6 @@
 #include "common/export.hpp"
 #include "lateral/capacity/records.hpp"
 #include "lateral/capacity/sdpws.hpp"
-#include "lateral/capacity/sdpws_ranges.hpp"
 
 namespace pv::calc::lateral::capacity::wood_shear_wall {
 
@@ -33,17 +32,12 @@ WoodResult check_element(const ShearWallElementParams& p, const SdpwsEdition& ed
     return r;
   };
 
-  std::optional<std::string_view> bad = std::isfinite(p.shearLb) ? std::nullopt : std::optional<std::string_view>("shearLb");
-  if (!bad) {
-    bad = first_bad({{"lengthFt", p.lengthFt}, {"heightFt", p.heightFt}, {"nominalUnitShearPlf", p.nominalUnitShearPlf}});
-  }
-  if (bad) return not_made(bad_input_note(*bad));
-  if (auto why = out_of_range({{"nominalUnitShearPlf", p.nominalUnitShearPlf}}); !why.empty()) return not_made(why);
   const WallMaterial* m = wall_material(p.material);
   if (m == nullptr) {
     return not_made("The sheathing material \"" + p.material + "\" is not one of " + wall_material_keys() + ".");
   }
-  if (!(p.lengthFt > 0.0) || !(p.heightFt > 0.0) || !(p.nominalUnitShearPlf > 0.0)) {
+  // Left out; any other unusable value is the registry's.
+  if (p.lengthFt == 0.0 || p.heightFt == 0.0 || p.nominalUnitShearPlf == 0.0) {
     return not_made("The segment's length, height and nominal unit shear are needed, so the check is not made.");
   }
 

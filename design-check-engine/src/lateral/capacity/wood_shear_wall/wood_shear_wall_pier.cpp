@@ -6,7 +6,6 @@
 #include "common/export.hpp"
 #include "lateral/capacity/records.hpp"
 #include "lateral/capacity/sdpws.hpp"
-#include "lateral/capacity/sdpws_ranges.hpp"
 
 namespace pv::calc::lateral::capacity::wood_shear_wall {
 
@@ -40,22 +39,13 @@ WoodResult check_piers(const ShearWallPierParams& p, const SdpwsEdition& ed) {
     return r;
   };
 
-  std::optional<std::string> bad;
-  if (!std::isfinite(p.wallShearLb)) bad = "wallShearLb";
-  if (!bad) {
-    if (auto b = first_bad({{"pierHeightFt", h}, {"nominalUnitShearPlf", p.nominalUnitShearPlf}})) bad = std::string(*b);
-  }
-  for (std::size_t i = 0; !bad && i < p.pierWidthsFt.size(); ++i) {
-    if (!std::isfinite(p.pierWidthsFt[i]) || p.pierWidthsFt[i] < 0.0) bad = "pierWidthsFt[" + std::to_string(i) + "]";
-  }
-  if (bad) return not_made(bad_input_note(*bad));
-  if (auto why = out_of_range({{"nominalUnitShearPlf", p.nominalUnitShearPlf}}); !why.empty()) return not_made(why);
   bool zero_width = false;
   for (double b : p.pierWidthsFt) {
     total_width += b;
-    zero_width = zero_width || !(b > 0.0);
+    zero_width = zero_width || b == 0.0;
   }
-  if (p.pierWidthsFt.empty() || zero_width || !(h > 0.0) || !(p.nominalUnitShearPlf > 0.0)) {
+  // Left out; any other unusable value is the registry's.
+  if (p.pierWidthsFt.empty() || zero_width || h == 0.0 || p.nominalUnitShearPlf == 0.0) {
     return not_made("Each pier's width, the pier height and the nominal unit shear are needed, so the check is not made.");
   }
 

@@ -5,27 +5,12 @@
 #include "common/export.hpp"
 #include "lateral/capacity/records.hpp"
 #include "lateral/capacity/sdpws.hpp"
-#include "lateral/capacity/sdpws_ranges.hpp"
 
 namespace pv::calc::lateral::capacity::wood_shear_wall {
 
 ShearWallRigidity wall_rigidity(const ShearWallRigidityParams& p, const SdpwsEdition& ed) {
   ShearWallRigidity out;
   out.codeRef = ed.ref("§4.3.2, eq. (4.3-1)");
-  if (auto bad = first_bad({{"unitShearPlf", p.unitShearPlf},
-                            {"heightFt", p.heightFt},
-                            {"lengthFt", p.lengthFt},
-                            {"chordEPsi", p.chordEPsi},
-                            {"chordAreaIn2", p.chordAreaIn2},
-                            {"gaKipsPerIn", p.gaKipsPerIn},
-                            {"anchorageSlipIn", p.anchorageSlipIn}})) {
-    out.note = bad_input_note(*bad);
-    return out;
-  }
-  if (auto why = out_of_range({{"chordEPsi", p.chordEPsi}, {"gaKipsPerIn", p.gaKipsPerIn}}); !why.empty()) {
-    out.note = why;
-    return out;
-  }
   if (!(p.heightFt > 0.0) || !(p.lengthFt > 0.0)) {
     out.note = "The segment's height and length are needed, so no deflection is given.";
     return out;
