@@ -18,6 +18,8 @@ inline constexpr Range kConcreteStrengthPsi{1000.0, 20000.0, "psi", {{{0.001, "k
 inline constexpr Range kConcreteStrengthKsi{1.0, 20.0, "ksi", {{{1000.0, "psi"}, {}}}};
 inline constexpr Range kRebarYieldPsi{20000.0, 150000.0, "psi", {{{0.001, "ksi"}, {}}}};
 inline constexpr Range kRebarYieldKsi{20.0, 150.0, "ksi", {{{1000.0, "psi"}, {}}}};
+// A reinforcement ratio: above what a section holds, and a percentage is 100 times too big.
+inline constexpr Range kSteelRatio{0.0, 0.1, "", {{{100.0, "%"}, {}}}};
 inline constexpr Range kRebarModulusPsi{20.0e6, 40.0e6, "psi", {{{0.001, "ksi"}, {}}}};
 
 }  // namespace pv::calc::ranges

@@ -10,17 +10,17 @@ namespace {
 using namespace rule;
 
 // Concrete's accepted f'c (Table 19.2.1.1's least value up); modulus of concrete; a service or
-// allowable stress of reinforcement; a reinforcement ratio (a percentage is 100 times too big).
+// allowable stress of reinforcement.
 constexpr Range kFcAcceptedPsi{2500.0, 20000.0, "psi", {{{0.001, "ksi"}, {}}}};
 constexpr Range kConcreteModulusPsi{1.0e6, 12.0e6, "psi", {{{0.001, "ksi"}, {}}}};
 constexpr Range kSteelStressPsi{1000.0, 150000.0, "psi", {{{0.001, "ksi"}, {}}}};
-constexpr Range kSteelRatio{0.0, 0.1, "", {{{100.0, "%"}, {}}}};
 constexpr Range kAngleDeg{0.0, 180.0, "deg", {}};
 // A count of points that sizes an answer: bounded so that a typo cannot ask for gigabytes.
 constexpr Range kPointCount{1.0, 10000.0, "", {}};
 constexpr Range kCurtains{1.0, 2.0, "", {}};
 // L/240 is 240: a ratio of 1 or less is the limit typed as a fraction.
 constexpr Bounds kSpanRatio{1.0, true, 1e300, false};
+constexpr std::string_view kSpanRatioWhy = "a span ratio: 240 for L/240";
 constexpr Bounds kShare{0.0, false, 1.0, false};
 
 constexpr KeyRule kRules[] = {
@@ -45,8 +45,8 @@ constexpr KeyRule kRules[] = {
     non_negative("areaIn2"),
     positive("barAreaIn2").zero_is_left_out(),
     positive("barDiameterIn").zero_is_left_out(),
-    range("rhoL", kSteelRatio),
-    range("rhoT", kSteelRatio),
+    range("rhoL", ranges::kSteelRatio),
+    range("rhoT", ranges::kSteelRatio),
     non_negative("rho"),
     range("curtains", kCurtains).zero_is_left_out(),
     // Dimensions, areas and section properties: 0 is a key left out, which each check answers.
@@ -91,9 +91,9 @@ constexpr KeyRule kRules[] = {
     non_negative("endFt"),
     range("angleDeg", kAngleDeg),
     range("nPoints", kPointCount).zero_is_left_out(),
-    factor("liveRatio", kSpanRatio).zero_is_left_out(),
-    factor("totalRatio", kSpanRatio).zero_is_left_out(),
-    factor("shorteningRatio", kSpanRatio).zero_is_left_out(),
+    factor("liveRatio", kSpanRatio, kSpanRatioWhy).zero_is_left_out(),
+    factor("totalRatio", kSpanRatio, kSpanRatioWhy).zero_is_left_out(),
+    factor("shorteningRatio", kSpanRatio, kSpanRatioWhy).zero_is_left_out(),
     // Demands, coordinates and other signed quantities.
     finite("puKip"),
     finite("vuKip"),
@@ -106,7 +106,6 @@ constexpr KeyRule kRules[] = {
     finite("m2KipFt"),
     finite("pLb"),
     finite("D"),
-    finite("Ax"),
     finite("eccentricityIn"),
     finite("xFt"),
     finite("xIn"),

@@ -16,10 +16,7 @@ inline constexpr Range kSteelStressPsi{1000.0, 150000.0, "psi", {{{0.001, "ksi"}
 // f'c accepted: the least of Table 19.2.1.1 up to the physical top.
 inline constexpr Range kFcAcceptedPsi{2500.0, 20000.0, "psi", {{{0.001, "ksi"}, {}}}};
 inline constexpr double kFcLeastPsi = 2500.0;         // structural concrete, Table 19.2.1.1
-inline constexpr double kFcLeastSpecialPsi = 3000.0;  // special moment frames and walls
-// A reinforcement ratio: a percentage is 100 times too big.
-inline constexpr Range kSteelRatio{0.0, 0.1, "", {{{100.0, "%"}, {}}}};
-
+inline constexpr double kFcLeastSpecialPsi = 3000.0;  
 // The special structural walls (lateral/capacity/concrete_shear_wall) still read their ranges
 // here until they take the registry's rows.
 inline constexpr std::array<KeyRange, 6> kRanges{{

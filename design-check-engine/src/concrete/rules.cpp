@@ -18,7 +18,7 @@ using concrete::anchor::kAnchorSteelAreaIn2;
 using concrete::anchor::kAnchorTensileStrengthPsi;
 using concrete::anchor::kAnchorYieldStrengthPsi;
 using concrete::kConcreteModulusPsi;
-using concrete::kSteelRatio;
+using ranges::kSteelRatio;
 using concrete::kSteelStressPsi;
 using ranges::kConcreteStrengthPsi;
 using ranges::kRebarModulusPsi;
@@ -95,13 +95,14 @@ constexpr KeyRule kRules[] = {
     non_negative("nY"),
     non_negative("sXIn"),
     non_negative("sYIn"),
-    positive("edgeXNegIn"),  // absent: no edge near; 0 would put the anchor on the edge
-    positive("edgeXPosIn"),
-    positive("edgeYNegIn"),
-    positive("edgeYPosIn"),
+    // Absent: no edge near; 0 puts the anchor on the edge, which the checks explain.
+    non_negative("edgeXNegIn"),
+    non_negative("edgeXPosIn"),
+    non_negative("edgeYNegIn"),
+    non_negative("edgeYPosIn"),
     finite("eNxIn"),
     finite("eNyIn"),
-    factor("lambdaA", kUnitInterval),  // the check cites its edition's provision
+    positive("lambdaA"),  // (0, 1]: the check cites its edition's provision
     positive("kc"),
     positive("cacIn").zero_is_left_out(),  // 0: 4 hef
     range("category", kAnchorCategory).zero_is_left_out(),  // 0: none given; a post-installed anchor needs one

@@ -23,8 +23,6 @@ constexpr Bounds kDeadLoadFactor{0.0, false, 1.0, false};
 
 // f'c of the general rows: Table 19.2.1.1's least value up.
 constexpr Range kFcAcceptedPsi{2500.0, 20000.0, "psi", {{{0.001, "ksi"}, {}}}};
-// A boundary's longitudinal ratio, as the general ratios: a percentage is 100 times too big.
-constexpr Range kSteelRatio{0.0, 0.1, "", {{{100.0, "%"}, {}}}};
 // ωv runs from 1.0 to its cap of 1.8 (Table 18.10.3.1.2); Ωv is at least 1.0.
 constexpr Bounds kOmegaV{1.0, false, 1.8, false};
 // Ry and Rt of Table A3.1 lie in 1.1–1.6; 0.13 is 1.3 with a slipped point.
@@ -46,7 +44,7 @@ constexpr KeyRule kRules[] = {
     positive("vnKip").zero_is_left_out(),
     positive("vAtMnKip").zero_is_left_out(),
     positive("maxSpacingIn").zero_is_left_out(),  // 0: the code's limit alone
-    range("rhoBoundary", kSteelRatio),
+    range("rhoBoundary", ranges::kSteelRatio),
     factor("overstrength", kAtLeastOne, "ACI 318-19 Table 18.10.3.1.2").zero_is_left_out(),  // 0: 1.0
     factor("dynamicAmplification", kOmegaV, "ACI 318-19 §18.10.3.1.2").zero_is_left_out(),  // 0: 1.0
     factor("inertiaFactor", kUnitInterval).zero_is_left_out(),                                // 0: 0.5
