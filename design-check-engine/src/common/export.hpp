@@ -130,6 +130,12 @@ value::Result<void> run_export(std::string_view export_name, value::Value argume
     using In = input_of<Fn, sizeof...(Editions)>;
     In input{};
     PV_TRY(value::decode_value(argument, input));
+    using Answer = decltype(Fn(input, editions...));
+    // A batch whose items fail one by one sweeps each item itself.
+    if constexpr (requires { Answer::sweeps_its_items; }) {
+      (void)export_name;
+      return write_answer(out, Fn(input, editions...));
+    }
     Sweep sweep(export_name);
     value::walk_value(sweep, input);
     if (const auto& refused = sweep.refusal()) {

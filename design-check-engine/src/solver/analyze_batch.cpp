@@ -11,8 +11,9 @@
 namespace pv::calc::solver {
 
 // Each item is swept against the registry on its own, so that a refused number fails its item
-// (`ok` false, the Error as `error`) and leaves the others.
+// (`ok` false, the Error as `error`) and leaves the others; the export does not sweep the batch.
 struct BeamBatchResult {
+  static constexpr bool sweeps_its_items = true;
   Object answer;
   bool item_refused = false;
 };
