@@ -175,8 +175,8 @@ bool web_h_within_f13(const double* v) { return web_within_f13(v[0], v[1], v[2])
 // A welded girder's h is d − 2tf; a rolled shape's is less, so this side of it is never the closer.
 bool web_d_within_f13(const double* v) { return web_within_f13(v[0] - 2.0 * v[1], v[2], v[3]); }  // d, tf, tw, Fy
 
-constexpr std::string_view kPlastic = "Z must be at least S: a plastic modulus is never below the elastic one";
-constexpr std::string_view kThin = "tw must be less than bf: a web is thinner than the flange is wide";
+constexpr std::string_view kPlastic = "Z must be at least S, as a plastic modulus is never below the elastic one";
+constexpr std::string_view kThin = "tw must be less than bf, as a web is thinner than the flange is wide";
 constexpr std::string_view kHalfWidth = "a radius of gyration cannot exceed half the section's width across its axis";
 constexpr std::string_view kWholeWidth = "a radius of gyration cannot exceed the section's width across its axis";
 constexpr std::string_view kHalfTube = "an HSS wall must be thinner than half the tube";
