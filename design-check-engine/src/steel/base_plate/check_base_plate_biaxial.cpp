@@ -19,7 +19,7 @@ SteelResult check_base_plate_biaxial(const BasePlateInput& in, const Aisc360Edit
   for (auto [k, v] : {std::pair{"bIn", in.bIn}, {"nIn", in.nIn}, {"fcKsi", in.fcKsi}})
     if (!(v > 0.0)) missing.emplace_back(k);
   if (!missing.empty()) return not_made(channel, unit, 0.0, in.comboName, ref, missing_note("base plate biaxial bearing", {}, missing));
-  if (!(in.puKip > 0.0)) {
+  if (in.puKip <= 0.0) {
     return not_made(channel, unit, 0.0, in.comboName, ref,
                     "Axial compression (puKip > 0) is needed for bearing; with net uplift the anchor rods carry the load "
                     "(check_base_plate_plate_bending_uplift).");
