@@ -42,13 +42,13 @@ for (const ed of ['10', '16', '22']) {
 }
 
 test('NaN and infinite input is a check not made, never OK', () => {
-  const r = calc.aisc360_16_check_bending({ muKipFt: NaN, section: W18x50, fyKsi: 50 });
+  const r = calc.aisc360_16_check_bending({ muKipFt: NaN, section: W18x50, fyKsi: 50, unbracedLengthFt: 0 });
   assert.equal(r.available, false);
   assert.equal(r.status, 'N/A');
-  assert.equal(r.note, 'The check is not made: muKipFt is not a finite number.');
+  assert.equal(r.note, 'The check is not made: `muKipFt` must be a finite number.');
   const s = calc.aisc360_10_check_shear({ vuKip: 10, section: { ...W18x50, tw: Infinity }, fyKsi: 50 });
   assert.equal(s.status, 'N/A');
-  assert.equal(s.note, 'The check is not made: section.tw is not a finite number.');
+  assert.equal(s.note, 'The check is not made: `section.tw` must be a finite number.');
 });
 
 test('the biaxial base plate: key order, the peak pressure, and no answer for a resultant off the plate', () => {
@@ -66,5 +66,5 @@ test('the biaxial base plate: key order, the peak pressure, and no answer for a 
   }
   const nan = calc.aisc360_16_check_base_plate_biaxial({ puKip: NaN, column: W12x96, bIn: 16, nIn: 20, fcKsi: 4 });
   assert.equal(nan.status, 'N/A');
-  assert.equal(nan.note, 'The check is not made: puKip is not a finite number.');
+  assert.equal(nan.note, 'The check is not made: `puKip` must be a finite number.');
 });

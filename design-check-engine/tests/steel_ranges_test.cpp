@@ -16,7 +16,7 @@ const Range& steel_range(const char* key) { return range_of(steel::kSteelRanges,
 constexpr const char* kBending =
     R"({"muKipFt": 266, "methodology": "LRFD", "section": {"shape": "I", "A": 14.7, "d": 18.0, "bf": 7.5,
     "tf": 0.57, "tw": 0.355, "h": 16.05, "Ix": 800, "Zx": 101, "Sx": 88.9, "Iy": 40.1, "ry": 1.65, "J": 1.24,
-    "Cw": 3040, "rts": 1.98, "ho": 17.4}, "fyKsi": 50, "unbracedLengthFt": 0})";
+    "Cw": 3040, "rts": 1.98, "ho": 17.4, "Zy": 13.3, "Sy": 8.57}, "fyKsi": 50, "unbracedLengthFt": 0})";
 constexpr const char* kCompression =
     R"({"puKip": 560, "methodology": "ASD", "section": {"shape": "I", "A": 38.8, "d": 14.7, "bf": 14.7, "tf": 1.03,
     "tw": 0.645, "h": 11.2, "Ix": 1530, "Iy": 548, "rx": 6.28, "ry": 3.76, "J": 12.3, "Cw": 25500}, "fyKsi": 50,

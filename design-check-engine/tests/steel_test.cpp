@@ -23,7 +23,8 @@ Value w18x50(double zx = 101) {
   s.set("shape", Value::string("I"));
   for (auto [k, v] : std::vector<std::pair<const char*, double>>{
            {"A", 14.7}, {"d", 18.0}, {"bf", 7.5}, {"tf", 0.57}, {"tw", 0.355}, {"Zx", zx}, {"Sx", 88.9},
-           {"ry", 1.65}, {"rx", 7.38}, {"rts", 1.98}, {"ho", 17.4}, {"J", 1.24}, {"Iy", 40.1}, {"Cw", 3040}})
+           {"ry", 1.65}, {"rx", 7.38}, {"rts", 1.98}, {"ho", 17.4}, {"J", 1.24}, {"Iy", 40.1}, {"Cw", 3040},
+           {"Zy", 13.3}, {"Sy", 8.57}})
     s.set(k, Value::number(v));
   return s;
 }
@@ -44,21 +45,33 @@ TEST(SteelSoundInput, NonFiniteNumbersAreNeverAPass) {
   const Value bad_section = w18x50(kInf);  // a member set twice would be a duplicate field
   const std::vector<Case> cases = {
       {"NaN moment", "aisc360_16_check_bending",
-       record({{"muKipFt", Value::number(kNaN)}, {"section", w18x50()}, {"fyKsi", Value::number(50)}}),
-       "The check is not made: muKipFt is not a finite number."},
+       record({{"muKipFt", Value::number(kNaN)}, {"section", w18x50()}, {"fyKsi", Value::number(50)},
+               {"unbracedLengthFt", Value::number(0)}}),
+       "The check is not made: `muKipFt` must be a finite number."},
       {"infinite section property", "aisc360_10_check_bending_y",
        record({{"muKipFt", Value::number(10)}, {"section", bad_section}, {"fyKsi", Value::number(50)}}),
-       "The check is not made: section.Zx is not a finite number."},
+       "The check is not made: `section.Zx` must be a finite number."},
       {"infinite length", "aisc360_22_check_compression",
        record({{"puKip", Value::number(100)}, {"section", w18x50()}, {"fyKsi", Value::number(50)},
                {"lcyFt", Value::number(kInf)}}),
-       "The check is not made: lcyFt is not a finite number."},
+       "The check is not made: `lcyFt` must be a finite number."},
+      {"infinite web thickness", "aisc360_10_check_shear",
+       record({{"vuKip", Value::number(10)},
+               {"section", record({{"shape", Value::string("I")}, {"d", Value::number(18.0)}, {"bf", Value::number(7.5)},
+                                   {"tf", Value::number(0.57)}, {"tw", Value::number(kInf)}})},
+               {"fyKsi", Value::number(50)}}),
+       "The check is not made: `section.tw` must be a finite number."},
+      {"NaN axial load on a base plate", "aisc360_16_check_base_plate_biaxial",
+       record({{"puKip", Value::number(kNaN)}, {"column", record({{"shape", Value::string("I")}})},
+               {"fcKsi", Value::number(4)}, {"bIn", Value::number(16)}, {"nIn", Value::number(20)}}),
+       "The check is not made: `puKip` must be a finite number."},
       {"NaN shear", "aisc360_16_check_shear",
        record({{"vuKip", Value::number(kNaN)}, {"section", w18x50()}, {"fyKsi", Value::number(50)}}),
-       "The check is not made: vuKip is not a finite number."},
+       "The check is not made: `vuKip` must be a finite number."},
       {"NaN capacity in the interaction", "aisc360_16_check_interaction",
-       record({{"prKip", Value::number(10)}, {"pcKip", Value::number(kNaN)}}),
-       "The check is not made: pcKip is not a finite number."},
+       record({{"prKip", Value::number(10)}, {"pcKip", Value::number(kNaN)}, {"mrxKipFt", Value::number(50)},
+               {"mcxKipFt", Value::number(100)}}),
+       "The check is not made: `pcKip` must be a finite number."},
       {"NaN station", "aisc360_16_compute_cb_from_diagram",
        [] {
          Value xs = Value::array(), ms = Value::array();
@@ -66,19 +79,20 @@ TEST(SteelSoundInput, NonFiniteNumbersAreNeverAPass) {
          ms.push(Value::number(1)), ms.push(Value::number(2));
          return record({{"xFt", xs}, {"mKipFt", ms}});
        }(),
-       "The check is not made: xFt[1] is not a finite number."},
+       "The check is not made: `xFt[1]` must be a finite number."},
       {"NaN weld angle", "aisc360_16_check_fillet_weld_line",
        record({{"ruKipPerIn", Value::number(1)}, {"weldSizeIn", Value::number(0.25)}, {"fexxKsi", Value::number(70)},
                {"angleDeg", Value::number(kNaN)}}),
-       "The check is not made: angleDeg is not a finite number."},
+       "The check is not made: `angleDeg` must be a finite number."},
       {"NaN concrete strength", "aisc360_16_check_base_plate_concrete_bearing",
        record({{"puKip", Value::number(100)}, {"fcKsi", Value::number(kNaN)}, {"bIn", Value::number(14)},
                {"nIn", Value::number(14)}}),
-       "The check is not made: fcKsi is not a finite number."},
+       // A strength that is not a number is no strength: the check names it among the missing.
+       "Insufficient input for concrete bearing check: fcKsi."},
       {"NaN minor-axis moment on a base plate", "aisc360_22_check_base_plate_biaxial",
        record({{"puKip", Value::number(100)}, {"muyKipFt", Value::number(kNaN)}, {"column", record({{"shape", Value::string("I")}})},
                {"fcKsi", Value::number(4)}, {"bIn", Value::number(14)}, {"nIn", Value::number(14)}}),
-       "The check is not made: muyKipFt is not a finite number."},
+       "The check is not made: `muyKipFt` must be a finite number."},
   };
   for (const Case& c : cases) {
     const auto r = test::call_value(c.export_name, c.argument);

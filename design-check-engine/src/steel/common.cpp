@@ -60,15 +60,6 @@ std::vector<Input> section_inputs(const SteelSection& s, std::string_view prefix
   return out;
 }
 
-std::vector<Input> override_inputs(const std::optional<SteelOverrides>& o) {
-  std::vector<Input> out;
-  if (!o) return out;
-  if (o->phi) out.push_back({"overrides.phi", *o->phi});
-  if (o->omega) out.push_back({"overrides.omega", *o->omega});
-  if (o->cb) out.push_back({"overrides.cb", *o->cb});
-  return out;
-}
-
 namespace {
 std::string joined(const std::vector<std::string>& keys) {
   std::string s;

@@ -1,6 +1,7 @@
 #pragma once
-// What the three AISC 360 editions share: the edition tables, resistance factors, the
-// sound-input guard and the shape of an answer that was not made.
+// What the three AISC 360 editions share: the edition tables, resistance factors and the shape of
+// an answer that was not made. The family's keys are swept by the registry (rules.cpp) before a
+// check runs; the sound-input helpers below serve the AISC 341 frame checks.
 
 #include <cmath>
 #include <initializer_list>
@@ -62,7 +63,7 @@ struct Resistance {
 Resistance resistance(std::string_view methodology, double phi, double omega,
                       const std::optional<SteelOverrides>& overrides = std::nullopt);
 
-// One number of a record, for the sound-input guard.
+// One number of a record, for the sound-input guard of the frame checks.
 struct Input {
   std::string_view key;
   double value;
@@ -74,7 +75,6 @@ std::optional<std::string> unsound(std::initializer_list<Input> inputs);
 std::optional<std::string> unsound(const std::vector<Input>& inputs);
 // The numbers of a section, keyed "<prefix>.<key>".
 std::vector<Input> section_inputs(const SteelSection& s, std::string_view prefix);
-std::vector<Input> override_inputs(const std::optional<SteelOverrides>& o);
 
 // "Insufficient section properties for bending check: Zx, Sx." (and the same for other inputs).
 std::string missing_note(std::string_view check, const std::vector<std::string>& section_keys,

@@ -24,15 +24,6 @@ std::optional<std::string> out_of_range(std::initializer_list<Property> props, s
   return g.why();
 }
 
-std::optional<std::string> span_ratio_refused(std::initializer_list<Property> ratios) {
-  constexpr Bounds kAboveOne{1.0, true, 1e300, false};
-  Guard g(kNotMade);
-  for (const Property& p : ratios)
-    if (p.value != 0.0) g.factor(p.key, p.value, kAboveOne, "a span ratio: 240 for L/240");
-  if (g.ok()) return std::nullopt;
-  return g.why();
-}
-
 std::optional<std::string> bad_overrides(const std::optional<SteelOverrides>& o, const Aisc360Edition& ed) {
   if (!o) return std::nullopt;
   // 360-10 gives the LRFD and ASD bases in §B3.3 and §B3.4; 360-16 on in §B3.1 and §B3.2.

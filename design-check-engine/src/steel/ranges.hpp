@@ -1,5 +1,6 @@
 #pragma once
-// The physical ranges of the steel family's material keys (ksi), the limits AISC 360 puts on an
+// The physical ranges of the steel family's material keys (ksi), as the frame checks look them up
+// (the registry's rows in rules.cpp take the same ranges), the limits AISC 360 puts on an
 // overridden φ and Ω, and the shape texts the checks know. A key's range is looked up by the
 // last part of its path ("lug.fyKsi" takes the row of "fyKsi").
 
@@ -45,9 +46,6 @@ std::optional<std::string> out_of_range(std::initializer_list<Property> props, s
 
 // An overridden φ outside (0, 1] or Ω below 1 (§B3 of the edition).
 std::optional<std::string> bad_overrides(const std::optional<SteelOverrides>& o, const Aisc360Edition& ed);
-
-// A span ratio (240 for L/240) of 1 or less: the limit typed as a fraction. 0 is a limit not asked for.
-std::optional<std::string> span_ratio_refused(std::initializer_list<Property> ratios);
 
 // The shapes a section may name.
 inline constexpr std::string_view kShapes[] = {"I",        "C",       "Tee",     "DoubleAngle", "Angle",

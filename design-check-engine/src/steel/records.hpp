@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pv/value/record.hpp"
@@ -87,6 +89,16 @@ struct CmResult {
   bool transverse = false;
   std::string codeRef, note;
 };
+
+// The not-made form of a factor from a diagram: available false, the factor at its conservative
+// 1.0 and no moments. The refused number's note replaces any the function gave: a station that is
+// not a number also makes the segment look empty.
+inline void refuse_answer(CbResult& r, std::string_view note) {
+  r = CbResult{.available = false, .codeRef = std::move(r.codeRef), .note = std::string(note)};
+}
+inline void refuse_answer(CmResult& r, std::string_view note) {
+  r = CmResult{.available = false, .codeRef = std::move(r.codeRef), .note = std::string(note)};
+}
 
 struct BeamBracingInput {
   double mrKipFt = 0, hoIn = 0, lbrFt = 0, cd = 0, braceStiffnessKipPerIn = 0, braceStrengthKip = 0;

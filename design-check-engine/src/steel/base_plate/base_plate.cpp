@@ -9,36 +9,8 @@
 
 namespace pv::calc::steel {
 
-std::optional<std::string> base_plate_unsound(const BasePlateInput& in) {
-  std::vector<Input> nums = {{"puKip", in.puKip, true},
-                             {"muxKipFt", in.muxKipFt, true},
-                             {"muyKipFt", in.muyKipFt, true},
-                             {"vuKip", in.vuKip, true},
-                             {"tuKip", in.tuKip, true},
-                             {"bIn", in.bIn},
-                             {"nIn", in.nIn},
-                             {"tpIn", in.tpIn},
-                             {"fyPlateKsi", in.fyPlateKsi},
-                             {"fcKsi", in.fcKsi},
-                             {"a2In2", in.a2In2},
-                             {"anchorOffsetIn", in.anchorOffsetIn},
-                             {"anchorsInTension", in.anchorsInTension},
-                             {"weldSizeIn", in.weldSizeIn},
-                             {"fexxKsi", in.fexxKsi}};
-  for (const Input& i : section_inputs(in.column, "column")) nums.push_back(i);
-  if (in.lug) {
-    const ShearLug& l = *in.lug;
-    for (const Input& i : {Input{"lug.widthIn", l.widthIn}, Input{"lug.heightIn", l.heightIn},
-                           Input{"lug.thicknessIn", l.thicknessIn}, Input{"lug.groutIn", l.groutIn},
-                           Input{"lug.fyKsi", l.fyKsi}, Input{"lug.fuKsi", l.fuKsi}})
-      nums.push_back(i);
-  }
-  if (auto bad = unsound(nums)) return bad;
+std::optional<std::string> base_plate_problem(const BasePlateInput& in) {
   if (auto bad = unknown_shape("column.shape", in.column.shape)) return bad;
-  const double lug_fy = in.lug ? in.lug->fyKsi : 0.0, lug_fu = in.lug ? in.lug->fuKsi : 0.0;
-  if (auto bad = out_of_range({{"fyPlateKsi", in.fyPlateKsi}, {"fcKsi", in.fcKsi}, {"fexxKsi", in.fexxKsi}}))
-    return bad;
-  if (auto bad = out_of_range({{"fyKsi", lug_fy}, {"fuKsi", lug_fu}}, "The check is not made: in `lug`, ")) return bad;
   // A plate narrower or shorter than the column it carries has negative cantilevers m or n.
   const SteelSection& c = in.column;
   if (in.nIn > 0.0 && c.d > 0.0 && in.nIn < c.d) {

@@ -9,8 +9,8 @@
 
 namespace pv::calc::steel {
 
-// A non-finite or negative number of the record (loads are signed), or empty.
-std::optional<std::string> base_plate_unsound(const BasePlateInput& in);
+// A column shape not known, or a plate smaller than its column, or empty.
+std::optional<std::string> base_plate_problem(const BasePlateInput& in);
 
 // J8: nominal bearing stress on the plate's area, 0.85 f'c √(A2/A1) ≤ 1.7 f'c.
 struct Bearing {

@@ -14,12 +14,12 @@ SteelResult check_base_plate_biaxial(const BasePlateInput& in, const Aisc360Edit
   const char* channel = "concreteBearing";
   const char* unit = "ksi";
   const std::string ref = ed.ref("§J8");
-  if (auto bad = base_plate_unsound(in)) return not_made(channel, unit, 0.0, in.comboName, ref, *bad);
+  if (auto bad = base_plate_problem(in)) return not_made(channel, unit, 0.0, in.comboName, ref, *bad);
   std::vector<std::string> missing;
   for (auto [k, v] : {std::pair{"bIn", in.bIn}, {"nIn", in.nIn}, {"fcKsi", in.fcKsi}})
     if (!(v > 0.0)) missing.emplace_back(k);
   if (!missing.empty()) return not_made(channel, unit, 0.0, in.comboName, ref, missing_note("base plate biaxial bearing", {}, missing));
-  if (!(in.puKip > 0.0)) {
+  if (in.puKip <= 0.0) {
     return not_made(channel, unit, 0.0, in.comboName, ref,
                     "Axial compression (puKip > 0) is needed for bearing; with net uplift the anchor rods carry the load "
                     "(check_base_plate_plate_bending_uplift).");
@@ -27,6 +27,8 @@ SteelResult check_base_plate_biaxial(const BasePlateInput& in, const Aisc360Edit
   const double N = in.nIn, B = in.bIn, P = in.puKip;
   const double eN = in.muxKipFt * 12.0 / P;
   const double eB = in.muyKipFt * 12.0 / P;
+  // A moment that is not a number places the resultant nowhere; the refusal of that input says why.
+  if (!std::isfinite(eN) || !std::isfinite(eB)) return not_made(channel, unit, 0.0, in.comboName, ref, {});
   if (!(std::fabs(eN) < N / 2.0) || !(std::fabs(eB) < B / 2.0)) {
     // Equilibrium then needs anchor tension about both axes at once, which depends on the rods'
     // layout and stiffness; the record does not carry them, so no number is given.

@@ -7,14 +7,13 @@
 #include "steel/checks.hpp"
 #include "common/number_text.hpp"
 #include "steel/base_plate/combined.hpp"
-#include "steel/ranges.hpp"
 
 namespace pv::calc::steel {
 
 SteelResult check_base_plate_combined_pm(const BasePlateInput& in, const Aisc360Edition& ed) {
   const char* channel = "plateThickness";
   const std::string ref = ed.ref("§J8");
-  if (auto bad = base_plate_unsound(in)) return not_made(channel, "in", 0.0, in.comboName, ref, *bad);
+  if (auto bad = base_plate_problem(in)) return not_made(channel, "in", 0.0, in.comboName, ref, *bad);
   const SteelSection& c = in.column;
   std::vector<std::string> section, other;
   for (auto [k, v] : {std::pair{"d", c.d}, {"bf", c.bf}, {"tf", c.tf}})

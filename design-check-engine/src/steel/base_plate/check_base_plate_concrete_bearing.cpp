@@ -11,11 +11,6 @@ namespace pv::calc::steel {
 SteelResult check_base_plate_concrete_bearing(const BasePlateBearingInput& in, const Aisc360Edition& ed) {
   const char* channel = "concreteBearing";
   const std::string ref = ed.ref("§J8");
-  std::vector<Input> nums = {{"puKip", in.puKip, true}, {"fcKsi", in.fcKsi}, {"bIn", in.bIn}, {"nIn", in.nIn},
-                             {"a2In2", in.a2In2}};
-  for (const Input& i : override_inputs(in.overrides)) nums.push_back(i);
-  if (auto bad = unsound(nums)) return not_made(channel, "kip", in.puKip, in.comboName, ref, *bad);
-  if (auto bad = out_of_range({{"fcKsi", in.fcKsi}})) return not_made(channel, "kip", in.puKip, in.comboName, ref, *bad);
   if (auto bad = bad_overrides(in.overrides, ed)) return not_made(channel, "kip", in.puKip, in.comboName, ref, *bad);
   std::vector<std::string> missing;
   for (auto [k, v] : {std::pair{"fcKsi", in.fcKsi}, {"bIn", in.bIn}, {"nIn", in.nIn}})

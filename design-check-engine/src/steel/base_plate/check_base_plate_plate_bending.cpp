@@ -11,7 +11,7 @@ namespace pv::calc::steel {
 SteelResult check_base_plate_plate_bending(const BasePlateInput& in, const Aisc360Edition& ed) {
   const char* channel = "plateThickness";
   const std::string ref = ed.ref("§J8");
-  if (auto bad = base_plate_unsound(in)) return not_made(channel, "in", 0.0, in.comboName, ref, *bad);
+  if (auto bad = base_plate_problem(in)) return not_made(channel, "in", 0.0, in.comboName, ref, *bad);
   const SteelSection& c = in.column;
   std::vector<std::string> section, other;
   if (!(c.d > 0.0)) section.emplace_back("d");

@@ -13,7 +13,7 @@ namespace pv::calc::steel {
 SteelResult check_column_to_plate_weld(const BasePlateInput& in, const Aisc360Edition& ed) {
   const char* channel = "weld";
   const std::string ref = ed.ref("§J2.4");
-  if (auto bad = base_plate_unsound(in)) return not_made(channel, "kip/in", 0.0, in.comboName, ref, *bad);
+  if (auto bad = base_plate_problem(in)) return not_made(channel, "kip/in", 0.0, in.comboName, ref, *bad);
   const SteelSection& c = in.column;
   if (c.shape != "I") {
     return not_made(channel, "kip/in", 0.0, in.comboName, ref,

@@ -6,7 +6,7 @@
 namespace pv::calc::steel {
 
 std::optional<std::string> lug_problem(const BasePlateInput& in, const char* check, bool need_fy, bool need_fu) {
-  if (auto bad = base_plate_unsound(in)) return bad;
+  if (auto bad = base_plate_problem(in)) return bad;
   if (!in.lug) return missing_note(check, {}, {"lug"});
   const ShearLug& l = *in.lug;
   std::vector<std::string> missing;

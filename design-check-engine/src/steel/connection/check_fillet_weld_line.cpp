@@ -6,24 +6,12 @@
 
 #include "common/export.hpp"
 #include "steel/checks.hpp"
-#include "steel/ranges.hpp"
 #include "steel/common.hpp"
 
 namespace pv::calc::steel {
 
 SteelResult check_fillet_weld_line(const FilletWeldLineInput& in, const Aisc360Edition& ed) {
   const char* channel = "weld";
-  if (auto bad = unsound({{"ruKipPerIn", in.ruKipPerIn, true},
-                          {"weldSizeIn", in.weldSizeIn},
-                          {"fexxKsi", in.fexxKsi},
-                          {"angleDeg", in.angleDeg, true},
-                          {"baseThicknessIn", in.baseThicknessIn},
-                          {"fyBaseKsi", in.fyBaseKsi},
-                          {"fuBaseKsi", in.fuBaseKsi}})) {
-    return not_made(channel, "kip/in", in.ruKipPerIn, in.comboName, ed.ref("§J2.4"), *bad);
-  }
-  if (auto bad = out_of_range({{"fexxKsi", in.fexxKsi}, {"fyBaseKsi", in.fyBaseKsi}, {"fuBaseKsi", in.fuBaseKsi}}))
-    return not_made(channel, "kip/in", in.ruKipPerIn, in.comboName, ed.ref("§J2.4"), *bad);
   std::vector<std::string> missing;
   if (!(in.weldSizeIn > 0.0)) missing.emplace_back("weldSizeIn");
   if (!(in.fexxKsi > 0.0)) missing.emplace_back("fexxKsi");

@@ -13,12 +13,7 @@ SteelResult check_panel_zone_shear(const PanelZoneInput& in, const Aisc360Editio
   const char* channel = "panelZoneShear";
   const std::string ref = ed.ref("§J10.6");
   const SteelSection& c = in.column;
-  std::vector<Input> nums = {{"ruKip", in.ruKip, true}, {"prKip", in.prKip, true}, {"fyKsi", in.fyKsi},
-                             {"dbIn", in.dbIn}, {"doublerThicknessIn", in.doublerThicknessIn}};
-  for (const Input& i : section_inputs(c, "column")) nums.push_back(i);
-  if (auto bad = unsound(nums)) return not_made(channel, "kip", in.ruKip, in.comboName, ref, *bad);
   if (auto bad = unknown_shape("column.shape", c.shape)) return not_made(channel, "kip", in.ruKip, in.comboName, ref, *bad);
-  if (auto bad = out_of_range({{"fyKsi", in.fyKsi}})) return not_made(channel, "kip", in.ruKip, in.comboName, ref, *bad);
   if (c.shape != "I") {
     return not_made(channel, "kip", in.ruKip, in.comboName, ref,
                     "Panel-zone shear is checked for I-shaped columns only, not \"" + c.shape + "\".");

@@ -5,7 +5,6 @@
 
 #include "common/export.hpp"
 #include "steel/checks.hpp"
-#include "steel/ranges.hpp"
 #include "steel/common.hpp"
 
 namespace pv::calc::steel {
@@ -13,14 +12,6 @@ namespace pv::calc::steel {
 SteelResult check_plate_hole_bearing(const PlateHoleBearingInput& in, const Aisc360Edition& ed) {
   const char* channel = "boltBearing";
   const std::string ref = ed.ref(ed.bolt_bearing_ref);
-  if (auto bad = unsound({{"rKip", in.rKip, true},
-                          {"boltDiaIn", in.boltDiaIn},
-                          {"tIn", in.tIn},
-                          {"fuKsi", in.fuKsi},
-                          {"lcIn", in.lcIn}})) {
-    return not_made(channel, "kip", in.rKip, in.comboName, ref, *bad);
-  }
-  if (auto bad = out_of_range({{"fuKsi", in.fuKsi}})) return not_made(channel, "kip", in.rKip, in.comboName, ref, *bad);
   std::vector<std::string> missing;
   for (auto [k, v] : {std::pair{"boltDiaIn", in.boltDiaIn}, {"tIn", in.tIn}, {"fuKsi", in.fuKsi}, {"lcIn", in.lcIn}})
     if (!(v > 0.0)) missing.emplace_back(k);

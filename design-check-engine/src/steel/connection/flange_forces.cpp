@@ -11,17 +11,7 @@ namespace pv::calc::steel {
 
 std::optional<std::string> flange_force_problem(const FlangeForceInput& in, bool plates) {
   const SteelSection& c = in.column;
-  std::vector<Input> nums = {{"ruKip", in.ruKip, true},
-                             {"fyKsi", in.fyKsi},
-                             {"lbIn", in.lbIn},
-                             {"distanceFromEndIn", in.distanceFromEndIn},
-                             {"plateWidthIn", in.plateWidthIn},
-                             {"plateThicknessIn", in.plateThicknessIn},
-                             {"plateFyKsi", in.plateFyKsi}};
-  for (const Input& i : section_inputs(c, "column")) nums.push_back(i);
-  if (auto bad = unsound(nums)) return bad;
   if (auto bad = unknown_shape("column.shape", c.shape)) return bad;
-  if (auto bad = out_of_range({{"fyKsi", in.fyKsi}, {"plateFyKsi", in.plateFyKsi}})) return bad;
   if (c.shape != "I") return "Concentrated flange forces are checked for I-shaped columns only, not \"" + c.shape + "\".";
   std::vector<std::string> section, other;
   for (auto [k, v] : {std::pair{"d", c.d}, {"tw", c.tw}, {"tf", c.tf}}) {

@@ -88,17 +88,8 @@ double flexural_torsional(double Fsym, double Fez, double H) {
 SteelResult check_compression(const SteelCompressionInput& in, const Aisc360Edition& ed) {
   const SteelSection& s = in.section;
   const char* channel = "compression";
-  std::vector<Input> nums = {{"puKip", in.puKip, true}, {"fyKsi", in.fyKsi}, {"eKsi", in.eKsi}, {"gKsi", in.gKsi}};
-  if (in.lcxFt) nums.push_back({"lcxFt", *in.lcxFt});
-  if (in.lcyFt) nums.push_back({"lcyFt", *in.lcyFt});
-  if (in.lczFt) nums.push_back({"lczFt", *in.lczFt});
-  for (const Input& i : section_inputs(s, "section")) nums.push_back(i);
-  for (const Input& i : override_inputs(in.overrides)) nums.push_back(i);
   const std::string general = ed.ref("§E3");
-  if (auto bad = unsound(nums)) return not_made(channel, "kip", in.puKip, in.comboName, general, *bad);
   if (auto bad = unknown_shape("section.shape", s.shape))
-    return not_made(channel, "kip", in.puKip, in.comboName, general, *bad);
-  if (auto bad = out_of_range({{"fyKsi", in.fyKsi}, {"eKsi", in.eKsi}, {"gKsi", in.gKsi}}))
     return not_made(channel, "kip", in.puKip, in.comboName, general, *bad);
   if (auto bad = bad_overrides(in.overrides, ed)) return not_made(channel, "kip", in.puKip, in.comboName, general, *bad);
   // A length left out is not a braced axis: it takes the other axis's length (an explicit 0 is

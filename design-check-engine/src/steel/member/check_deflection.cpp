@@ -5,7 +5,6 @@
 #include "common/export.hpp"
 #include "steel/checks.hpp"
 #include "steel/common.hpp"
-#include "steel/ranges.hpp"
 
 namespace pv::calc::steel {
 
@@ -13,15 +12,6 @@ SteelResult check_deflection(const SteelDeflectionInput& in, const Aisc360Editio
   const char* channel = "deflection";
   const std::string ref = ed.ref("§L3");
   const double worst = std::max(magnitude(in.deltaLiveIn), magnitude(in.deltaTotalIn));
-  if (auto bad = unsound({{"deltaLiveIn", in.deltaLiveIn, true},
-                          {"deltaTotalIn", in.deltaTotalIn, true},
-                          {"lengthFeet", in.lengthFeet},
-                          {"liveRatio", in.liveRatio},
-                          {"totalRatio", in.totalRatio}})) {
-    return not_made(channel, "in", worst, in.comboName, ref, *bad);
-  }
-  if (auto bad = span_ratio_refused({{"liveRatio", in.liveRatio}, {"totalRatio", in.totalRatio}}))
-    return not_made(channel, "in", worst, in.comboName, ref, *bad);
   if (!(in.lengthFeet > 0.0)) {
     return not_made(channel, "in", worst, in.comboName, ref, missing_note("deflection", {}, {"lengthFeet"}));
   }

@@ -23,14 +23,6 @@ double ratio(double demand, double capacity) {
 SteelResult check_interaction(const SteelInteractionInput& in, const Aisc360Edition& ed) {
   const char* channel = "interaction";
   const std::string ref = ed.ref(in.axialTension ? "§H1.2" : "§H1.1");
-  if (auto bad = unsound({{"prKip", in.prKip, true},
-                          {"pcKip", in.pcKip},
-                          {"mrxKipFt", in.mrxKipFt, true},
-                          {"mcxKipFt", in.mcxKipFt},
-                          {"mryKipFt", in.mryKipFt, true},
-                          {"mcyKipFt", in.mcyKipFt}})) {
-    return not_made(channel, "", 0.0, in.comboName, ref, *bad);
-  }
   if (!(in.pcKip > 0.0) && !(in.mcxKipFt > 0.0) && !(in.mcyKipFt > 0.0)) {
     return not_made(channel, "", 0.0, in.comboName, ref,
                     "Interaction check requires at least one available strength: pcKip, mcxKipFt, mcyKipFt.");

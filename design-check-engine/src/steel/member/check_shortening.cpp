@@ -4,23 +4,12 @@
 #include "common/export.hpp"
 #include "steel/checks.hpp"
 #include "steel/common.hpp"
-#include "steel/ranges.hpp"
 
 namespace pv::calc::steel {
 
 SteelResult check_shortening(const SteelShorteningInput& in, const Aisc360Edition& ed) {
   const char* channel = "shortening";
   const std::string ref = ed.ref("§L3");
-  if (auto bad = unsound({{"puKip", in.puKip, true},
-                          {"heightFeet", in.heightFeet},
-                          {"A", in.A},
-                          {"eKsi", in.eKsi},
-                          {"shorteningRatio", in.shorteningRatio}})) {
-    return not_made(channel, "in", 0.0, in.comboName, ref, *bad);
-  }
-  if (auto bad = out_of_range({{"eKsi", in.eKsi}})) return not_made(channel, "in", 0.0, in.comboName, ref, *bad);
-  if (auto bad = span_ratio_refused({{"shorteningRatio", in.shorteningRatio}}))
-    return not_made(channel, "in", 0.0, in.comboName, ref, *bad);
   std::vector<std::string> section, other;
   if (!(in.A > 0.0)) section.emplace_back("A");
   if (!(in.heightFeet > 0.0)) other.emplace_back("heightFeet");

@@ -5,7 +5,6 @@
 #include "common/export.hpp"
 #include "steel/checks.hpp"
 #include "steel/common.hpp"
-#include "steel/ranges.hpp"
 
 namespace pv::calc::steel {
 
@@ -13,11 +12,6 @@ SteelResult check_torsion_hss(const TorsionHssInput& in, const Aisc360Edition& e
   const char* channel = "torsion";
   const std::string ref = ed.ref("§H3.1");
   const SteelSection& s = in.section;
-  std::vector<Input> nums = {{"tuKipFt", in.tuKipFt, true}, {"fyKsi", in.fyKsi}, {"eKsi", in.eKsi}, {"lengthFeet", in.lengthFeet}};
-  for (const Input& i : section_inputs(s, "section")) nums.push_back(i);
-  if (auto bad = unsound(nums)) return not_made(channel, "kip-ft", in.tuKipFt, in.comboName, ref, *bad);
-  if (auto bad = out_of_range({{"fyKsi", in.fyKsi}, {"eKsi", in.eKsi}}))
-    return not_made(channel, "kip-ft", in.tuKipFt, in.comboName, ref, *bad);
   const bool round = s.shape == "RoundHSS";
   if (!round && s.shape != "RectHSS") {
     return not_made(channel, "kip-ft", in.tuKipFt, in.comboName, ref,

@@ -6,19 +6,12 @@
 #include "common/export.hpp"
 #include "steel/checks.hpp"
 #include "steel/common.hpp"
-#include "steel/ranges.hpp"
 
 namespace pv::calc::steel {
 
 SteelResult check_torsion_open(const TorsionOpenInput& in, const Aisc360Edition& ed) {
   const char* channel = "torsionStress";
   const std::string ref = ed.ref("§H3.3");
-  if (auto bad = unsound({{"fnKsi", in.fnKsi, true}, {"fvKsi", in.fvKsi, true}, {"fcrKsi", in.fcrKsi}, {"fyKsi", in.fyKsi}})) {
-    return not_made(channel, "ksi", std::max(magnitude(in.fnKsi), magnitude(in.fvKsi)), in.comboName, ref, *bad);
-  }
-  if (auto bad = out_of_range({{"fyKsi", in.fyKsi}})) {
-    return not_made(channel, "ksi", std::max(std::fabs(in.fnKsi), std::fabs(in.fvKsi)), in.comboName, ref, *bad);
-  }
   if (!(in.fyKsi > 0.0)) {
     return not_made(channel, "ksi", std::max(std::fabs(in.fnKsi), std::fabs(in.fvKsi)), in.comboName, ref,
                     missing_note("open-section torsion", {}, {"fyKsi"}));

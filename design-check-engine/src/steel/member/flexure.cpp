@@ -525,17 +525,10 @@ SteelResult check_flexure(const SteelBendingInput& in, const Aisc360Edition& ed,
                           const char* channel) {
   const SteelSection& s = in.section;
   const std::string fallback_ref = ed.ref(general_provision(s.shape, axis));
-  std::vector<Input> nums = {{"muKipFt", in.muKipFt, true}, {"fyKsi", in.fyKsi}, {"eKsi", in.eKsi}};
-  if (in.unbracedLengthFt) nums.push_back({"unbracedLengthFt", *in.unbracedLengthFt});
-  if (in.cb) nums.push_back({"cb", *in.cb});
-  for (const Input& i : section_inputs(s, "section")) nums.push_back(i);
-  for (const Input& i : override_inputs(in.overrides)) nums.push_back(i);
   auto refused = [&](const std::string& note) {
     return not_made(channel, "kip-ft", in.muKipFt, in.comboName, fallback_ref, note);
   };
-  if (auto bad = unsound(nums)) return refused(*bad);
   if (auto bad = unknown_shape("section.shape", s.shape)) return refused(*bad);
-  if (auto bad = out_of_range({{"fyKsi", in.fyKsi}, {"eKsi", in.eKsi}})) return refused(*bad);
   if (auto bad = bad_overrides(in.overrides, ed)) return refused(*bad);
   const double Lb_ft = in.unbracedLengthFt.value_or(0.0);
 

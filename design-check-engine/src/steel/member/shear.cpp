@@ -42,14 +42,7 @@ struct Shear {
 SteelResult shear_check(const SteelShearInput& in, const Aisc360Edition& ed, const char* channel) {
   const SteelSection& s = in.section;
   const std::string general = ed.ref("§G1");
-  std::vector<Input> nums = {{"vuKip", in.vuKip, true}, {"fyKsi", in.fyKsi}, {"eKsi", in.eKsi},
-                             {"stiffenerSpacingIn", in.stiffenerSpacingIn}, {"lvFt", in.lvFt}};
-  for (const Input& i : section_inputs(s, "section")) nums.push_back(i);
-  for (const Input& i : override_inputs(in.overrides)) nums.push_back(i);
-  if (auto bad = unsound(nums)) return not_made(channel, "kip", in.vuKip, in.comboName, general, *bad);
   if (auto bad = unknown_shape("section.shape", s.shape))
-    return not_made(channel, "kip", in.vuKip, in.comboName, general, *bad);
-  if (auto bad = out_of_range({{"fyKsi", in.fyKsi}, {"eKsi", in.eKsi}}))
     return not_made(channel, "kip", in.vuKip, in.comboName, general, *bad);
   if (auto bad = bad_overrides(in.overrides, ed)) return not_made(channel, "kip", in.vuKip, in.comboName, general, *bad);
   if (!in.axis.empty() && in.axis != "x" && in.axis != "y") {

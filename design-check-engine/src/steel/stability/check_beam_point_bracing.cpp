@@ -11,14 +11,6 @@ namespace pv::calc::steel {
 SteelResult check_beam_point_bracing(const BeamBracingInput& in, const Aisc360Edition& ed) {
   const char* channel = "braceStrength";
   const std::string ref = ed.ref("Appendix 6 §6.3.1b");
-  if (auto bad = unsound({{"mrKipFt", in.mrKipFt, true},
-                          {"hoIn", in.hoIn},
-                          {"lbrFt", in.lbrFt},
-                          {"cd", in.cd},
-                          {"braceStiffnessKipPerIn", in.braceStiffnessKipPerIn},
-                          {"braceStrengthKip", in.braceStrengthKip}})) {
-    return not_made(channel, "kip", 0.0, in.comboName, ref, *bad);
-  }
   std::vector<std::string> missing;
   for (auto [k, v] : {std::pair{"hoIn", in.hoIn}, {"lbrFt", in.lbrFt}, {"braceStrengthKip", in.braceStrengthKip},
                       {"braceStiffnessKipPerIn", in.braceStiffnessKipPerIn}}) {

@@ -9,15 +9,8 @@ std::optional<std::string> diagram_problem(const MomentDiagramInput& in, Segment
   const auto& m = in.mKipFt;
   if (x.size() != m.size()) return "The moment diagram needs one moment per station (xFt and mKipFt differ in length).";
   if (x.size() < 2) return "The moment diagram needs at least two stations.";
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    if (!std::isfinite(x[i])) return "The check is not made: xFt[" + std::to_string(i) + "] is not a finite number.";
-    if (!std::isfinite(m[i])) return "The check is not made: mKipFt[" + std::to_string(i) + "] is not a finite number.";
-    if (i > 0 && x[i] < x[i - 1]) return "The stations xFt must not decrease.";
-  }
-  if (!std::isfinite(in.startFt) || !std::isfinite(in.endFt)) {
-    return std::string("The check is not made: ") + (std::isfinite(in.startFt) ? "endFt" : "startFt") +
-           " is not a finite number.";
-  }
+  for (std::size_t i = 1; i < x.size(); ++i)
+    if (x[i] < x[i - 1]) return "The stations xFt must not decrease.";
   if (in.startFt == 0.0 && in.endFt == 0.0) {
     seg = {x.front(), x.back()};
   } else {
