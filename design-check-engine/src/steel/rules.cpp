@@ -48,7 +48,9 @@ constexpr KeyRule kRules[] = {
 
     // Overrides: φ takes the general row; Ω and φ are also held to §B3 by the checks, which cite
     // the edition's numbering.
-    factor("omega", kAtLeastOne).in("SteelOverrides"),
+    // φ in (0, 1] and Ω ≥ 1 are §B3's: the checks word them with the edition's numbering.
+    finite("phi").in("SteelOverrides"),
+    finite("omega").in("SteelOverrides"),
     factor("cb", kCb, "Cb of §F1").in("SteelOverrides"),
 
     // Members.
