@@ -23,6 +23,7 @@ constexpr const char* kIbcRef = "IBC §1810.3.3.1.9";
 constexpr const char* kBucklingRef = "AISC 360-16 §E3";
 constexpr const char* kIbcAllowableRef = "IBC §1810.3.3.1.9: the allowable axial load is half the ultimate";
 constexpr Bounds kIbcSafetyFactor{2.0, false, 1e300, false};
+constexpr std::string_view kRefusedNote = "The check is not made: the input was refused (see refusals).";
 
 struct Refusals {
   std::vector<Object> list;
@@ -71,7 +72,7 @@ Object as_object(const CheckResult& c) {
 
 }  // namespace
 
-Object evaluate_pile(const HelicalPileInput& in) {
+HelicalResult evaluate_pile(const HelicalPileInput& in) {
   const HelicalProfile& p = in.profile;
   Refusals refusals;
   const double fs = in.fs.value_or(2.0), fs_mech = in.fsMechanical.value_or(2.0);
@@ -190,7 +191,7 @@ Object evaluate_pile(const HelicalPileInput& in) {
         .opt("bucklingAllowLb", std::string(channel) == "helicalCompression" ? buckling : std::nullopt)
         .str("governing", gov.name);
     if (refusals.any()) {
-      c.not_made("The check is not made: the input was refused (see refusals).");
+      c.not_made(std::string(kRefusedNote));
       c.demand = std::isfinite(demand) ? demand : 0.0;
       return c;
     }
@@ -223,12 +224,34 @@ Object evaluate_pile(const HelicalPileInput& in) {
       .opt("bucklingAllowLb", buckling).num("allowableCompressionLb", comp.value)
       .num("allowableTensionLb", tens.value).str("governingCompression", comp.name)
       .str("governingTension", tens.name);
+  return HelicalResult{std::move(out), std::move(checks), std::move(refusals.list), in.comboName};
+}
+
+void encode_value(value::Builder& out, const HelicalResult& r) {
+  Object o = r.pile;
   std::vector<Object> encoded;
-  encoded.reserve(checks.size());
-  for (const auto& c : checks) encoded.push_back(as_object(c));
-  out.list("checks", std::move(encoded));
-  out.list("refusals", std::move(refusals.list)).str("combo", in.comboName);
-  return out;
+  encoded.reserve(r.checks.size());
+  for (const auto& c : r.checks) encoded.push_back(as_object(c));
+  o.list("checks", std::move(encoded));
+  o.list("refusals", r.refusals).str("combo", r.combo);
+  o.encode(out);
+}
+
+void refuse_answer(HelicalResult& r, std::string_view note) {
+  if (!r.refusals.empty()) return;
+  if (note.starts_with(kNotMade)) note.remove_prefix(kNotMade.size());
+  const char* code = note.ends_with("must be a finite number.")           ? "non-finite-input"
+                     : note.find(" is outside ") != std::string_view::npos ? "out-of-range"
+                                                                           : "input-refused";
+  Object e;
+  e.str("code", code).str("message", std::string(note));
+  r.refusals.push_back(std::move(e));
+  for (CheckResult& c : r.checks) {
+    if (!std::isfinite(c.demand)) c.demand = 0.0;
+    c.capacity = 0.0;
+    c.unity = 0.0;
+    c.not_made(std::string(kRefusedNote));
+  }
 }
 
 }  // namespace pv::calc::foundations::helical

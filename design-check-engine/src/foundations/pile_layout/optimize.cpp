@@ -16,6 +16,8 @@ namespace pv::calc::foundations::pile_layout {
 
 namespace {
 
+constexpr std::size_t kMostSamples = 1000;
+
 struct Layout {
   double spacing = 0;
   std::vector<double> supports;
@@ -107,7 +109,7 @@ std::string ft(double x) { return shortest_decimal(x); }
 
 }  // namespace
 
-Object optimize(const PileLayoutParams& in) {
+PileLayoutResult optimize(const PileLayoutParams& in) {
   Refusals refusals;
   const double L = in.memberLengthFt;
   const std::size_t samples = in.lMaxSamples.value == 0 ? 10 : in.lMaxSamples.value;
@@ -126,6 +128,8 @@ Object optimize(const PileLayoutParams& in) {
     }
   }
   if (samples < 2) refusals.add("samples", "lMaxSamples must be at least 2 trial spacings.");
+  // The layouts are formed even for a refused input: never more than the registry's bound.
+  if (samples > kMostSamples) refusals.add("samples", "lMaxSamples must be at most 1000 trial spacings.");
   if (in.endDistanceFt < 0.0 || (L > 0.0 && !(2.0 * in.endDistanceFt < L)))
     refusals.add("end-distance", "The end distance must be at least 0 and leave room between the two end piles.");
   if (in.supportCapacityLb < 0.0 || in.supportUpliftCapacityLb < 0.0)
@@ -137,7 +141,6 @@ Object optimize(const PileLayoutParams& in) {
     }
   }
 
-  Object out;
   std::vector<Object> depths, excluded, curve;
   std::optional<double> best_depth, best_cost;
   if (refusals.list.empty()) {
@@ -216,9 +219,24 @@ Object optimize(const PileLayoutParams& in) {
       }
     }
   }
-  out.list("depths", std::move(depths)).list("excludedDepths", std::move(excluded)).list("costCurve", std::move(curve))
-      .opt("bestDepthIn", best_depth).list("refusals", std::move(refusals.list));
-  return out;
+  return PileLayoutResult{std::move(depths), std::move(excluded), std::move(curve), best_depth, std::move(refusals.list)};
+}
+
+void encode_value(value::Builder& out, const PileLayoutResult& r) {
+  Object o;
+  o.list("depths", r.depths).list("excludedDepths", r.excludedDepths).list("costCurve", r.costCurve)
+      .opt("bestDepthIn", r.bestDepthIn).list("refusals", r.refusals);
+  o.encode(out);
+}
+
+void refuse_answer(PileLayoutResult& r, std::string_view note) {
+  if (!r.refusals.empty()) return;
+  if (note.starts_with(kNotMade)) note.remove_prefix(kNotMade.size());
+  Object e;
+  e.str("code", note.ends_with("must be a finite number.") ? "non-finite-input" : "input-refused")
+      .str("message", std::string(note));
+  r = PileLayoutResult{};
+  r.refusals.push_back(std::move(e));
 }
 
 }  // namespace pv::calc::foundations::pile_layout
