@@ -146,7 +146,8 @@ Outcome outcome(const RangeSweep& s, double x) {
   Outcome o;
   auto r = call(s.export_name, j.dump());
   o.text = r.ok() ? to_json(r.value()) : r.error().message;
-  o.refused = o.text.find(mark) != std::string::npos;
+  // A nested key is named by its path: `profile.shaftFyPsi` = ...
+  o.refused = o.text.find(mark) != std::string::npos || o.text.find("." + key + "` = ") != std::string::npos;
   o.passes = r.ok() && (o.text.find("\"OK\"") != std::string::npos || o.text.find("\"WARN\"") != std::string::npos);
   return o;
 }

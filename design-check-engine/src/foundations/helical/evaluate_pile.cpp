@@ -11,8 +11,8 @@
 #include "common/export.hpp"
 #include "common/object.hpp"
 #include "common/guard.hpp"
-#include "foundations/helical/ranges.hpp"
 #include "foundations/helical/records.hpp"
+#include "foundations/refused_input.hpp"
 
 namespace pv::calc::foundations::helical {
 
@@ -27,25 +27,13 @@ constexpr std::string_view kRefusedNote = "The check is not made: the input was 
 
 struct Refusals {
   std::vector<Object> list;
-  void add(const char* code, std::string message) {
+  void add(std::string code, std::string message) {
     Object o;
     o.str("code", code).str("message", std::move(message));
     list.push_back(std::move(o));
   }
   [[nodiscard]] bool any() const { return !list.empty(); }
 };
-
-bool all_finite(const HelicalPileInput& in) {
-  const auto& p = in.profile;
-  double xs[] = {in.qUltSoilPsf, in.fs.value_or(2.0), in.fsMechanical.value_or(2.0), in.unbracedLengthFt,
-                 in.bucklingKFactor, in.requiredReactionLb, in.requiredReversalLb, p.shaftOuterIn, p.shaftWallIn,
-                 p.shaftFyPsi, p.shaftEPsi, p.mechanicalCompressionLb, p.mechanicalTensionLb};
-  for (double x : xs)
-    if (!std::isfinite(x)) return false;
-  for (const auto& pl : p.plates)
-    if (!std::isfinite(pl.diameterIn) || !std::isfinite(pl.depthFt)) return false;
-  return true;
-}
 
 // The smallest allowable and the limit it comes from; ties keep the earlier limit.
 struct Governing {
@@ -76,8 +64,6 @@ HelicalResult evaluate_pile(const HelicalPileInput& in) {
   const HelicalProfile& p = in.profile;
   Refusals refusals;
   const double fs = in.fs.value_or(2.0), fs_mech = in.fsMechanical.value_or(2.0);
-  const bool finite = all_finite(in);
-  if (!finite) refusals.add("non-finite-input", "Every number of the helical pile input must be a finite number.");
   if (p.plates.empty()) refusals.add("no-plates", "The pile has no helical plates; at least one is needed.");
   if (!(in.qUltSoilPsf > 0.0))
     refusals.add("soil-capacity", "The ultimate soil bearing capacity qUltSoilPsf must be greater than 0.");
@@ -89,13 +75,6 @@ HelicalResult evaluate_pile(const HelicalPileInput& in) {
     Guard g("");
     g.factor("fs", fs, kIbcSafetyFactor, kIbcAllowableRef).factor("fsMechanical", fs_mech, kIbcSafetyFactor, kIbcAllowableRef);
     if (!g.ok()) refusals.add("safety-factor", g.why());
-  }
-  if (finite) {
-    Guard g("");
-    if (in.qUltSoilPsf > 0.0) g.in_range("qUltSoilPsf", in.qUltSoilPsf, range_of(kRanges, "qUltSoilPsf"));
-    if (p.shaftFyPsi > 0.0) g.in_range("shaftFyPsi", p.shaftFyPsi, range_of(kRanges, "profile.shaftFyPsi"));
-    if (p.shaftEPsi > 0.0) g.in_range("shaftEPsi", p.shaftEPsi, range_of(kRanges, "profile.shaftEPsi"));
-    if (!g.ok()) refusals.add("out-of-range", g.why());
   }
   const bool round = p.shaftShape == ShaftShape::Round;
   if (!(p.shaftOuterIn > 0.0) || p.shaftWallIn < 0.0 || (p.shaftWallIn > 0.0 && 2.0 * p.shaftWallIn > p.shaftOuterIn))
@@ -239,12 +218,9 @@ void encode_value(value::Builder& out, const HelicalResult& r) {
 
 void refuse_answer(HelicalResult& r, std::string_view note) {
   if (!r.refusals.empty()) return;
-  if (note.starts_with(kNotMade)) note.remove_prefix(kNotMade.size());
-  const char* code = note.ends_with("must be a finite number.")           ? "non-finite-input"
-                     : note.find(" is outside ") != std::string_view::npos ? "out-of-range"
-                                                                           : "input-refused";
+  InputRefusal refused = input_refusal(note);
   Object e;
-  e.str("code", code).str("message", std::string(note));
+  e.str("code", refused.code).str("message", std::move(refused.message));
   r.refusals.push_back(std::move(e));
   for (CheckResult& c : r.checks) {
     if (!std::isfinite(c.demand)) c.demand = 0.0;

@@ -10,6 +10,7 @@
 #include "common/number_text.hpp"
 #include "common/object.hpp"
 #include "foundations/pile_layout/records.hpp"
+#include "foundations/refused_input.hpp"
 #include "solver/beam_adapter.hpp"
 
 namespace pv::calc::foundations::pile_layout {
@@ -27,32 +28,12 @@ struct Layout {
 
 struct Refusals {
   std::vector<Object> list;
-  void add(const char* code, std::string message) {
+  void add(std::string code, std::string message) {
     Object o;
     o.str("code", code).str("message", std::move(message));
     list.push_back(std::move(o));
   }
 };
-
-bool finite_input(const PileLayoutParams& in) {
-  std::vector<double> xs{in.memberLengthFt, in.minSpacingFt, in.maxSpacingFt, in.endDistanceFt,
-                         in.supportCapacityLb, in.supportUpliftCapacityLb, in.costs.perPile, in.costs.perFtPerInDepth};
-  for (const auto& s : in.stations) {
-    xs.push_back(s.xFt);
-    xs.push_back(s.wLbPerFt);
-  }
-  for (const auto& p : in.pointLoads) {
-    xs.push_back(p.xFt);
-    xs.push_back(p.pLb);
-  }
-  for (double x : in.mandatorySupportXFt) xs.push_back(x);
-  for (const auto& c : in.candidateDepths) {
-    xs.push_back(c.depthIn);
-    xs.push_back(c.momentCapacityLbFt);
-    xs.push_back(c.shearCapacityLb);
-  }
-  return std::all_of(xs.begin(), xs.end(), [](double x) { return std::isfinite(x); });
-}
 
 // The member on rigid supports at `supports`; EI cancels from reactions and internal forces.
 Layout analyse(const PileLayoutParams& in, std::vector<double> supports, double spacing) {
@@ -113,7 +94,6 @@ PileLayoutResult optimize(const PileLayoutParams& in) {
   Refusals refusals;
   const double L = in.memberLengthFt;
   const std::size_t samples = in.lMaxSamples.value == 0 ? 10 : in.lMaxSamples.value;
-  if (!finite_input(in)) refusals.add("non-finite-input", "Every number of the pile layout input must be a finite number.");
   if (!(L > 0.0)) refusals.add("member-length", "The member length must be greater than 0.");
   if (!(in.minSpacingFt > 0.0) || !(in.maxSpacingFt > 0.0))
     refusals.add("spacing-range", "The minimum and maximum pile spacings must be greater than 0.");
@@ -231,10 +211,9 @@ void encode_value(value::Builder& out, const PileLayoutResult& r) {
 
 void refuse_answer(PileLayoutResult& r, std::string_view note) {
   if (!r.refusals.empty()) return;
-  if (note.starts_with(kNotMade)) note.remove_prefix(kNotMade.size());
+  InputRefusal refused = input_refusal(note);
   Object e;
-  e.str("code", note.ends_with("must be a finite number.") ? "non-finite-input" : "input-refused")
-      .str("message", std::string(note));
+  e.str("code", refused.code).str("message", std::move(refused.message));
   r = PileLayoutResult{};
   r.refusals.push_back(std::move(e));
 }
