@@ -146,9 +146,10 @@ Outcome outcome(const RangeSweep& s, double x) {
   Outcome o;
   auto r = call(s.export_name, j.dump());
   o.text = r.ok() ? to_json(r.value()) : r.error().message;
-  // A nested key may be named by its whole path ("`lug.fyKsi` = ").
+  // A nested key is named by its whole path ("`lug.fyKsi` = ").
   const std::string whole = "`" + std::string(s.path) + "` = ";
-  o.refused = o.text.find(mark) != std::string::npos || o.text.find(whole) != std::string::npos;
+  o.refused = o.text.find(mark) != std::string::npos || o.text.find(whole) != std::string::npos ||
+              o.text.find("." + key + "` = ") != std::string::npos;
   o.passes = r.ok() && (o.text.find("\"OK\"") != std::string::npos || o.text.find("\"WARN\"") != std::string::npos);
   return o;
 }

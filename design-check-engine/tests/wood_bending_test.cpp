@@ -268,7 +268,7 @@ TEST(WoodBending, LrfdPathAndTimeEffectFactor) {
       {"cd 1.0", 1.0, "", 0.7},         {"cd 1.6", 1.6, "", 1.0},       {"cd 0.9", 0.9, "", 0.6},
       {"cd 1.15", 1.15, "", 0.8},       {"cd 1.25", 1.25, "", 0.8},     {"cd 0", 0.0, "", 0.8},
       {"override", 1.0, R"(,"overrides":{"lambda":0.95})", 0.95},
-      {"non-positive override ignored", 1.6, R"(,"overrides":{"lambda":-1})", 1.0},
+      {"override left out (0)", 1.6, R"(,"overrides":{"lambda":0})", 1.0},
   };
   for (const auto& c : cases) {
     const std::string json = R"({"demand":1000,"b":1.5,"d":9.25,"sx":21.39,"fb":900,"memberType":"DIM","bracing":"Full","methodology":"LRFD","cd":)" +
@@ -280,6 +280,11 @@ TEST(WoodBending, LrfdPathAndTimeEffectFactor) {
     EXPECT_NEAR(num(r, "intermediates.Fb_star"), 900 * 2.54 * 0.85 * c.lambda * 1.1, 1e-9) << c.name;
     EXPECT_EQ(str(r, "codeRef"), "NDS 2018 §3.3 + Appendix N") << c.name;
   }
+  // Table N3 runs from 0.6 (permanent) to 1.25 (impact): a negative λ is refused, not replaced.
+  const Value negative = ok("nds2018_check_bending",
+                            R"({"demand":1000,"b":1.5,"d":9.25,"sx":21.39,"fb":900,"memberType":"DIM","bracing":"Full","methodology":"LRFD","cd":1.6,"overrides":{"lambda":-1}})");
+  EXPECT_EQ(str(negative, "status"), "N/A");
+  EXPECT_EQ(str(negative, "note"), "The check is not made: `overrides.lambda` = -1 must be in [0.6, 1.25] (NDS Table N3).");
 }
 
 TEST(WoodBending, OnlyExactLrfdTakesTheLrfdPath) {
@@ -325,7 +330,8 @@ TEST(WoodBending, ZeroCapacityWithDemandIsReportedAs999) {
 TEST(WoodBending, MissingSectionIsNotAvailable) {
   for (const std::string key : {"sx", "fb", "b", "d"}) {
     std::string json = R"({"demand":-1500,"comboName":"1.2D+1.6L","cd":1,"memberType":"DIM","overrides":{"lambda":0.8,"cvScl":1.1})";
-    for (const std::string k : {"b", "d", "sx", "fb"}) json += ",\"" + k + "\":" + (k == key ? "0" : "9.25");
+    // Dimensions 9.25 in (sx 9.25 in³ is inside b d²/6) and Fb 925 psi, one of them left out.
+    for (const std::string k : {"b", "d", "sx", "fb"}) json += ",\"" + k + "\":" + (k == key ? "0" : k == "fb" ? "925" : "9.25");
     json += "}";
     const Value r = ok("nds2018_check_bending", json);
     EXPECT_FALSE(test::at(r, "available").as_bool()) << key;
@@ -375,9 +381,14 @@ TEST(WoodBending, GlulamNeedsEyMinForStability) {
   EXPECT_EQ(str(with_ey, "intermediates.EminCode"), "NDS 2018 §5.2.7");
   EXPECT_LT(num(with_ey, "intermediates.CL"), 1.0);
 
-  // A sawn member ignores eminY.
+  // A sawn member ignores eminY; glulam refuses one outside the modulus range.
   const Value sawn = ok("nds2018_check_bending", dim_beam(R"("eminY":100)"));
   EXPECT_EQ(num(sawn, "intermediates.Emin"), 580000.0);
+  const Value glulam_ksi = ok("nds2018_check_bending", base + R"(,"bracing":"None","eminY":850})");
+  EXPECT_EQ(str(glulam_ksi, "status"), "N/A");
+  EXPECT_EQ(str(glulam_ksi, "note"),
+            "The check is not made: `eminY` = 850: glulam's Ey min must lie in 50000\u20135000000 psi (is it in ksi, "
+            "or in psi \u00d7 1000?).");
 }
 
 TEST(WoodBending, GlulamVolumeFactor) {

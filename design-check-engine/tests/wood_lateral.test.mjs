@@ -32,7 +32,9 @@ test('member checks, walls and diaphragms assess a sound input and refuse Infini
       const r = calc[name]({ ...input, [key]: x });
       assert.equal(r.status, 'N/A', `${name} ${key} = ${x}`);
       assert.equal(r.available, false, `${name} ${key} = ${x}`);
-      assert.equal(r.note, `The check is not made: \`${key}\` is not a finite, non-negative number.`);
+      // The member checks refuse through the registry's sweep of their records.
+      const why = name.startsWith('nds') ? 'must be a finite number.' : 'is not a finite, non-negative number.';
+      assert.equal(r.note, `The check is not made: \`${key}\` ${why}`);
     }
   }
 });

@@ -6,6 +6,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support.hpp"
@@ -114,7 +115,11 @@ TEST(WoodLateralNonFinite, EveryNonFiniteInputIsACheckNotMade) {
             named.replace(dot, part.size() + 1, "[" + part + "]");
           }
         }
-        EXPECT_EQ(str(a, "note"), "The check is not made: `" + named + "` is not a finite, non-negative number.") << where;
+        // The member checks refuse through the registry's sweep of their records.
+        const bool member = std::string_view(c.export_name).starts_with("nds");
+        EXPECT_EQ(str(a, "note"), "The check is not made: `" + named +
+                                      (member ? "` must be a finite number." : "` is not a finite, non-negative number."))
+            << where;
       }
     }
   }
@@ -125,7 +130,7 @@ TEST(WoodLateralNonFinite, ServiceFactorsRefuseANonFiniteIncisingFactor) {
                             with_number(R"({"sizeClass":"DIM","incised":true,"incisingFactorStrength":0.8})",
                                         "incisingFactorStrength", std::numeric_limits<double>::quiet_NaN()));
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(str(r.value(), "refusal"), "The given `incisingFactorStrength` is not a finite, non-negative number.");
+  EXPECT_EQ(str(r.value(), "refusal"), "`incisingFactorStrength` must be a finite number.");
   EXPECT_EQ(test::num(r.value(), "ci.fb"), 1.0);
 }
 
@@ -142,6 +147,7 @@ TEST(WoodBeamChecksNonFinite, NeverOkWithoutANumber) {
     const char* base;
     const char* key;
     double value;
+    const char* why = nullptr;  // the registry's note for a finite value; else "must be a finite number"
   };
   const double kNan = std::numeric_limits<double>::quiet_NaN();
   const double kInf = std::numeric_limits<double>::infinity();
@@ -150,15 +156,15 @@ TEST(WoodBeamChecksNonFinite, NeverOkWithoutANumber) {
   const std::vector<Beam> cases = {
       {"nds2018_check_bending", braced, "fb", kInf},       // Fb' infinite, unity 0
       {"nds2015_check_bending", unbraced, "emin", kNan},   // CL skipped
-      {"nds2024_check_bending", unbraced, "emin", -580000},
-      {"nds2018_check_bending", unbraced, "lengthFeet", -12},
+      {"nds2024_check_bending", unbraced, "emin", -580000, "= -580000 is outside 50000\u20135000000 psi."},
+      {"nds2018_check_bending", unbraced, "lengthFeet", -12, "must be a finite number greater than 0."},
       {"nds2018_check_bending", unbraced, "sx", kInf},
       {"nds2018_check_shear", R"({"demand":1000,"cd":1.0,"b":1.5,"d":9.25,"fv":180})", "fv", kInf},
       {"nds2024_check_shear", R"({"demand":1000,"cd":1.0,"b":1.5,"d":9.25,"fv":180})", "demand", kNan},
-      {"nds2018_check_compression", R"({"pu":5000,"cd":1.0,"b":3.5,"d":3.5,"fc":1350,"emin":580000,"memberType":"DIM","lexFt":8,"leyFt":8})", "lexFt", -8},
-      {"nds2015_check_compression", R"({"pu":5000,"cd":1.0,"b":3.5,"d":3.5,"fc":1350,"emin":580000,"memberType":"DIM","lexFt":8,"leyFt":8})", "leyFt", -8},
+      {"nds2018_check_compression", R"({"pu":5000,"cd":1.0,"b":3.5,"d":3.5,"fc":1350,"emin":580000,"memberType":"DIM","lexFt":8,"leyFt":8})", "lexFt", -8, "must be a finite number of 0 or more."},
+      {"nds2015_check_compression", R"({"pu":5000,"cd":1.0,"b":3.5,"d":3.5,"fc":1350,"emin":580000,"memberType":"DIM","lexFt":8,"leyFt":8})", "leyFt", -8, "must be a finite number of 0 or more."},
       {"nds2018_check_compression", R"({"pu":5000,"cd":1.0,"b":3.5,"d":3.5,"fc":1350,"emin":580000,"memberType":"DIM","lexFt":8,"leyFt":8})", "emin", kNan},
-      {"nds2018_check_shortening", R"({"pu":5000,"heightFeet":10,"a":12.25,"e":1600000,"shorteningRatio":1000})", "heightFeet", -10},
+      {"nds2018_check_shortening", R"({"pu":5000,"heightFeet":10,"a":12.25,"e":1600000,"shorteningRatio":1000})", "heightFeet", -10, "must be a finite number greater than 0."},
       {"nds2024_check_shortening", R"({"pu":5000,"heightFeet":10,"a":12.25,"e":1600000,"shorteningRatio":1000})", "e", kInf},
       {"nds2018_check_bearing", R"({"rPerp":2000,"bearingLengthIn":3.5,"b":1.5,"fcPerp":625})", "fcPerp", kInf},
   };
@@ -170,7 +176,8 @@ TEST(WoodBeamChecksNonFinite, NeverOkWithoutANumber) {
     const std::string where = std::string(c.export_name) + " " + c.key + " = " + std::to_string(c.value);
     EXPECT_EQ(str(r.value(), "status"), "N/A") << where;
     EXPECT_FALSE(test::at(r.value(), "available").as_bool()) << where;
-    EXPECT_EQ(str(r.value(), "note"), "The check is not made: `" + std::string(c.key) + "` is not a finite, non-negative number.")
+    EXPECT_EQ(str(r.value(), "note"),
+              "The check is not made: `" + std::string(c.key) + "` " + (c.why ? c.why : "must be a finite number."))
         << where;
   }
   // A negative span of a detailed bracing is refused too.
@@ -178,7 +185,8 @@ TEST(WoodBeamChecksNonFinite, NeverOkWithoutANumber) {
       R"({"demand":1000,"cd":1.0,"b":1.5,"d":9.25,"sx":21.39,"fb":900,"emin":580000,"memberType":"DIM","lengthFeet":12,)"
       R"("bracing":{"Detailed":{"per_span":[{"LengthFt":-4}]}}})");
   EXPECT_EQ(str(detailed, "status"), "N/A");
-  EXPECT_EQ(str(detailed, "note"), "The check is not made: `bracing.per_span[0].LengthFt` is not a finite, non-negative number.");
+  EXPECT_EQ(str(detailed, "note"),
+            "The check is not made: `bracing.Detailed.per_span[0].LengthFt` must be a finite number of 0 or more.");
 }
 
 }  // namespace

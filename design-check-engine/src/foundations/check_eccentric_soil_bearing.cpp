@@ -11,8 +11,8 @@ namespace pv::calc::foundations {
 
 using namespace detail;
 
-std::optional<FoundationResult> check_eccentric_soil_bearing(const EccentricParams& in, const IbcEdition& ed) {
-  if (!std::isfinite(in.qAllow) || !(in.qAllow > 0.0)) return std::nullopt;
+EccentricBearing check_eccentric_soil_bearing(const EccentricParams& in, const IbcEdition& ed) {
+  if (!std::isfinite(in.qAllow) || !(in.qAllow > 0.0)) return {};
   CheckResult r = base("soilBearingEccentric", "psf", in.comboName);
   r.capacity = in.qAllow;
   r.codeRef = ed.ref("§1806.1");
@@ -84,7 +84,7 @@ std::optional<FoundationResult> check_eccentric_soil_bearing(const EccentricPara
       .num("area", area).num("qAvg", q_avg).num("qMax", q_max).str("mode", mode).flag("unstable", unstable)
       .num("factor", factor).num("uX", ux_out).num("uY", uy_out).flag("inKernX", kern_x)
       .flag("inKernY", kern_y);
-  return r;
+  return {r};
 }
 
 }  // namespace pv::calc::foundations

@@ -19,9 +19,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // at no more than 4 ft and S3 at no more than 12 ft; the 15-times cap of §1806.3.3 then never binds.
 constexpr double kPressureDepthLimitFt = 12.0;
 
-struct Refusal {
-  std::string code, channel, message;
-};
+using Refusal = PoleRefusal;
 
 struct Depth {
   double depth = 0.0;      // required embedment, ft
@@ -71,16 +69,6 @@ Depth solve(const PoleEmbedmentParams& in, double per_ft) {
   return best;
 }
 
-std::vector<Object> refusal_list(const std::vector<Refusal>& refusals) {
-  std::vector<Object> list;
-  for (const Refusal& r : refusals) {
-    Object o;
-    o.str("code", r.code).str("channel", r.channel).str("message", r.message);
-    list.push_back(std::move(o));
-  }
-  return list;
-}
-
 // The first of `keys` that is not finite, or empty.
 std::string first_non_finite_key(std::initializer_list<std::pair<std::string_view, double>> keys) {
   for (const auto& [key, x] : keys)
@@ -90,7 +78,7 @@ std::string first_non_finite_key(std::initializer_list<std::pair<std::string_vie
 
 }  // namespace
 
-Object check_pole_post_embedment(const PoleEmbedmentParams& in, const IbcEdition& ed) {
+PoleEmbedmentResult check_pole_post_embedment(const PoleEmbedmentParams& in, const IbcEdition& ed) {
   std::vector<Refusal> refusals;
   // A number that is not finite reads as "given" or "left out" in the tests below, and either
   // way the pole could pass; it is refused by name.
@@ -168,28 +156,73 @@ Object check_pole_post_embedment(const PoleEmbedmentParams& in, const IbcEdition
     limitations.push_back("Vertical bearing was not checked.");
   }
 
-  Object out;
-  out.str("code", ed.ref(in.constrained ? "§1807.3.2.2" : "§1807.3.2.1"))
-      .num("requiredDepthFt", d.depth)
-      .str("governingCase", in.constrained ? "constrained" : "nonconstrained")
-      .num("aFt", d.a)
-      .num("sUsedPsf", d.s_used)
-      .num("effectiveLateralBearingPerFt", lateral_refused ? 0.0 : per_ft)
-      .num("pressureDepthFt", d.pressure_depth)
-      .flag("pressureDepthCapped", d.capped)
-      .num("providedDepthFt", provided)
-      .flag("adequate", lateral_ok && (!wants_vertical || v_ok))
-      .num("unity", unity)
-      .flag("converged", !lateral_refused && d.converged)
-      .flag("verticalChecked", vertical_checked)
-      .num("verticalPressurePsf", v_pressure)
-      .num("verticalAllowablePsf", vertical_checked ? in.verticalBearingPsf : 0.0)
-      .flag("verticalAdequate", v_ok)
-      .num("verticalUnity", v_unity)
-      .list("refusals", refusal_list(refusals))
-      .flag("refused", lateral_refused);
-  out.strs("limitations", std::move(limitations));
+  PoleEmbedmentResult out;
+  out.code = ed.ref(in.constrained ? "§1807.3.2.2" : "§1807.3.2.1");
+  out.requiredDepthFt = d.depth;
+  out.governingCase = in.constrained ? "constrained" : "nonconstrained";
+  out.aFt = d.a;
+  out.sUsedPsf = d.s_used;
+  out.effectiveLateralBearingPerFt = lateral_refused ? 0.0 : per_ft;
+  out.pressureDepthFt = d.pressure_depth;
+  out.pressureDepthCapped = d.capped;
+  out.providedDepthFt = provided;
+  out.adequate = lateral_ok && (!wants_vertical || v_ok);
+  out.unity = unity;
+  out.converged = !lateral_refused && d.converged;
+  out.verticalChecked = vertical_checked;
+  out.verticalPressurePsf = v_pressure;
+  out.verticalAllowablePsf = vertical_checked ? in.verticalBearingPsf : 0.0;
+  out.verticalAdequate = v_ok;
+  out.verticalUnity = v_unity;
+  out.refusals = std::move(refusals);
+  out.refused = lateral_refused;
+  out.limitations = std::move(limitations);
   return out;
+}
+
+void encode_value(value::Builder& out, const PoleEmbedmentResult& r) {
+  std::vector<Object> refusals;
+  for (const Refusal& x : r.refusals) {
+    Object o;
+    o.str("code", x.code).str("channel", x.channel).str("message", x.message);
+    refusals.push_back(std::move(o));
+  }
+  Object o;
+  o.str("code", r.code)
+      .num("requiredDepthFt", r.requiredDepthFt)
+      .str("governingCase", r.governingCase)
+      .num("aFt", r.aFt)
+      .num("sUsedPsf", r.sUsedPsf)
+      .num("effectiveLateralBearingPerFt", r.effectiveLateralBearingPerFt)
+      .num("pressureDepthFt", r.pressureDepthFt)
+      .flag("pressureDepthCapped", r.pressureDepthCapped)
+      .num("providedDepthFt", r.providedDepthFt)
+      .flag("adequate", r.adequate)
+      .num("unity", r.unity)
+      .flag("converged", r.converged)
+      .flag("verticalChecked", r.verticalChecked)
+      .num("verticalPressurePsf", r.verticalPressurePsf)
+      .num("verticalAllowablePsf", r.verticalAllowablePsf)
+      .flag("verticalAdequate", r.verticalAdequate)
+      .num("verticalUnity", r.verticalUnity)
+      .list("refusals", std::move(refusals))
+      .flag("refused", r.refused)
+      .strs("limitations", r.limitations);
+  o.encode(out);
+}
+
+void refuse_answer(PoleEmbedmentResult& r, std::string_view note) {
+  r.adequate = false;
+  r.verticalAdequate = false;
+  if (!r.refusals.empty()) return;
+  if (note.starts_with(kNotMade)) note.remove_prefix(kNotMade.size());
+  const bool vertical = note.starts_with("`axialLoadLb`") || note.starts_with("`verticalBearingPsf`") ||
+                        note.starts_with("`bearingAreaFt2`");
+  const char* code = note.ends_with("must be a finite number.")           ? "INPUT_NOT_FINITE"
+                     : note.find(" is outside ") != std::string_view::npos ? "INPUT_OUT_OF_RANGE"
+                                                                           : "INPUT_REFUSED";
+  r.refusals.push_back({code, vertical ? "vertical" : "lateral", std::string(note)});
+  if (!vertical) r.refused = true;
 }
 
 }  // namespace pv::calc::foundations::pole_embedment

@@ -28,8 +28,23 @@ inline constexpr IbcEdition ibc2021{"2021"};
 inline constexpr IbcEdition ibc2024{"2024"};
 
 FoundationResult check_concentric_soil_bearing(const FoundationConcentricInput& in, const IbcEdition& ed);
-// No answer when qAllow is not a finite number greater than 0.
-std::optional<FoundationResult> check_eccentric_soil_bearing(const EccentricParams& in, const IbcEdition& ed);
+// Eccentric bearing answers null without a finite qAllow greater than 0: there is nothing to
+// compare the pressure with, and null is never a pass.
+struct EccentricBearing {
+  std::optional<FoundationResult> result;
+};
+inline void encode_value(value::Builder& out, const EccentricBearing& a) {
+  if (a.result) {
+    encode_value(out, *a.result);
+  } else {
+    out.null();
+  }
+}
+// A refused input: the footing's check not made; null stays null.
+inline void refuse_answer(EccentricBearing& a, std::string_view note) {
+  if (a.result) refuse_answer(*a.result, note);
+}
+EccentricBearing check_eccentric_soil_bearing(const EccentricParams& in, const IbcEdition& ed);
 FoundationResult check_overturning(const FoundationOverturningInput& in, const IbcEdition& ed);
 FoundationResult check_sliding(const FoundationSlidingInput& in, const IbcEdition& ed);
 

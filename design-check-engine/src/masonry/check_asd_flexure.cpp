@@ -12,7 +12,6 @@ CheckResult asd_flexure(const MasonryFlexureInput& in, const TmsEdition& ed) {
   if (auto problem = steel_stress_problem(in.fsPsi, in.fyPsi, ed); !problem.empty()) return not_made(r, problem);
   const Section s = resolve_section(in);
   if (!s.problem.empty()) return not_made(r, s.problem);
-  if (!std::isfinite(in.mLbIn)) return not_made(r, "The moment is not a number; the check is not made.");
   if (!(s.b > 0.0) || !(s.d > 0.0)) {
     return not_made(r, "No width or effective depth (bIn, dIn); the check is not made.");
   }

@@ -59,19 +59,10 @@ CheckResult asd_interaction(const MasonryInteractionInput& in, const TmsEdition&
   }
   const Section s = resolve_section(in);
   if (!s.problem.empty()) return not_made(r, s.problem);
-  if (any_non_finite({in.pLb, in.mLbIn}) || any_bad({in.heightIn, in.ftPsi})) {
-    return not_made(r, "The loads, height and flexural tension must be numbers (height and tension 0 or more); the "
-                       "check is not made.");
-  }
   if (!(s.b > 0.0) || !(s.t > 0.0) || !(s.An > 0.0) || !(s.r > 0.0)) {
     return not_made(r, "No width or thickness (bIn, tIn); the check is not made.");
   }
   if (!(in.heightIn > 0.0)) return not_made(r, std::string(kNoHeight));
-  {
-    Guard g(kNotMade);
-    given_in_range(g, "ftPsi", in.ftPsi);
-    if (!g.ok()) return not_made(r, g.why());
-  }
   const double P = in.pLb, M = std::fabs(in.mLbIn);
   const double h_r = in.heightIn / s.r;
   const double R = slenderness_factor(h_r);

@@ -10,9 +10,6 @@ CheckResult asd_slenderness(const MasonrySlendernessInput& in, const TmsEdition&
   CheckResult r = start("slenderness", "lb", in.comboName, ed.ref("§8.2.4.1"));
   const Section s = resolve_section(in);
   if (!s.problem.empty()) return not_made(r, s.problem);
-  if (!std::isfinite(in.pLb) || !std::isfinite(in.eIn) || any_bad({in.heightIn})) {
-    return not_made(r, "The load, eccentricity and height must be numbers (height 0 or more); the check is not made.");
-  }
   if (!(in.heightIn > 0.0)) return not_made(r, "No height (heightIn is 0); the check is not made.");
   if (!(s.In > 0.0) || !(s.r > 0.0)) {
     return not_made(r, "No moment of inertia or radius of gyration (give bIn and tIn, or inIn4); the check is not made.");

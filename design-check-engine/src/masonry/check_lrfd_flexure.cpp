@@ -11,7 +11,6 @@ CheckResult lrfd_flexure(const MasonryFlexureInput& in, const TmsEdition& ed) {
   CheckResult r = start("flexure", "lb-in", in.comboName, ed.ref("§9.3.4.1.1"));
   Section s = resolve_section(in);
   if (!s.problem.empty()) return not_made(r, s.problem);
-  if (!std::isfinite(in.mLbIn)) return not_made(r, "The moment is not a number; the check is not made.");
   if (!(s.b > 0.0) || !(s.d > 0.0)) return not_made(r, "No width or effective depth (bIn, dIn); the check is not made.");
   if (!(s.As > 0.0)) {
     r.codeRef = ed.ref("§9.2.4");

@@ -33,9 +33,6 @@ CheckResult lrfd_interaction(const MasonryInteractionInput& in, const TmsEdition
   CheckResult r = start("interaction", "", in.comboName, ed.ref("§9.3.4.1.1"));
   Section s = resolve_section(in);
   if (!s.problem.empty()) return not_made(r, s.problem);
-  if (any_non_finite({in.pLb, in.mLbIn}) || any_bad({in.heightIn})) {
-    return not_made(r, "The loads and height must be numbers (height 0 or more); the check is not made.");
-  }
   if (!in.reinforced) {
     r.codeRef = ed.ref("§9.2");
     return not_made(r, "Unreinforced masonry under strength design is governed by its modulus of rupture, which this "

@@ -54,21 +54,12 @@ CheckResult lrfd_slender_wall(const MasonrySlenderWallInput& in, const TmsEditio
   CheckResult r = start("outOfPlaneFlexure", "lb-in", in.comboName, ed.ref("§9.3.5.4"));
   Section s = resolve_section(in);
   if (!s.problem.empty()) return not_made(r, s.problem);
-  if (any_bad({in.wuPsf, in.puwLb, in.pufLb, in.heightFt, in.frPsi, in.wsPsf, in.pswLb, in.psfLb}) ||
-      !std::isfinite(in.eIn)) {
-    return not_made(r, "A load, height or modulus of rupture is negative or not a number; the check is not made.");
-  }
   if (!(s.b > 0.0) || !(s.t > 0.0) || !(s.d > 0.0) || !(s.In > 0.0)) {
     return not_made(r, "No width, thickness or effective depth (bIn, tIn, dIn); the check is not made.");
   }
   if (!(in.heightFt > 0.0)) return not_made(r, "No wall height (heightFt is 0); the check is not made.");
   if (!(s.As > 0.0) || !(s.fy > 0.0)) {
     return not_made(r, "No reinforcement or no fy: the slender wall procedure is for reinforced walls; the check is not made.");
-  }
-  {
-    Guard g(kNotMade);
-    given_in_range(g, "frPsi", in.frPsi);
-    if (!g.ok()) return not_made(r, g.why());
   }
   std::string limits;
   if (auto problem = apply_strength_limits(s, true, ed, limits); !problem.empty()) return not_made(r, problem);

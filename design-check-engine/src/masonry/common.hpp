@@ -10,6 +10,7 @@
 #include "common/check_result.hpp"
 #include "common/guard.hpp"
 #include "common/number_text.hpp"
+#include "common/registry.hpp"
 #include "masonry/ranges.hpp"
 #include "masonry/records.hpp"
 
@@ -61,32 +62,29 @@ struct Section {
   std::string problem;
 };
 
-// A strength or modulus key given (not 0) must lie in its physical range.
-inline Guard& given_in_range(Guard& g, std::string_view key, double x) {
-  return x > 0.0 ? g.in_range(key, x, range(key)) : g;
+// The registry's refusal of the record (masonry/rules.cpp), as the note of a check not made: a
+// check answers it before any rule of its own, so the refused key is the one named.
+template <class In>
+std::optional<std::string> refused_input(const In& in) {
+  Sweep sweep("masonry");
+  value::walk_value(sweep, in);
+  if (const auto& refused = sweep.refusal()) return refused->note;
+  return std::nullopt;
 }
 
 template <class In>
 Section resolve_section(const In& in) {
   Section s;
   s.clay = in.unitType == UnitType::Clay;
-  for (double x : {in.fmPsi, in.bIn, in.tIn, in.dIn, in.asIn2, in.fyPsi, in.fsPsi, in.emPsi, in.esPsi, in.anIn2,
-                   in.inIn4, in.rIn}) {
-    if (!std::isfinite(x) || x < 0.0) {
-      s.problem = "A section value is negative or not a number; the check is not made.";
-      return s;
-    }
+  if (auto why = refused_input(in)) {
+    s.problem = std::move(*why);
+    return s;
   }
   if (!(in.fmPsi > 0.0)) {
     s.problem = "No f'm was given (fmPsi is 0); give f'm, or compute it from the unit strength, to make the check.";
     return s;
   }
   Guard g(kNotMade);
-  g.in_range("fmPsi", in.fmPsi, range("fmPsi"));
-  given_in_range(g, "fyPsi", in.fyPsi);
-  given_in_range(g, "fsPsi", in.fsPsi);
-  given_in_range(g, "emPsi", in.emPsi);
-  given_in_range(g, "esPsi", in.esPsi);
   // The section the record describes: the steel inside it, and no more area or stiffness than
   // the solid rectangle b t. Properties copied from a table are printed rounded: the shared
   // allowance for printed values applies (a solid wall's printed In may sit a trace above b t³/12).
@@ -180,19 +178,6 @@ inline void add_note(CheckResult& r, const std::string& sentence) {
   r.note += (r.note.empty() ? "" : " ") + sentence;
 }
 
-// A negative or non-finite input among these.
-inline bool any_bad(std::initializer_list<double> xs) {
-  for (double x : xs) {
-    if (!std::isfinite(x) || x < 0.0) return true;
-  }
-  return false;
-}
-inline bool any_non_finite(std::initializer_list<double> xs) {
-  for (double x : xs) {
-    if (!std::isfinite(x)) return true;
-  }
-  return false;
-}
 
 inline CheckResult start(std::string channel, std::string unit, const std::string& combo, std::string code_ref) {
   CheckResult r;
@@ -219,9 +204,6 @@ inline constexpr std::string_view kNoHeight =
 // Why the axial checks cannot be made from this input and section; empty when they can.
 inline std::string axial_input_problem(const MasonryAxialInput& in, const Section& s) {
   if (!s.problem.empty()) return s.problem;
-  if (any_bad({in.astIn2, in.heightIn}) || !std::isfinite(in.pLb)) {
-    return "The load, steel area and height must be numbers (area and height 0 or more); the check is not made.";
-  }
   if (!(s.An > 0.0) || !(s.r > 0.0)) {
     return "No net area or radius of gyration (give bIn and tIn, or anIn2 and inIn4); the check is not made.";
   }
@@ -237,21 +219,16 @@ inline std::string axial_input_problem(const MasonryAxialInput& in, const Sectio
 // Why the shear checks cannot be made from this input; empty when they can. `friction_ref` is
 // the shear-friction provision of the design method (empty where it is not built).
 inline std::string shear_input_problem(const MasonryShearInput& in, const TmsEdition& ed, std::string_view friction_ref) {
-  if (any_non_finite({in.vLb, in.mLbIn, in.pLb}) ||
-      any_bad({in.fmPsi, in.anIn2, in.dvIn, in.avIn2, in.sIn, in.fyPsi, in.fsPsi, in.frictionCoefficient})) {
-    return "A load is not a number, or a strength, area or length is negative or not a number; the check is not made.";
-  }
-  if (!(in.fmPsi > 0.0)) {
-    return "No f'm was given (fmPsi is 0); give f'm, or compute it from the unit strength, to make the check.";
-  }
+  // The edition's own limit on the friction coefficient, named with its provision.
   Guard g(kNotMade);
-  g.in_range("fmPsi", in.fmPsi, range("fmPsi"));
-  if (in.fyPsi > 0.0) g.in_range("fyPsi", in.fyPsi, range("fyPsi"));
-  if (in.fsPsi > 0.0) g.in_range("fsPsi", in.fsPsi, range("fsPsi"));
   if (ed.shear_friction && !friction_ref.empty() && in.frictionCoefficient > 0.0) {
     g.factor("frictionCoefficient", in.frictionCoefficient, kFrictionBounds, ed.ref(friction_ref));
   }
   if (!g.ok()) return g.why();
+  if (auto why = refused_input(in)) return std::move(*why);
+  if (!(in.fmPsi > 0.0)) {
+    return "No f'm was given (fmPsi is 0); give f'm, or compute it from the unit strength, to make the check.";
+  }
   if (!(in.anIn2 > 0.0)) return "No net shear area (anIn2 is 0); the check is not made.";
   return {};
 }

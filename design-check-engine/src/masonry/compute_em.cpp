@@ -33,13 +33,9 @@ MasonryModuli refused(const TmsEdition& ed, std::string why) {
 }  // namespace
 
 MasonryModuli compute_em(const MasonryEmInput& in, const TmsEdition& ed) {
-  if (!std::isfinite(in.fmPsi) || in.fmPsi < 0.0 || !std::isfinite(in.unitStrengthPsi) || in.unitStrengthPsi < 0.0) {
-    return refused(ed, "f'm and the unit strength must be numbers of 0 or more; no moduli are given.");
-  }
+  if (auto why = refused_input(in)) return refused(ed, std::move(*why));
   {
     Guard g(kNotMade);
-    if (in.fmPsi > 0.0) g.in_range("fmPsi", in.fmPsi, range("fmPsi"));
-    if (in.unitStrengthPsi > 0.0) g.in_range("unitStrengthPsi", in.unitStrengthPsi, range("unitStrengthPsi"));
     // The mortar types of TMS 602; the unit-strength method takes M, S and N.
     if (!in.mortarType.empty()) g.choice("mortarType", in.mortarType, {"M", "S", "N", "O"});
     if (!g.ok()) return refused(ed, g.why());

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "pv/value/record.hpp"
 
@@ -103,6 +104,17 @@ struct MasonryModuli {
   double emPsi = 0.0, evPsi = 0.0;
   std::string codeRef, note;
 };
+
+// A refused input: no moduli, the basis "none" and the refusal as the note (an answer that
+// refused its input itself keeps its own note).
+inline void refuse_answer(MasonryModuli& m, std::string_view note) {
+  if (m.fmBasis == "none" && !m.note.empty()) return;
+  m.fmPsi = 0.0;
+  m.fmBasis = "none";
+  m.emPsi = 0.0;
+  m.evPsi = 0.0;
+  m.note = std::string(note);
+}
 
 template <>
 struct RecordTraits<MasonryEmInput> {

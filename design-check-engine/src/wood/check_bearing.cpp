@@ -19,20 +19,13 @@ WoodResult check_bearing(const BearingParams& p, const NdsEdition& ed) {
         .flag("atMemberEnd", p.bearingAtMemberEnd);
     return v;
   };
-  if (auto bad = first_bad_input(p)) {
-    return unavailable("bearingPerp", "psi", std::fabs(p.rPerp), p.comboName, ed.ref("§3.10"), bad_input_note(*bad),
+  if (auto why = refused_input(p)) {
+    return unavailable("bearingPerp", "psi", std::fabs(p.rPerp), p.comboName, ed.ref("§3.10"), *why,
                        inter(0, 0, 0, 0, 0, {}, {}, 0, 0, 0, 0, 0, 0));
   }
   if (!(p.fcPerp > 0.0) || !(p.b > 0.0) || !(p.bearingLengthIn > 0.0) || !(std::fabs(p.rPerp) > 0.0)) {
     return unavailable("bearingPerp", "psi", std::fabs(p.rPerp), p.comboName, ed.ref("§3.10"),
                        "Bearing check requires Fc⊥, bearing width, bearing length, and reaction.",
-                       inter(0, 0, 0, 0, 0, {}, {}, 0, 0, 0, 0, 0, 0));
-  }
-  Guard g{kNotMade};
-  guard_value(g, "fcPerp", p.fcPerp);
-  guard_factors(g, 0.0, p.overrides, ed);
-  if (!g.ok()) {
-    return unavailable("bearingPerp", "psi", std::fabs(p.rPerp), p.comboName, ed.ref("§3.10"), g.why(),
                        inter(0, 0, 0, 0, 0, {}, {}, 0, 0, 0, 0, 0, 0));
   }
   const auto& o = p.overrides;

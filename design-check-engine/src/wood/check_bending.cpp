@@ -144,17 +144,12 @@ std::optional<double> bending_size_factor(const BendingParams& p) {
 }
 
 WoodResult check_bending(const BendingParams& p, const NdsEdition& ed) {
-  // A value that is not a number, or a negative one, is never assessed (it would pass).
-  if (auto bad = first_bad_input(p)) return not_made(ed, p, Status::NotApplicable, ed.ref("§3.3"), bad_input_note(*bad));
+  if (auto why = refused_input(p)) return not_made(ed, p, Status::NotApplicable, ed.ref("§3.3"), *why);
   if (!(p.fb > 0.0) || !(p.sx > 0.0) || !(p.b > 0.0) || !(p.d > 0.0)) {
     return not_made(ed, p, Status::Ok, ed.ref("§3.3"), "Insufficient section properties for bending check.");
   }
   Guard g{kNotMade};
   guard_member_type(g, p.memberType, p.sizeClass);
-  guard_value(g, "fb", p.fb);
-  guard_value(g, "emin", p.emin);
-  if (p.eminY && is_glulam(p.memberType)) guard_value(g, "eminY", *p.eminY);  // only glulam reads it
-  guard_factors(g, p.cd, p.overrides, ed);
   guard_repetitive(g, p.overrides, p.memberType, p.sizeClass, p.b, p.d, ed);
   guard_section(g, p.b, p.d, p.sx, 0.0);
   if (!g.ok()) return not_made(ed, p, Status::NotApplicable, ed.ref("§3.3"), g.why());

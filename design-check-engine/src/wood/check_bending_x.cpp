@@ -31,7 +31,7 @@ WoodResult not_made(const ColumnBendingParams& p, const NdsEdition& ed, std::str
 }  // namespace
 
 WoodResult check_bending_x(const ColumnBendingParams& p, const NdsEdition& ed) {
-  if (auto bad = first_bad_column_input(p)) return not_made(p, ed, bad_input_note(*bad));
+  if (auto why = refused_input(p)) return not_made(p, ed, *why);
   if (!(p.fb > 0.0) || !(p.sx > 0.0) || !(p.b > 0.0) || !(p.d > 0.0)) {
     return not_made(p, ed, "Insufficient section properties for bending check.");
   }

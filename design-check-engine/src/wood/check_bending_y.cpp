@@ -46,15 +46,12 @@ WoodResult check_bending_y(const ColumnBendingParams& p, const NdsEdition& ed) {
     return unavailable("bendingY", "psi", std::fabs(p.mu), p.comboName, ed.ref("§3.3"), std::move(note),
                        intermediates_of(Bits{}));
   };
-  if (auto bad = first_bad_column_input(p)) return not_made(bad_input_note(*bad));
+  if (auto why = refused_input(p)) return not_made(*why);
   if (!(fb_ref > 0.0) || !(p.b > 0.0) || !(p.d > 0.0)) {
     return not_made("Insufficient section properties for bending check.");
   }
   Guard g{kNotMade};
   guard_member_type(g, p.memberType, p.sizeClass);
-  guard_value(g, "fb", p.fb);
-  guard_value(g, "fby", p.fby);
-  guard_factors(g, p.cd, p.overrides, ed);
   guard_repetitive(g, p.overrides, p.memberType, p.sizeClass, p.b, p.d, ed);
   guard_section(g, p.b, p.d, p.sx, 0.0);
   if (!g.ok()) return not_made(g.why());

@@ -34,15 +34,8 @@ WoodResult check_column_shear(const ColumnShearParams& p, const NdsEdition& ed) 
     return unavailable("shear", "psi", std::fabs(p.vu), p.comboName, ed.ref("§3.4"), std::move(note),
                        intermediates_of(Bits{}));
   };
-  std::optional<std::string_view> bad =
-      std::isfinite(p.vu) ? first_bad({{"cd", p.cd}, {"a", p.a}, {"fv", p.fv}}) : std::optional<std::string_view>("vu");
-  if (!bad) bad = first_bad_override(p.overrides);
-  if (bad) return not_made(bad_input_note(*bad));
+  if (auto why = refused_input(p)) return not_made(*why);
   if (!(p.fv > 0.0) || !(p.a > 0.0)) return not_made("Insufficient section properties for shear check.");
-  Guard g{kNotMade};
-  guard_value(g, "fv", p.fv);
-  guard_factors(g, p.cd, p.overrides, ed);
-  if (!g.ok()) return not_made(g.why());
 
   const auto& o = p.overrides;
   Bits k;

@@ -51,9 +51,8 @@ WoodResult check_compression(const CompressionParams& p, const NdsEdition& ed) {
         .num("P_lb", x.P_lb).num("area", x.area).num("b", x.b).num("d", x.d);
     return v;
   };
-  if (auto bad = first_bad_input(p)) {
-    return unavailable("axialCompression", "psi", std::fabs(p.pu), p.comboName, ed.ref("§3.6"), bad_input_note(*bad),
-                       inter(K{}));
+  if (auto why = refused_input(p)) {
+    return unavailable("axialCompression", "psi", std::fabs(p.pu), p.comboName, ed.ref("§3.6"), *why, inter(K{}));
   }
   if (!(p.fc > 0.0) || !(area > 0.0) || !(p.b > 0.0) || !(p.d > 0.0)) {
     return unavailable("axialCompression", "psi", std::fabs(p.pu), p.comboName, ed.ref("§3.6"),
@@ -62,10 +61,6 @@ WoodResult check_compression(const CompressionParams& p, const NdsEdition& ed) {
   {
     Guard g{kNotMade};
     guard_member_type(g, p.memberType, p.sizeClass);
-    guard_value(g, "fc", p.fc);
-    guard_value(g, "emin", p.emin);
-    if (p.eminY && is_glulam(p.memberType)) guard_value(g, "eminY", *p.eminY);  // only glulam reads it
-    guard_factors(g, p.cd, p.overrides, ed);
     guard_section(g, p.b, p.d, 0.0, p.a);
     std::string why = g.why();
     if (why.empty() && !compression_size_factor(p)) {

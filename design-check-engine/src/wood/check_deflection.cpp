@@ -18,12 +18,7 @@ WoodResult check_deflection(const DeflectionParams& p, const NdsEdition& ed) {
 
   double live = 0.0, total = 0.0;
   std::vector<std::string> undefined_cases;
-  std::optional<std::string> bad;
   for (const auto& [key, delta] : p.deltaByCase) {
-    if (!std::isfinite(delta)) {
-      bad = "deltaByCase." + key;
-      break;
-    }
     bool dead = key == p.selfWeightCaseKey && !key.empty();
     bool defined = dead;
     for (const DeflectionCaseDef& c : p.caseDefs) {
@@ -34,11 +29,6 @@ WoodResult check_deflection(const DeflectionParams& p, const NdsEdition& ed) {
     if (!defined) undefined_cases.push_back(key);
     total += delta;
     if (!dead) live += delta;
-  }
-  if (!bad) {
-    if (auto b = first_bad({{"lengthFeet", p.lengthFeet}, {"liveRatio", p.liveRatio}, {"totalRatio", p.totalRatio}})) {
-      bad = std::string(*b);
-    }
   }
   const double delta_live = std::fabs(live), delta_total = std::fabs(total);
   const std::optional<double> limit_live = p.liveRatio > 0.0 ? std::optional(L_in / p.liveRatio) : std::nullopt;
@@ -54,20 +44,10 @@ WoodResult check_deflection(const DeflectionParams& p, const NdsEdition& ed) {
         .num("totalRatio", p.totalRatio).num("nSpans", p.nSpans).str("ibcLabel", p.ibcLabel);
     return v;
   };
-  // A span ratio is L over the limit (240 for L/240); one of 1 or less is the limit typed as a fraction.
-  std::string ratio_note;
-  if (!bad) {
-    for (const auto& [key, ratio] : {std::pair{"liveRatio", p.liveRatio}, std::pair{"totalRatio", p.totalRatio}}) {
-      if (ratio > 0.0 && ratio <= 1.0 && ratio_note.empty()) {
-        ratio_note = std::string(kNotMade) + "`" + key + "` = " + shortest_decimal(ratio) +
-                     " must be greater than 1: a span ratio is L over the limit (240 for L/240).";
-      }
-    }
-  }
-  if (bad || !ratio_note.empty() || !(p.lengthFeet > 0.0) || !(limit_live || limit_total)) {
-    r.demand = delta_total;
-    r.not_made(bad                     ? bad_input_note(*bad)
-               : !ratio_note.empty()   ? ratio_note
+  const std::optional<std::string> refused = refused_input(p);
+  if (refused || !(p.lengthFeet > 0.0) || !(limit_live || limit_total)) {
+    r.demand = std::isfinite(delta_total) ? delta_total : 0.0;
+    r.not_made(refused                 ? *refused
                : !(p.lengthFeet > 0.0) ? "No span length was given, so the deflection is not checked."
                                        : "No deflection limit was given, so the deflection is not checked.");
     r.intermediates = intermediates();

@@ -40,18 +40,9 @@ WoodResult check_interaction(const InteractionParams& p, const NdsEdition& ed) {
   r.combo = p.comboName;
   r.codeRef = code_ref;
 
-  const std::optional<std::string_view> bad = first_bad({{"fc", p.fc},
-                                                         {"Fc_prime", p.Fc_prime},
-                                                         {"FcEx", p.FcEx},
-                                                         {"FcEy", p.FcEy},
-                                                         {"fbx", p.fbx},
-                                                         {"Fbx_prime", p.Fbx_prime},
-                                                         {"FbE", p.FbE},
-                                                         {"fby", p.fby},
-                                                         {"Fby_prime", p.Fby_prime}});
-  if (bad || !(p.compressionAvailable || p.bendingXAvailable || p.bendingYAvailable)) {
-    r.not_made(bad ? bad_input_note(*bad)
-                   : "No compression or bending component was given, so the interaction is not checked.");
+  const std::optional<std::string> refused = refused_input(p);
+  if (refused || !(p.compressionAvailable || p.bendingXAvailable || p.bendingYAvailable)) {
+    r.not_made(refused ? *refused : "No compression or bending component was given, so the interaction is not checked.");
     r.intermediates = intermediates();
     return r;
   }

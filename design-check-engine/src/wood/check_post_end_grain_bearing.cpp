@@ -39,28 +39,8 @@ WoodResult check_post_end_grain_bearing(const PostEndGrainBearingParams& p, cons
     return unavailable("endGrainBearing", "psi", std::fabs(p.p), p.comboName, ed.ref("§3.10.1"), std::move(note),
                        intermediates_of(Bits{}));
   };
-  const std::optional<std::string_view> bad =
-      std::isfinite(p.p) ? first_bad({{"netAreaIn2", p.netAreaIn2},
-                                      {"fc", p.fc},
-                                      {"cm", p.cm},
-                                      {"ct", p.ct},
-                                      {"cf", p.cf},
-                                      {"ci", p.ci},
-                                      {"cd", p.cd},
-                                      {"lambda", p.lambda}})
-                         : std::optional<std::string_view>("p");
-  if (bad) return not_made(bad_input_note(*bad));
+  if (auto why = refused_input(p)) return not_made(*why);
   if (!(p.fc > 0.0) || !(p.netAreaIn2 > 0.0)) return not_made("Missing design values or section properties.");
-  Guard g{kNotMade};
-  guard_value(g, "fc", p.fc);
-  WoodOverrides factors;
-  if (p.cm != 0.0) factors.cm = p.cm;
-  if (p.ct != 0.0) factors.ct = p.ct;
-  if (p.ci != 0.0) factors.ci = p.ci;
-  if (p.cf != 0.0) factors.cf = p.cf;
-  if (p.lambda > 0.0) factors.lambda = p.lambda;
-  guard_factors(g, p.cd, factors, ed, "");
-  if (!g.ok()) return not_made(g.why());
 
   Bits k;
   k.Fc_tab = p.fc;

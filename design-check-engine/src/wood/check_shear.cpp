@@ -20,8 +20,8 @@ WoodResult check_shear(const ShearParams& p, const NdsEdition& ed) {
         .num("nSpans", n);
     return v;
   };
-  if (auto bad = first_bad_input(p)) {
-    return unavailable("shear", "psi", std::fabs(p.demand), p.comboName, ed.ref("§3.4"), bad_input_note(*bad),
+  if (auto why = refused_input(p)) {
+    return unavailable("shear", "psi", std::fabs(p.demand), p.comboName, ed.ref("§3.4"), *why,
                        inter(0, 0, 0, 0, 0, 0, {}, {}, {}, 0, 0, 0, 0, 0, 0, 0));
   }
   if (!(p.fv > 0.0) || !(area > 0.0)) {
@@ -30,8 +30,6 @@ WoodResult check_shear(const ShearParams& p, const NdsEdition& ed) {
                        inter(0, 0, 0, 0, 0, 0, {}, {}, {}, 0, 0, 0, 0, 0, 0, 0));
   }
   Guard g{kNotMade};
-  guard_value(g, "fv", p.fv);
-  guard_factors(g, p.cd, p.overrides, ed);
   guard_section(g, p.b, p.d, 0.0, p.a);
   if (!g.ok()) {
     return unavailable("shear", "psi", std::fabs(p.demand), p.comboName, ed.ref("§3.4"), g.why(),

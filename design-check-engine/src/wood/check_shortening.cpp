@@ -16,14 +16,9 @@ WoodResult check_shortening(const WoodShorteningInput& p, const NdsEdition& ed) 
     return v;
   };
   const std::string ref = ed.ref("§3.6 (PL/AE)");
-  if (auto bad = first_bad_input(p)) {
-    return unavailable("shortening", "in", 0.0, p.comboName, ref, bad_input_note(*bad), inter(0, 0));
-  }
+  if (auto why = refused_input(p)) return unavailable("shortening", "in", 0.0, p.comboName, ref, *why, inter(0, 0));
   if (!(p.a > 0.0) || !(p.e > 0.0)) {
     return unavailable("shortening", "in", 0.0, p.comboName, ref, "Missing section properties.", inter(0, 0));
-  }
-  if (Guard g{kNotMade}; !guard_value(g, "e", p.e).ok()) {
-    return unavailable("shortening", "in", 0.0, p.comboName, ref, g.why(), inter(0, 0));
   }
   const double delta = std::fabs(p.pu) * L_in / (p.a * p.e);
   CheckResult r;

@@ -43,18 +43,11 @@ WoodResult check_tension(const TensionParams& p, const NdsEdition& ed) {
     return unavailable("axialTension", "psi", std::fabs(p.tu), p.comboName, ed.ref("§3.8"), std::move(note),
                        intermediates_of(Bits{}));
   };
-  std::optional<std::string_view> bad =
-      std::isfinite(p.tu)
-          ? first_bad({{"cd", p.cd}, {"a", p.a}, {"b", p.b}, {"d", p.d}, {"ft", p.ft}})
-          : std::optional<std::string_view>("tu");
-  if (!bad) bad = first_bad_override(p.overrides);
-  if (bad) return not_made(bad_input_note(*bad));
+  if (auto why = refused_input(p)) return not_made(*why);
   const double area = p.a > 0.0 ? p.a : p.b * p.d;
   if (!(p.ft > 0.0) || !(area > 0.0)) return not_made("Missing design values or section properties.");
   Guard g{kNotMade};
   guard_member_type(g, p.memberType, p.sizeClass);
-  guard_value(g, "ft", p.ft);
-  guard_factors(g, p.cd, p.overrides, ed);
   guard_section(g, p.b, p.d, 0.0, p.a);
   if (!g.ok()) return not_made(g.why());
   const std::optional<double> cf = tension_size_factor(p);

@@ -10,7 +10,4 @@ namespace pv::calc::wood {
 // length is given.
 BendingParams as_beam(const ColumnBendingParams& p);
 
-// The first input of the column that is not a number or is negative.
-std::optional<std::string_view> first_bad_column_input(const ColumnBendingParams& p);
-
 }  // namespace pv::calc::wood

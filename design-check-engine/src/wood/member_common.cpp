@@ -8,101 +8,6 @@
 
 namespace pv::calc::wood {
 
-std::optional<std::string_view> first_bad(std::initializer_list<NamedInput> inputs) {
-  for (const NamedInput& in : inputs) {
-    if (!std::isfinite(in.value) || in.value < 0.0) return in.key;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string_view> first_bad_override(const std::optional<WoodOverrides>& o) {
-  if (!o) return std::nullopt;
-  const std::pair<std::string_view, const std::optional<double>*> factors[] = {
-      {"overrides.cm", &o->cm},         {"overrides.ct", &o->ct},       {"overrides.ci", &o->ci},
-      {"overrides.cr", &o->cr},         {"overrides.cfu", &o->cfu},     {"overrides.cf", &o->cf},
-      {"overrides.cdOverride", &o->cdOverride}, {"overrides.cmPerp", &o->cmPerp},
-      {"overrides.cmE", &o->cmE},       {"overrides.ctE", &o->ctE},     {"overrides.ciE", &o->ciE},
-      {"overrides.cvr", &o->cvr}};
-  for (const auto& [key, f] : factors) {
-    if (*f && (!std::isfinite(**f) || **f < 0.0)) return key;
-  }
-  return std::nullopt;
-}
-
-namespace {
-std::optional<std::string> named(std::optional<std::string_view> key) {
-  return key ? std::optional<std::string>(std::string(*key)) : std::nullopt;
-}
-std::optional<std::string> demand_then(double demand, std::string_view demand_key,
-                                       std::optional<std::string_view> other, const std::optional<WoodOverrides>& o) {
-  if (!std::isfinite(demand)) return std::string(demand_key);
-  if (other) return std::string(*other);
-  return named(first_bad_override(o));
-}
-}  // namespace
-
-std::optional<std::string> first_bad_input(const BendingParams& p) {
-  auto bad = demand_then(p.demand, "demand",
-                         first_bad({{"cd", p.cd},
-                                    {"b", p.b},
-                                    {"d", p.d},
-                                    {"sx", p.sx},
-                                    {"fb", p.fb},
-                                    {"emin", p.emin},
-                                    {"eminY", p.eminY.value_or(0.0)},
-                                    {"unbracedLengthFt", p.unbracedLengthFt.value_or(0.0)},
-                                    {"lengthFeet", p.lengthFeet}}),
-                         p.overrides);
-  if (bad || !p.bracing) return bad;
-  if (p.bracing->all_spans && p.bracing->all_spans->kind == AllSpansKind::LengthFt &&
-      (!std::isfinite(p.bracing->all_spans->lengthFt) || p.bracing->all_spans->lengthFt < 0.0)) {
-    return "bracing.all_spans.LengthFt";
-  }
-  for (std::size_t i = 0; i < p.bracing->per_span.size(); ++i) {
-    const WoodSpanBracing& s = p.bracing->per_span[i];
-    if (s.kind == SpanBracingKind::LengthFt && (!std::isfinite(s.lengthFt) || s.lengthFt < 0.0)) {
-      return "bracing.per_span[" + std::to_string(i) + "].LengthFt";
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> first_bad_input(const ShearParams& p) {
-  return demand_then(p.demand, "demand",
-                     first_bad({{"cd", p.cd}, {"b", p.b}, {"d", p.d}, {"a", p.a}, {"fv", p.fv}, {"nSpans", p.nSpans}}),
-                     p.overrides);
-}
-
-std::optional<std::string> first_bad_input(const BearingParams& p) {
-  return demand_then(p.rPerp, "rPerp",
-                     first_bad({{"bearingLengthIn", p.bearingLengthIn}, {"b", p.b}, {"fcPerp", p.fcPerp}}), p.overrides);
-}
-
-std::optional<std::string> first_bad_input(const CompressionParams& p) {
-  return demand_then(p.pu, "pu",
-                     first_bad({{"cd", p.cd},
-                                {"a", p.a},
-                                {"b", p.b},
-                                {"d", p.d},
-                                {"fc", p.fc},
-                                {"emin", p.emin},
-                                {"eminY", p.eminY.value_or(0.0)},
-                                {"lexFt", p.lexFt.value_or(0.0)},
-                                {"leyFt", p.leyFt.value_or(0.0)},
-                                {"plyCount", p.plyCount}}),
-                     p.overrides);
-}
-
-std::optional<std::string> first_bad_input(const WoodShorteningInput& p) {
-  return demand_then(p.pu, "pu",
-                     first_bad({{"heightFeet", p.heightFeet}, {"a", p.a}, {"e", p.e}, {"shorteningRatio", p.shorteningRatio}}),
-                     std::nullopt);
-}
-
-std::string bad_input_note(std::string_view key) {
-  return "The check is not made: `" + std::string(key) + "` is not a finite, non-negative number.";
-}
-
 namespace {
 constexpr std::string_view kMemberTypes[] = {"DIM", "TIMBER", "GLB", "GLULAM", "SCL"};
 constexpr std::string_view kSizeClasses[] = {"DIM", "BS", "PT", "TIMBER", "DECK", "GLB", "SCL"};
@@ -130,31 +35,6 @@ Guard& guard_member_type(Guard& g, std::string_view member_type, const std::opti
   if (size_class && !known(*size_class, kSizeClasses)) {
     g.require(false, "`sizeClass` \"" + *size_class + "\" is not one of " + listed(kSizeClasses) + ".");
   }
-  return g;
-}
-
-Guard& guard_value(Guard& g, std::string_view key, double x) {
-  if (x != 0.0) g.in_range(key, x, range_of(kWoodRanges, key));
-  return g;
-}
-
-Guard& guard_factors(Guard& g, double cd, const std::optional<WoodOverrides>& o, const NdsEdition& ed,
-                     std::string_view prefix) {
-  const std::string table_232 = ed.ref("§2.3.2, Table 2.3.2");
-  if (cd != 0.0) g.factor("cd", cd, kLoadDuration, table_232);
-  if (!o) return g;
-  auto key = [&](std::string_view name) { return std::string(prefix) + std::string(name); };
-  if (o->cdOverride && *o->cdOverride != 0.0) g.factor(key("cdOverride"), *o->cdOverride, kLoadDuration, table_232);
-  // λ that is not positive is not used (λ then follows from CD); a larger one is refused.
-  if (o->lambda && *o->lambda > 0.0) g.factor(key("lambda"), *o->lambda, kTimeEffect, ed.ref("Table N3"));
-  const std::pair<std::string_view, const std::optional<double>*> reductions[] = {
-      {"cm", &o->cm},   {"ct", &o->ct},   {"ci", &o->ci},   {"cmPerp", &o->cmPerp},
-      {"cmE", &o->cmE}, {"ctE", &o->ctE}, {"ciE", &o->ciE}, {"cvr", &o->cvr}};
-  for (const auto& [name, f] : reductions) g.factor(key(name), *f, kReduction);
-  g.factor(key("cr"), o->cr, kRepetitive, ed.ref("§4.3.9"));
-  g.factor(key("cfu"), o->cfu, kFlatUse);
-  g.factor(key("cf"), o->cf, kSizeFactor);
-  if (o->cvScl && *o->cvScl > 0.0) g.factor(key("cvScl"), *o->cvScl, kCompositeVolume);
   return g;
 }
 

@@ -136,6 +136,10 @@ struct ServiceConditionFactors {
   std::vector<std::string> missing;
 };
 
+// A refused input: no factor can be given, so every factor is 1.0 and `refusal` says why (a
+// refusal of the answer's own is kept).
+void refuse_answer(ServiceConditionFactors& out, std::string_view note);
+
 template <>
 struct RecordTraits<ColumnBendingParams> {
   using R = ColumnBendingParams;

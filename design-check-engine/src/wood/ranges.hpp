@@ -12,15 +12,17 @@ namespace pv::calc::wood {
 namespace range {
 inline constexpr Slip kKsi{0.001, "ksi"};
 inline constexpr Slip kPsf{144.0, "psf"};
-inline constexpr Slip kMillionPsi{1.0e-6, "million psi"};
+// A modulus in psi multiplied by 1000 once too often (580,000 typed as 580,000,000).
+inline constexpr Slip kPsiTimes1000{1000.0, "psi \u00d7 1000"};
 
 inline constexpr Range kFb{100.0, 5000.0, "psi", {kKsi, kPsf}};
 inline constexpr Range kFt{50.0, 4000.0, "psi", {kKsi, kPsf}};
 inline constexpr Range kFv{50.0, 1000.0, "psi", {kKsi, kPsf}};
 inline constexpr Range kFc{100.0, 6000.0, "psi", {kKsi, kPsf}};
 inline constexpr Range kFcPerp{100.0, 2000.0, "psi", {kKsi, kPsf}};
-inline constexpr Range kE{100000.0, 5000000.0, "psi", {kKsi, kMillionPsi}};
-inline constexpr Range kEmin{50000.0, 3000000.0, "psi", {kKsi, kMillionPsi}};
+// E and Emin of sawn lumber, glulam and composite lumber (about 0.1 to 2.6 million psi): one
+// range for every modulus key, so a modulus typed in ksi (580 for 580,000) is refused alike.
+inline constexpr Range kModulus{50000.0, 5000000.0, "psi", {kKsi, kPsiTimes1000}};
 }  // namespace range
 
 // Every key of the wood records that holds a reference design value. A value of 0 is a key left
@@ -32,16 +34,16 @@ inline constexpr std::array<KeyRange, 9> kWoodRanges{{
     {"fv", range::kFv},
     {"fc", range::kFc},
     {"fcPerp", range::kFcPerp},
-    {"e", range::kE},
-    {"emin", range::kEmin},
-    {"eminY", range::kEmin},
+    {"e", range::kModulus},
+    {"emin", range::kModulus},
+    {"eminY", range::kModulus},
 }};
 
-// Factor limits: CD of Table 2.3.2 (0.9 permanent to 2.0 impact), λ of Table N3 (at most 1.25),
+// Factor limits: CD of Table 2.3.2 (0.9 permanent to 2.0 impact), λ of Table N3 (0.6 permanent to 1.25 impact),
 // the service factors at most 1, the repetitive, flat-use, size and volume factors at most their
 // tables' largest values.
 inline constexpr Bounds kLoadDuration{0.9, false, 2.0, false};
-inline constexpr Bounds kTimeEffect{0.0, true, 1.25, false};
+inline constexpr Bounds kTimeEffect{0.6, false, 1.25, false};  // Table N3: 0.6 to 1.25
 inline constexpr Bounds kReduction{0.0, false, 1.0, false};          // CM, Ct, Ci, Cvr: [0, 1]
 inline constexpr Bounds kRepetitive{0.0, false, 1.15, false};        // Cr, dimension lumber
 inline constexpr Bounds kRepetitiveScl{0.0, false, 1.04, false};     // Cr, composite lumber

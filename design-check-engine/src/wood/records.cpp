@@ -70,4 +70,76 @@ Result<void> decode_value(Value v, WoodBracing& out) {
   return {};
 }
 
+namespace {
+
+constexpr std::string_view kAllSpansNames[] = {"FullyBraced", "TopFlangeBraced", "BottomFlangeBraced", "LengthFt"};
+constexpr std::string_view kSpanNames[] = {"FullyBraced", "FullyUnbraced", "TopFlangeBraced", "BottomFlangeBraced",
+                                           "LengthFt"};
+constexpr std::string_view kBracingNames[] = {"Full", "None", "Detailed"};
+
+// A variant that carries a length walks it as the record's `LengthFt`; another walks its name.
+void walk_length_variant(value::Walker& w, std::string_view record, bool has_length, double length,
+                         std::string_view name) {
+  w.enter_record(record);
+  if (has_length) {
+    w.enter_field("LengthFt");
+    w.number(length);
+    w.leave();
+  } else {
+    w.text(name);
+  }
+  w.leave_record();
+}
+
+void describe_length_variant(value::Describer& d, std::string_view record) {
+  if (!d.enter_record(record)) return;
+  d.enter_field("LengthFt");
+  d.number(false);
+  d.leave_field();
+  d.leave_record();
+}
+
+}  // namespace
+
+void pv_walk(value::Walker& w, const WoodAllSpans& x) {
+  walk_length_variant(w, "WoodAllSpans", x.kind == AllSpansKind::LengthFt, x.lengthFt,
+                      kAllSpansNames[static_cast<std::size_t>(x.kind)]);
+}
+
+void pv_walk(value::Walker& w, const WoodSpanBracing& x) {
+  walk_length_variant(w, "WoodSpanBracing", x.kind == SpanBracingKind::LengthFt, x.lengthFt,
+                      kSpanNames[static_cast<std::size_t>(x.kind)]);
+}
+
+void pv_walk(value::Walker& w, const WoodBracing& x) {
+  w.enter_record("WoodBracing");
+  if (x.kind == BracingKind::Detailed) {
+    w.enter_field("Detailed");
+    w.enter_record(RecordTraits<DetailedBracing>::name);
+    w.enter_field("all_spans");
+    value::walk_value(w, x.all_spans);
+    w.leave();
+    w.enter_field("per_span");
+    value::walk_value(w, x.per_span);
+    w.leave();
+    w.leave_record();
+    w.leave();
+  } else {
+    w.text(kBracingNames[static_cast<std::size_t>(x.kind)]);
+  }
+  w.leave_record();
+}
+
+void pv_describe(value::Describer& d, const WoodAllSpans*) { describe_length_variant(d, "WoodAllSpans"); }
+
+void pv_describe(value::Describer& d, const WoodSpanBracing*) { describe_length_variant(d, "WoodSpanBracing"); }
+
+void pv_describe(value::Describer& d, const WoodBracing*) {
+  if (!d.enter_record("WoodBracing")) return;
+  d.enter_field("Detailed");
+  value::describe_type<DetailedBracing>(d);
+  d.leave_field();
+  d.leave_record();
+}
+
 }  // namespace pv::calc::wood

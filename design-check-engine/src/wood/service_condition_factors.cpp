@@ -156,9 +156,8 @@ ServiceConditionFactors service_condition_factors(const ServiceConditionParams& 
 
   // Incising.
   const std::string table_438 = "NDS " + std::string(ed.year) + " Table 4.3.8";
-  if (auto bad = first_bad({{"incisingFactorStrength", p.incisingFactorStrength},
-                            {"incisingFactorStiffness", p.incisingFactorStiffness}})) {
-    refusals.push_back("The given `" + std::string(*bad) + "` is not a finite, non-negative number.");
+  if (auto why = refused_input(p)) {
+    refusals.push_back(why->substr(kNotMade.size()));
   } else if (!p.incised) {
     out.ciBasis = "Not incised: Ci = 1.0.";
   } else {
@@ -187,6 +186,13 @@ ServiceConditionFactors service_condition_factors(const ServiceConditionParams& 
     out.cm = out.ct = out.ci = PropertyFactors{};
   }
   return out;
+}
+
+void refuse_answer(ServiceConditionFactors& out, std::string_view note) {
+  if (out.refusal) return;
+  if (note.starts_with(kNotMade)) note.remove_prefix(kNotMade.size());
+  out.refusal = std::string(note);
+  out.cm = out.ct = out.ci = PropertyFactors{};
 }
 
 }  // namespace pv::calc::wood

@@ -11,8 +11,8 @@
 #include "common/export.hpp"
 #include "common/object.hpp"
 #include "common/guard.hpp"
-#include "foundations/helical/ranges.hpp"
 #include "foundations/helical/records.hpp"
+#include "foundations/refused_input.hpp"
 
 namespace pv::calc::foundations::helical {
 
@@ -23,28 +23,17 @@ constexpr const char* kIbcRef = "IBC §1810.3.3.1.9";
 constexpr const char* kBucklingRef = "AISC 360-16 §E3";
 constexpr const char* kIbcAllowableRef = "IBC §1810.3.3.1.9: the allowable axial load is half the ultimate";
 constexpr Bounds kIbcSafetyFactor{2.0, false, 1e300, false};
+constexpr std::string_view kRefusedNote = "The check is not made: the input was refused (see refusals).";
 
 struct Refusals {
   std::vector<Object> list;
-  void add(const char* code, std::string message) {
+  void add(std::string code, std::string message) {
     Object o;
     o.str("code", code).str("message", std::move(message));
     list.push_back(std::move(o));
   }
   [[nodiscard]] bool any() const { return !list.empty(); }
 };
-
-bool all_finite(const HelicalPileInput& in) {
-  const auto& p = in.profile;
-  double xs[] = {in.qUltSoilPsf, in.fs.value_or(2.0), in.fsMechanical.value_or(2.0), in.unbracedLengthFt,
-                 in.bucklingKFactor, in.requiredReactionLb, in.requiredReversalLb, p.shaftOuterIn, p.shaftWallIn,
-                 p.shaftFyPsi, p.shaftEPsi, p.mechanicalCompressionLb, p.mechanicalTensionLb};
-  for (double x : xs)
-    if (!std::isfinite(x)) return false;
-  for (const auto& pl : p.plates)
-    if (!std::isfinite(pl.diameterIn) || !std::isfinite(pl.depthFt)) return false;
-  return true;
-}
 
 // The smallest allowable and the limit it comes from; ties keep the earlier limit.
 struct Governing {
@@ -71,12 +60,10 @@ Object as_object(const CheckResult& c) {
 
 }  // namespace
 
-Object evaluate_pile(const HelicalPileInput& in) {
+HelicalResult evaluate_pile(const HelicalPileInput& in) {
   const HelicalProfile& p = in.profile;
   Refusals refusals;
   const double fs = in.fs.value_or(2.0), fs_mech = in.fsMechanical.value_or(2.0);
-  const bool finite = all_finite(in);
-  if (!finite) refusals.add("non-finite-input", "Every number of the helical pile input must be a finite number.");
   if (p.plates.empty()) refusals.add("no-plates", "The pile has no helical plates; at least one is needed.");
   if (!(in.qUltSoilPsf > 0.0))
     refusals.add("soil-capacity", "The ultimate soil bearing capacity qUltSoilPsf must be greater than 0.");
@@ -88,13 +75,6 @@ Object evaluate_pile(const HelicalPileInput& in) {
     Guard g("");
     g.factor("fs", fs, kIbcSafetyFactor, kIbcAllowableRef).factor("fsMechanical", fs_mech, kIbcSafetyFactor, kIbcAllowableRef);
     if (!g.ok()) refusals.add("safety-factor", g.why());
-  }
-  if (finite) {
-    Guard g("");
-    if (in.qUltSoilPsf > 0.0) g.in_range("qUltSoilPsf", in.qUltSoilPsf, range_of(kRanges, "qUltSoilPsf"));
-    if (p.shaftFyPsi > 0.0) g.in_range("shaftFyPsi", p.shaftFyPsi, range_of(kRanges, "profile.shaftFyPsi"));
-    if (p.shaftEPsi > 0.0) g.in_range("shaftEPsi", p.shaftEPsi, range_of(kRanges, "profile.shaftEPsi"));
-    if (!g.ok()) refusals.add("out-of-range", g.why());
   }
   const bool round = p.shaftShape == ShaftShape::Round;
   if (!(p.shaftOuterIn > 0.0) || p.shaftWallIn < 0.0 || (p.shaftWallIn > 0.0 && 2.0 * p.shaftWallIn > p.shaftOuterIn))
@@ -190,7 +170,7 @@ Object evaluate_pile(const HelicalPileInput& in) {
         .opt("bucklingAllowLb", std::string(channel) == "helicalCompression" ? buckling : std::nullopt)
         .str("governing", gov.name);
     if (refusals.any()) {
-      c.not_made("The check is not made: the input was refused (see refusals).");
+      c.not_made(std::string(kRefusedNote));
       c.demand = std::isfinite(demand) ? demand : 0.0;
       return c;
     }
@@ -223,12 +203,31 @@ Object evaluate_pile(const HelicalPileInput& in) {
       .opt("bucklingAllowLb", buckling).num("allowableCompressionLb", comp.value)
       .num("allowableTensionLb", tens.value).str("governingCompression", comp.name)
       .str("governingTension", tens.name);
+  return HelicalResult{std::move(out), std::move(checks), std::move(refusals.list), in.comboName};
+}
+
+void encode_value(value::Builder& out, const HelicalResult& r) {
+  Object o = r.pile;
   std::vector<Object> encoded;
-  encoded.reserve(checks.size());
-  for (const auto& c : checks) encoded.push_back(as_object(c));
-  out.list("checks", std::move(encoded));
-  out.list("refusals", std::move(refusals.list)).str("combo", in.comboName);
-  return out;
+  encoded.reserve(r.checks.size());
+  for (const auto& c : r.checks) encoded.push_back(as_object(c));
+  o.list("checks", std::move(encoded));
+  o.list("refusals", r.refusals).str("combo", r.combo);
+  o.encode(out);
+}
+
+void refuse_answer(HelicalResult& r, std::string_view note) {
+  if (!r.refusals.empty()) return;
+  InputRefusal refused = input_refusal(note);
+  Object e;
+  e.str("code", refused.code).str("message", std::move(refused.message));
+  r.refusals.push_back(std::move(e));
+  for (CheckResult& c : r.checks) {
+    if (!std::isfinite(c.demand)) c.demand = 0.0;
+    c.capacity = 0.0;
+    c.unity = 0.0;
+    c.not_made(std::string(kRefusedNote));
+  }
 }
 
 }  // namespace pv::calc::foundations::helical

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/check_result.hpp"
+#include "common/object.hpp"
 #include "pv/value/record.hpp"
 
 namespace pv::calc::foundations::helical {
@@ -45,6 +47,18 @@ struct HelicalPileInput {
   double requiredReactionLb = 0.0, requiredReversalLb = 0.0;
   std::string comboName;
 };
+
+// The answer (`HelicalResult`): the pile's numbers, its checks, the refusals and the combination.
+struct HelicalResult {
+  Object pile;                      // plates to governingTension
+  std::vector<CheckResult> checks;  // each in the footing shape
+  std::vector<Object> refusals;     // {code, message}
+  std::string combo;
+};
+void encode_value(value::Builder& out, const HelicalResult& r);
+// A refused input: a refusal naming it ("non-finite-input", "out-of-range", or "input-refused")
+// and every check not made; an answer that refused its input itself keeps its own refusals.
+void refuse_answer(HelicalResult& r, std::string_view note);
 
 template <>
 struct EnumTraits<ShaftShape> {

@@ -10,11 +10,14 @@
 #include "common/number_text.hpp"
 #include "common/object.hpp"
 #include "foundations/pile_layout/records.hpp"
+#include "foundations/refused_input.hpp"
 #include "solver/beam_adapter.hpp"
 
 namespace pv::calc::foundations::pile_layout {
 
 namespace {
+
+constexpr std::size_t kMostSamples = 1000;
 
 struct Layout {
   double spacing = 0;
@@ -25,32 +28,12 @@ struct Layout {
 
 struct Refusals {
   std::vector<Object> list;
-  void add(const char* code, std::string message) {
+  void add(std::string code, std::string message) {
     Object o;
     o.str("code", code).str("message", std::move(message));
     list.push_back(std::move(o));
   }
 };
-
-bool finite_input(const PileLayoutParams& in) {
-  std::vector<double> xs{in.memberLengthFt, in.minSpacingFt, in.maxSpacingFt, in.endDistanceFt,
-                         in.supportCapacityLb, in.supportUpliftCapacityLb, in.costs.perPile, in.costs.perFtPerInDepth};
-  for (const auto& s : in.stations) {
-    xs.push_back(s.xFt);
-    xs.push_back(s.wLbPerFt);
-  }
-  for (const auto& p : in.pointLoads) {
-    xs.push_back(p.xFt);
-    xs.push_back(p.pLb);
-  }
-  for (double x : in.mandatorySupportXFt) xs.push_back(x);
-  for (const auto& c : in.candidateDepths) {
-    xs.push_back(c.depthIn);
-    xs.push_back(c.momentCapacityLbFt);
-    xs.push_back(c.shearCapacityLb);
-  }
-  return std::all_of(xs.begin(), xs.end(), [](double x) { return std::isfinite(x); });
-}
 
 // The member on rigid supports at `supports`; EI cancels from reactions and internal forces.
 Layout analyse(const PileLayoutParams& in, std::vector<double> supports, double spacing) {
@@ -107,11 +90,10 @@ std::string ft(double x) { return shortest_decimal(x); }
 
 }  // namespace
 
-Object optimize(const PileLayoutParams& in) {
+PileLayoutResult optimize(const PileLayoutParams& in) {
   Refusals refusals;
   const double L = in.memberLengthFt;
   const std::size_t samples = in.lMaxSamples.value == 0 ? 10 : in.lMaxSamples.value;
-  if (!finite_input(in)) refusals.add("non-finite-input", "Every number of the pile layout input must be a finite number.");
   if (!(L > 0.0)) refusals.add("member-length", "The member length must be greater than 0.");
   if (!(in.minSpacingFt > 0.0) || !(in.maxSpacingFt > 0.0))
     refusals.add("spacing-range", "The minimum and maximum pile spacings must be greater than 0.");
@@ -126,6 +108,8 @@ Object optimize(const PileLayoutParams& in) {
     }
   }
   if (samples < 2) refusals.add("samples", "lMaxSamples must be at least 2 trial spacings.");
+  // The layouts are formed even for a refused input: never more than the registry's bound.
+  if (samples > kMostSamples) refusals.add("samples", "lMaxSamples must be at most 1000 trial spacings.");
   if (in.endDistanceFt < 0.0 || (L > 0.0 && !(2.0 * in.endDistanceFt < L)))
     refusals.add("end-distance", "The end distance must be at least 0 and leave room between the two end piles.");
   if (in.supportCapacityLb < 0.0 || in.supportUpliftCapacityLb < 0.0)
@@ -137,7 +121,6 @@ Object optimize(const PileLayoutParams& in) {
     }
   }
 
-  Object out;
   std::vector<Object> depths, excluded, curve;
   std::optional<double> best_depth, best_cost;
   if (refusals.list.empty()) {
@@ -216,9 +199,23 @@ Object optimize(const PileLayoutParams& in) {
       }
     }
   }
-  out.list("depths", std::move(depths)).list("excludedDepths", std::move(excluded)).list("costCurve", std::move(curve))
-      .opt("bestDepthIn", best_depth).list("refusals", std::move(refusals.list));
-  return out;
+  return PileLayoutResult{std::move(depths), std::move(excluded), std::move(curve), best_depth, std::move(refusals.list)};
+}
+
+void encode_value(value::Builder& out, const PileLayoutResult& r) {
+  Object o;
+  o.list("depths", r.depths).list("excludedDepths", r.excludedDepths).list("costCurve", r.costCurve)
+      .opt("bestDepthIn", r.bestDepthIn).list("refusals", r.refusals);
+  o.encode(out);
+}
+
+void refuse_answer(PileLayoutResult& r, std::string_view note) {
+  if (!r.refusals.empty()) return;
+  InputRefusal refused = input_refusal(note);
+  Object e;
+  e.str("code", refused.code).str("message", std::move(refused.message));
+  r = PileLayoutResult{};
+  r.refusals.push_back(std::move(e));
 }
 
 }  // namespace pv::calc::foundations::pile_layout

@@ -3,9 +3,11 @@
 // lb/ft (downward), forces lb, moments lb-ft, depths in inches.
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "common/object.hpp"
 #include "pv/value/record.hpp"
 
 namespace pv::calc::foundations::pile_layout {
@@ -39,6 +41,17 @@ struct PileLayoutParams {
   LayoutCosts costs;
   Index lMaxSamples;  // trial spacings, at least 2; 0: 10
 };
+
+// The answer (`PileLayoutResult`).
+struct PileLayoutResult {
+  std::vector<Object> depths, excludedDepths, costCurve;
+  std::optional<double> bestDepthIn;
+  std::vector<Object> refusals;  // {code, message}
+};
+void encode_value(value::Builder& out, const PileLayoutResult& r);
+// A refused input: no layout, and a refusal naming it ("non-finite-input", or "input-refused");
+// an answer that refused its input itself keeps its own refusals.
+void refuse_answer(PileLayoutResult& r, std::string_view note);
 
 template <>
 struct RecordTraits<LoadStation> {
