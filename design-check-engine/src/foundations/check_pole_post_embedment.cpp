@@ -214,7 +214,7 @@ void encode_value(value::Builder& out, const PoleEmbedmentResult& r) {
 void refuse_answer(PoleEmbedmentResult& r, std::string_view note) {
   r.adequate = false;
   r.verticalAdequate = false;
-  if (!r.refusals.empty()) return;
+  r.refusals.clear();
   if (note.starts_with(kNotMade)) note.remove_prefix(kNotMade.size());
   const bool vertical = note.starts_with("`axialLoadLb`") || note.starts_with("`verticalBearingPsf`") ||
                         note.starts_with("`bearingAreaFt2`");
@@ -222,7 +222,7 @@ void refuse_answer(PoleEmbedmentResult& r, std::string_view note) {
                      : note.find(" is outside ") != std::string_view::npos ? "INPUT_OUT_OF_RANGE"
                                                                            : "INPUT_REFUSED";
   r.refusals.push_back({code, vertical ? "vertical" : "lateral", std::string(note)});
-  if (!vertical) r.refused = true;
+  r.refused = true;
 }
 
 }  // namespace pv::calc::foundations::pole_embedment

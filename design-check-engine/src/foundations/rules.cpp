@@ -14,35 +14,35 @@ namespace {
 
 using namespace rule;
 namespace fr = foundations::range;
-using foundations::kFriction, foundations::kStabilitySafetyFactor;
 
 // A share of the ultimate load the IBC allows (§1810.3.3.1.9): a safety factor of at least 2.
 constexpr Bounds kHelicalSafetyFactor{2.0, false, 1e300, false};
 constexpr std::string_view kHelicalAllowable = "IBC §1810.3.3.1.9: the allowable axial load is half the ultimate";
 
 constexpr KeyRule kRules[] = {
-    // Footings: loads and moments of either sign (uplift is no compression), plan sides (ft) of
-    // 0 or more (a footing of no area under load is the check's own refusal).
+    // Footings: loads and moments of either sign (uplift is no compression); the sides, the
+    // allowable pressure and the factors are the checks' own to word (B and L together, the
+    // edition's provision), so here they need only be numbers.
     finite("p").in("FoundationConcentricInput"),
-    non_negative("b").in("FoundationConcentricInput"),
-    non_negative("l").in("FoundationConcentricInput"),
-    range("qAllow", fr::kBearingPsf).zero_is_left_out().in("FoundationConcentricInput"),
+    finite("b").in("FoundationConcentricInput"),
+    finite("l").in("FoundationConcentricInput"),
+    finite("qAllow").in("FoundationConcentricInput"),
     finite("p").in("EccentricParams"),
     finite("ex").in("EccentricParams"),
     finite("ey").in("EccentricParams"),
-    non_negative("b").in("EccentricParams"),
-    non_negative("l").in("EccentricParams"),
-    range("qAllow", fr::kBearingPsf).zero_is_left_out().in("EccentricParams"),
+    finite("b").in("EccentricParams"),
+    finite("l").in("EccentricParams"),
+    finite("qAllow").in("EccentricParams"),
     finite("p").in("FoundationOverturningInput"),
     finite("mx").in("FoundationOverturningInput"),
     finite("my").in("FoundationOverturningInput"),
-    non_negative("b").in("FoundationOverturningInput"),
-    non_negative("l").in("FoundationOverturningInput"),
-    factor("sf", kStabilitySafetyFactor, "IBC §1807.2.3").zero_is_left_out().in("FoundationOverturningInput"),
+    finite("b").in("FoundationOverturningInput"),
+    finite("l").in("FoundationOverturningInput"),
+    finite("sf").in("FoundationOverturningInput"),
     finite("p").in("FoundationSlidingInput"),
     finite("v").in("FoundationSlidingInput"),
-    factor("mu", kFriction, "IBC Table 1806.2").in("FoundationSlidingInput"),
-    factor("sf", kStabilitySafetyFactor, "IBC §1807.2.3").zero_is_left_out().in("FoundationSlidingInput"),
+    finite("mu").in("FoundationSlidingInput"),
+    finite("sf").in("FoundationSlidingInput"),
 
     // Poles and posts: the lateral load and its height act as the formulas take them.
     non_negative("p").in("PoleEmbedmentParams"),

@@ -108,7 +108,6 @@ struct MasonryModuli {
 // A refused input: no moduli, the basis "none" and the refusal as the note (an answer that
 // refused its input itself keeps its own note).
 inline void refuse_answer(MasonryModuli& m, std::string_view note) {
-  if (m.fmBasis == "none" && !m.note.empty()) return;
   m.fmPsi = 0.0;
   m.fmBasis = "none";
   m.emPsi = 0.0;

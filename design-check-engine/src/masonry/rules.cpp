@@ -14,12 +14,11 @@ namespace {
 using namespace rule;
 using namespace masonry;
 
-// The section keys of a record that carries them; bIn, tIn, dIn, rIn, esPsi and asIn2 have the
-// general rows.
+// The section keys of a record that carries them; bIn, tIn, dIn, rIn, esPsi, asIn2 and fsPsi
+// have the general rows (§8.3.3.1's allowable steel stress is the checks' to word).
 #define PV_MASONRY_SECTION_RULES(record)                                   \
   range("fmPsi", kMasonryStrengthPsi).zero_is_left_out().in(record),       \
       range("fyPsi", ranges::kRebarYieldPsi).zero_is_left_out().in(record), \
-      range("fsPsi", kAllowableSteelStressPsi).zero_is_left_out().in(record), \
       range("emPsi", kMasonryModulusPsi).zero_is_left_out().in(record),    \
       positive("anIn2").zero_is_left_out().in(record),                     \
       positive("inIn4").zero_is_left_out().in(record)
@@ -46,11 +45,10 @@ constexpr KeyRule kRules[] = {
     // Shear: f'm, the net shear area and depth, the bars and their strengths.
     range("fmPsi", kMasonryStrengthPsi).zero_is_left_out().in("MasonryShearInput"),
     range("fyPsi", ranges::kRebarYieldPsi).zero_is_left_out().in("MasonryShearInput"),
-    range("fsPsi", kAllowableSteelStressPsi).zero_is_left_out().in("MasonryShearInput"),
     positive("anIn2").zero_is_left_out().in("MasonryShearInput"),
     positive("dvIn").zero_is_left_out().in("MasonryShearInput"),
     // The shear-friction coefficient (1.0 or 0.70); the edition's provision is named by the check.
-    factor("frictionCoefficient", kFrictionBounds).zero_is_left_out().in("MasonryShearInput"),
+    positive("frictionCoefficient").zero_is_left_out().in("MasonryShearInput"),
 
     // Slender wall: loads act in the directions the method takes, so none is negative.
     non_negative("wuPsf").in("MasonrySlenderWallInput"),

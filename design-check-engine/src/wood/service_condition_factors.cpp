@@ -189,7 +189,6 @@ ServiceConditionFactors service_condition_factors(const ServiceConditionParams& 
 }
 
 void refuse_answer(ServiceConditionFactors& out, std::string_view note) {
-  if (out.refusal) return;
   if (note.starts_with(kNotMade)) note.remove_prefix(kNotMade.size());
   out.refusal = std::string(note);
   out.cm = out.ct = out.ci = PropertyFactors{};

@@ -217,7 +217,7 @@ void encode_value(value::Builder& out, const HelicalResult& r) {
 }
 
 void refuse_answer(HelicalResult& r, std::string_view note) {
-  if (!r.refusals.empty()) return;
+  r.refusals.clear();
   InputRefusal refused = input_refusal(note);
   Object e;
   e.str("code", refused.code).str("message", std::move(refused.message));

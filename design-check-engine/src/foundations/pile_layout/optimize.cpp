@@ -210,7 +210,6 @@ void encode_value(value::Builder& out, const PileLayoutResult& r) {
 }
 
 void refuse_answer(PileLayoutResult& r, std::string_view note) {
-  if (!r.refusals.empty()) return;
   InputRefusal refused = input_refusal(note);
   Object e;
   e.str("code", refused.code).str("message", std::move(refused.message));
