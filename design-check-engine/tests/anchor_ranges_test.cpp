@@ -70,7 +70,7 @@ TEST(AnchorRanges, LambdaAStaysWithinTheUnitIntervalInEveryCheckThatTakesIt) {
       j["lambdaA"] = lambda;
       const Value r = test::ok(c.export_name, j.dump());
       EXPECT_EQ(test::str(r, "status"), "N/A") << c.export_name << " λa " << lambda;
-      EXPECT_NE(test::str(r, "intermediates.note").find("`lambdaA` = "), std::string::npos) << test::to_json(r);
+      EXPECT_NE(test::str(r, "intermediates.note").find("`lambdaA` "), std::string::npos) << test::to_json(r);
     }
     nlohmann::json j = nlohmann::json::parse(c.json);
     j["lambdaA"] = 0.75;

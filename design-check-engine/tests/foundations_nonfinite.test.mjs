@@ -27,7 +27,7 @@ test('footing checks refuse NaN and Infinity by key, and a footing without a rea
   for (const [name, input, key] of cases) {
     const r = calc[name](input);
     assert.equal(r.status, 'N/A', `${name} ${key}`);
-    assert.equal(r.note, `The check is not made: ${key} must be a finite number.`, name);
+    assert.equal(r.note, `The check is not made: \`${key}\` must be a finite number.`, name);
   }
   const plan = calc.ibc2018_check_concentric_soil_bearing({ p: 50000, b: -6, l: -6, qAllow: 2000 });
   assert.equal(plan.status, 'N/A');

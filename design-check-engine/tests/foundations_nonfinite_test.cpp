@@ -71,7 +71,7 @@ TEST(FoundationNonFinite, EveryNumberOfEveryEditionIsACheckNotMade) {
           const Value r = answer(exp, replaced(c.base, key, x));
           const std::string what = exp + " " + key + "=" + std::to_string(x);
           EXPECT_EQ(str(r, "status"), "N/A") << what;
-          EXPECT_EQ(str(r, "note"), "The check is not made: " + key + " must be a finite number.") << what;
+          EXPECT_EQ(str(r, "note"), "The check is not made: `" + key + "` must be a finite number.") << what;
           EXPECT_EQ(num(r, "demand"), 0) << what;
           EXPECT_EQ(num(r, "unity"), 0) << what;
           EXPECT_EQ(str(r, "combo"), "") << what;
@@ -91,21 +91,21 @@ TEST(FoundationNonFinite, FormerPassesAreNoLongerOk) {
   const std::vector<Case> cases{
       {"ibc2018_check_eccentric_soil_bearing",
        {{"p", 10000}, {"ex", 1.0}, {"ey", kNaN}, {"b", 5}, {"l", 5}, {"qAllow", 3000}},
-       "The check is not made: ey must be a finite number."},
+       "The check is not made: `ey` must be a finite number."},
       {"ibc2021_check_eccentric_soil_bearing",
        {{"p", kNaN}, {"ex", 0.5}, {"ey", 0}, {"b", 5}, {"l", 5}, {"qAllow", 3000}},
-       "The check is not made: p must be a finite number."},
+       "The check is not made: `p` must be a finite number."},
       {"ibc2024_check_overturning",
        {{"p", 10000}, {"mx", 12000}, {"my", 0}, {"b", kNaN}, {"l", 6}, {"sf", 1.5}},
-       "The check is not made: b must be a finite number."},
+       "The check is not made: `b` must be a finite number."},
       {"ibc2018_check_overturning",
        {{"p", 10000}, {"mx", 12000}, {"my", 3000}, {"b", 4}, {"l", kInf}, {"sf", 1.5}},
-       "The check is not made: l must be a finite number."},
+       "The check is not made: `l` must be a finite number."},
       {"ibc2021_check_sliding", {{"p", kInf}, {"v", 2000}, {"mu", 0.35}, {"sf", 1.5}},
-       "The check is not made: p must be a finite number."},
+       "The check is not made: `p` must be a finite number."},
       // A non-finite safety factor is named as such, not as a missing one.
       {"ibc2024_check_sliding", {{"p", 10000}, {"v", 2000}, {"mu", 0.35}, {"sf", kNaN}},
-       "The check is not made: sf must be a finite number."},
+       "The check is not made: `sf` must be a finite number."},
   };
   for (const auto& c : cases) {
     const Value r = answer(c.exp, c.args);

@@ -88,7 +88,7 @@ TEST(SteelSoundInput, NonFiniteNumbersAreNeverAPass) {
        record({{"puKip", Value::number(100)}, {"fcKsi", Value::number(kNaN)}, {"bIn", Value::number(14)},
                {"nIn", Value::number(14)}}),
        // A strength that is not a number is no strength: the check names it among the missing.
-       "Insufficient input for concrete bearing check: fcKsi."},
+       "The check is not made: `fcKsi` must be a finite number."},
       {"NaN minor-axis moment on a base plate", "aisc360_22_check_base_plate_biaxial",
        record({{"puKip", Value::number(100)}, {"muyKipFt", Value::number(kNaN)}, {"column", record({{"shape", Value::string("I")}})},
                {"fcKsi", Value::number(4)}, {"bIn", Value::number(14)}, {"nIn", Value::number(14)}}),

@@ -115,8 +115,8 @@ TEST(WoodRanges, APoleWithARefusedNumberIsNeverAdequate) {
       {"s1PerFt", 150000, "INPUT_OUT_OF_RANGE", "lateral"},
       {"b", kInf, "INPUT_NOT_FINITE", "lateral"},
       {"providedDepthFt", kInf, "INPUT_NOT_FINITE", "lateral"},
-      {"p", kInf, "LOAD_INVALID", "lateral"},
-      {"h", kInf, "LOAD_INVALID", "lateral"},
+      {"p", kInf, "INPUT_NOT_FINITE", "lateral"},
+      {"h", kInf, "INPUT_NOT_FINITE", "lateral"},
   };
   for (const char* edition : {"ibc2018", "ibc2021", "ibc2024"}) {
     const std::string exp = std::string(edition) + "_check_pole_post_embedment";

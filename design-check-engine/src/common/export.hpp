@@ -103,17 +103,23 @@ constexpr std::string_view input_record_name() {
 // otherwise the check's answer to its record with every key left out, marked not made with the
 // refusal. The check never sees the refused numbers (its own guards are the registry's now); the
 // blank run gives the answer its own form, channel, unit and provision.
-template <auto Fn, class... Editions>
-value::Result<void> answer_refused(const Refusal& refused, value::Builder& out, const Editions&... editions) {
-  using In = input_of<Fn, sizeof...(Editions)>;
+template <auto Fn, class In, class... Editions>
+value::Result<void> answer_refused(const Refusal& refused, const In& input, value::Builder& out,
+                                   const Editions&... editions) {
   using Answer = decltype(Fn(std::declval<const In&>(), editions...));
   if constexpr (is_result<Answer>::value) {
     (void)out;
+    (void)input;
     return value::Error{refused.error};
   } else {
     const In blank{};
     Answer answer = Fn(blank, editions...);
-    if constexpr (requires { refuse_answer(answer, refused.note); }) refuse_answer(answer, refused.note);  // HACK
+    // An answer whose refused form depends on the record takes it as a third argument.
+    if constexpr (requires { refuse_answer(answer, refused.note, input); }) {
+      refuse_answer(answer, refused.note, input);
+    } else {
+      refuse_answer(answer, refused.note);
+    }
     if constexpr (requires { answer.combo = refused.combo; }) {
       if (answer.combo.empty()) answer.combo = refused.combo;
     }
@@ -142,7 +148,7 @@ value::Result<void> run_export(std::string_view export_name, value::Value argume
       Refusal r = *refused;
       // A check result echoes the combination as it always does.
       r.combo = combo_of(input);
-      return answer_refused<Fn>(r, out, editions...);
+      return answer_refused<Fn>(r, input, out, editions...);
     }
     return write_answer(out, Fn(input, editions...));
   } else {
@@ -157,7 +163,8 @@ template <auto Fn, class... Editions>
 value::Result<void> refused_answer(std::string_view export_name, value::Builder& out, const Editions&... editions) {
   if constexpr (takes_input<Fn, sizeof...(Editions)>()) {
     const Refusal r{std::string(kNotMade) + "a test.", std::string(export_name) + ": a test", {}};
-    return answer_refused<Fn>(r, out, editions...);
+    const input_of<Fn, sizeof...(Editions)> blank{};
+    return answer_refused<Fn>(r, blank, out, editions...);
   } else {
     (void)export_name;
     (void)out;

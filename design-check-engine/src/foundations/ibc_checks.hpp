@@ -40,9 +40,15 @@ inline void encode_value(value::Builder& out, const EccentricBearing& a) {
     out.null();
   }
 }
-// A refused input: the footing's check not made; null stays null.
-inline void refuse_answer(EccentricBearing& a, std::string_view note) {
-  if (a.result) refuse_answer(*a.result, note);
+// A refused input: the footing's check not made, or null where qAllow is missing, whatever else
+// is refused.
+inline void refuse_answer(EccentricBearing& a, std::string_view note, const EccentricParams& in) {
+  if (!(std::isfinite(in.qAllow) && in.qAllow > 0.0)) {
+    a.result.reset();
+    return;
+  }
+  if (!a.result) a.result.emplace();
+  refuse_answer(*a.result, note);
 }
 EccentricBearing check_eccentric_soil_bearing(const EccentricParams& in, const IbcEdition& ed);
 FoundationResult check_overturning(const FoundationOverturningInput& in, const IbcEdition& ed);
