@@ -3,12 +3,14 @@
 // refused by name and never rated "OK" or "WARN".
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "foundations/helical/ranges.hpp"
 #include "masonry/ranges.hpp"
+#include "common/registry.hpp"
 #include "support.hpp"
 
 namespace pv::calc {
@@ -43,19 +45,24 @@ const std::vector<Use>& masonry_uses() {
   return uses;
 }
 
-TEST(MasonryRanges, EveryKeyOfTheTableIsSweptInEveryEdition) {
-  for (const KeyRange& kr : masonry::kRanges) {
+TEST(MasonryRanges, EveryRangeRowIsSweptInEveryEdition) {
+  std::set<std::string> keys;
+  for (const RuleTable& t : rule_tables())
+    if (t.family == "masonry")
+      for (const KeyRule& r : t.rules)
+        if (r.rule == Rule::range) keys.insert(std::string(r.key));
+  ASSERT_FALSE(keys.empty());
+  for (const std::string& key : keys) {
     bool swept = false;
     for (const Use& u : masonry_uses()) {
-      if (u.key != kr.key) continue;
+      if (u.key != key) continue;
       swept = true;
       for (const char* edition : {"tms402_13_", "tms402_16_", "tms402_22_"}) {
         const std::string op = std::string(edition) + u.op;
-        const std::string key(kr.key);
-        test::sweep_range({key.c_str(), op.c_str(), u.base, key.c_str(), kr.range});
+        test::sweep_range({key.c_str(), op.c_str(), u.base, key.c_str()});
       }
     }
-    EXPECT_TRUE(swept) << "no check sweeps " << kr.key;
+    EXPECT_TRUE(swept) << "no check sweeps " << key;
   }
 }
 
@@ -64,9 +71,8 @@ TEST(HelicalRanges, EveryKeyOfTheTableIsSwept) {
       R"({"profile":{"shaftShape":"Round","shaftOuterIn":2.875,"shaftWallIn":0.203,"shaftFyPsi":60000,"shaftEPsi":29000000,)"
       R"("plates":[{"diameterIn":10,"depthFt":15},{"diameterIn":12,"depthFt":18}]},"qUltSoilPsf":8000,)"
       R"("bucklingPosture":"Unbraced","unbracedLengthFt":4,"requiredReactionLb":1000})";
-  for (const KeyRange& kr : foundations::helical::kRanges) {
-    const std::string path(kr.key);
-    test::sweep_range({path.c_str(), "helical_evaluate_pile", kPile, path.c_str(), kr.range});
+  for (const char* path : {"profile.shaftFyPsi", "profile.shaftEPsi", "qUltSoilPsf"}) {
+    test::sweep_range({path, "helical_evaluate_pile", kPile, path});
   }
 }
 

@@ -1,17 +1,14 @@
-// The steel family's range table swept through each export that reads the key, and the base
+// The registry's steel ranges swept through each export that reads the key, and the base
 // plates' rule that no answer passes with a negative length, force or thickness among its
 // intermediates.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "steel/ranges.hpp"
 #include "support.hpp"
 
 namespace pv::calc::test {
 namespace {
-
-const Range& steel_range(const char* key) { return range_of(steel::kSteelRanges, key); }
 
 constexpr const char* kBending =
     R"({"muKipFt": 266, "methodology": "LRFD", "section": {"shape": "I", "A": 14.7, "d": 18.0, "bf": 7.5,
@@ -58,40 +55,40 @@ constexpr const char* kJoint =
 
 TEST(SteelRanges, EveryMaterialKeyIsSweptThroughTheChecksThatReadIt) {
   const RangeSweep sweeps[] = {
-      {"bending Fy", "aisc360_16_check_bending", kBending, "fyKsi", steel_range("fyKsi")},
-      {"bending E", "aisc360_22_check_bending", kBending, "eKsi", steel_range("eKsi")},
-      {"minor-axis bending Fy", "aisc360_10_check_bending_y", kBending, "fyKsi", steel_range("fyKsi")},
-      {"compression Fy", "aisc360_16_check_compression", kCompression, "fyKsi", steel_range("fyKsi")},
-      {"compression E", "aisc360_10_check_compression", kCompression, "eKsi", steel_range("eKsi")},
-      {"compression G", "aisc360_22_check_compression", kCompression, "gKsi", steel_range("gKsi")},
-      {"shear Fy", "aisc360_10_check_shear", kShear, "fyKsi", steel_range("fyKsi")},
-      {"shear E", "aisc360_16_check_column_shear", kShear, "eKsi", steel_range("eKsi")},
-      {"HSS torsion Fy", "aisc360_16_check_torsion_hss", kTorsionHss, "fyKsi", steel_range("fyKsi")},
-      {"HSS torsion E", "aisc360_16_check_torsion_hss", kTorsionHss, "eKsi", steel_range("eKsi")},
-      {"open-section torsion Fy", "aisc360_22_check_torsion_open", kTorsionOpen, "fyKsi", steel_range("fyKsi")},
-      {"shortening E", "aisc360_16_check_shortening", kShortening, "eKsi", steel_range("eKsi")},
-      {"fillet weld FEXX", "aisc360_16_check_fillet_weld_line", kWeld, "fexxKsi", steel_range("fexxKsi")},
-      {"weld base metal Fy", "aisc360_10_check_fillet_weld_line", kWeld, "fyBaseKsi", steel_range("fyBaseKsi")},
-      {"weld base metal Fu", "aisc360_22_check_fillet_weld_line", kWeld, "fuBaseKsi", steel_range("fuBaseKsi")},
-      {"bolt-hole bearing Fu", "aisc360_22_check_plate_hole_bearing", kHole, "fuKsi", steel_range("fuKsi")},
-      {"panel zone Fy", "aisc360_16_check_panel_zone_shear", kPanel, "fyKsi", steel_range("fyKsi")},
-      {"flange forces Fy", "aisc360_16_check_column_flange_forces", kPlates, "fyKsi", steel_range("fyKsi")},
-      {"continuity plate Fy", "aisc360_16_check_continuity_plates", kPlates, "plateFyKsi", steel_range("plateFyKsi")},
-      {"bearing f'c", "aisc360_16_check_base_plate_concrete_bearing", kBearing, "fcKsi", steel_range("fcKsi")},
+      {"bending Fy", "aisc360_16_check_bending", kBending, "fyKsi", {}},
+      {"bending E", "aisc360_22_check_bending", kBending, "eKsi", {}},
+      {"minor-axis bending Fy", "aisc360_10_check_bending_y", kBending, "fyKsi", {}},
+      {"compression Fy", "aisc360_16_check_compression", kCompression, "fyKsi", {}},
+      {"compression E", "aisc360_10_check_compression", kCompression, "eKsi", {}},
+      {"compression G", "aisc360_22_check_compression", kCompression, "gKsi", {}},
+      {"shear Fy", "aisc360_10_check_shear", kShear, "fyKsi", {}},
+      {"shear E", "aisc360_16_check_column_shear", kShear, "eKsi", {}},
+      {"HSS torsion Fy", "aisc360_16_check_torsion_hss", kTorsionHss, "fyKsi", {}},
+      {"HSS torsion E", "aisc360_16_check_torsion_hss", kTorsionHss, "eKsi", {}},
+      {"open-section torsion Fy", "aisc360_22_check_torsion_open", kTorsionOpen, "fyKsi", {}},
+      {"shortening E", "aisc360_16_check_shortening", kShortening, "eKsi", {}},
+      {"fillet weld FEXX", "aisc360_16_check_fillet_weld_line", kWeld, "fexxKsi", {}},
+      {"weld base metal Fy", "aisc360_10_check_fillet_weld_line", kWeld, "fyBaseKsi", {}},
+      {"weld base metal Fu", "aisc360_22_check_fillet_weld_line", kWeld, "fuBaseKsi", {}},
+      {"bolt-hole bearing Fu", "aisc360_22_check_plate_hole_bearing", kHole, "fuKsi", {}},
+      {"panel zone Fy", "aisc360_16_check_panel_zone_shear", kPanel, "fyKsi", {}},
+      {"flange forces Fy", "aisc360_16_check_column_flange_forces", kPlates, "fyKsi", {}},
+      {"continuity plate Fy", "aisc360_16_check_continuity_plates", kPlates, "plateFyKsi", {}},
+      {"bearing f'c", "aisc360_16_check_base_plate_concrete_bearing", kBearing, "fcKsi", {}},
       {"plate bending Fy", "aisc360_16_check_base_plate_plate_bending", kBasePlate, "fyPlateKsi",
-       steel_range("fyPlateKsi")},
-      {"plate bending f'c", "aisc360_22_check_base_plate_plate_bending", kBasePlate, "fcKsi", steel_range("fcKsi")},
-      {"biaxial bearing f'c", "aisc360_16_check_base_plate_biaxial", kBasePlate, "fcKsi", steel_range("fcKsi")},
+       {}},
+      {"plate bending f'c", "aisc360_22_check_base_plate_plate_bending", kBasePlate, "fcKsi", {}},
+      {"biaxial bearing f'c", "aisc360_16_check_base_plate_biaxial", kBasePlate, "fcKsi", {}},
       {"lug local bending plate Fy", "aisc360_10_check_base_plate_lug_local_bending", kBasePlate, "fyPlateKsi",
-       steel_range("fyPlateKsi")},
-      {"lug bending Fy", "aisc360_16_check_shear_lug_plate_bending", kBasePlate, "lug.fyKsi", steel_range("fyKsi")},
-      {"lug rupture Fu", "aisc360_16_check_shear_lug_flexural_rupture", kBasePlate, "lug.fuKsi", steel_range("fuKsi")},
-      {"column weld FEXX", "aisc360_22_check_column_to_plate_weld", kBasePlate, "fexxKsi", steel_range("fexxKsi")},
-      {"lug weld FEXX", "aisc360_16_check_shear_lug_weld", kBasePlate, "fexxKsi", steel_range("fexxKsi")},
-      {"brace Fy", "lateral_braced_frame_aisc341_16", kBrace, "fyKsi", steel_range("fyKsi")},
-      {"brace Fu", "lateral_braced_frame_aisc341_10", kBrace, "fuKsi", steel_range("fuKsi")},
-      {"brace E", "lateral_braced_frame_aisc341_16", kBrace, "eKsi", steel_range("eKsi")},
-      {"joint column Fy", "lateral_moment_frame_aisc341_16", kJoint, "fycKsi", steel_range("fycKsi")},
+       {}},
+      {"lug bending Fy", "aisc360_16_check_shear_lug_plate_bending", kBasePlate, "lug.fyKsi", {}},
+      {"lug rupture Fu", "aisc360_16_check_shear_lug_flexural_rupture", kBasePlate, "lug.fuKsi", {}},
+      {"column weld FEXX", "aisc360_22_check_column_to_plate_weld", kBasePlate, "fexxKsi", {}},
+      {"lug weld FEXX", "aisc360_16_check_shear_lug_weld", kBasePlate, "fexxKsi", {}},
+      {"brace Fy", "lateral_braced_frame_aisc341_16", kBrace, "fyKsi", {}},
+      {"brace Fu", "lateral_braced_frame_aisc341_10", kBrace, "fuKsi", {}},
+      {"brace E", "lateral_braced_frame_aisc341_16", kBrace, "eKsi", {}},
+      {"joint column Fy", "lateral_moment_frame_aisc341_16", kJoint, "fycKsi", {}},
   };
   for (const RangeSweep& s : sweeps) sweep_range(s);
 }

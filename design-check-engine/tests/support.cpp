@@ -4,8 +4,40 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/registry.hpp"
 #include "pv/value/json/json_value.hpp"
+#include "pv/value/record.hpp"
 #include "pv/value/json_text_writer.hpp"
+
+namespace pv::calc::exports {
+#define PV_CALC_OP_REGISTERED(name) void describe_##name(value::Describer& d);
+#define PV_CALC_OP_MISSING(name)
+#define PV_CALC_OP(name, kind, arg) PV_CALC_OP_##kind(name)
+#include "calc_exports.inc"
+#undef PV_CALC_OP
+#undef PV_CALC_OP_REGISTERED
+#undef PV_CALC_OP_MISSING
+}  // namespace pv::calc::exports
+
+namespace pv::calc::test {
+namespace {
+
+struct Described {
+  std::string_view name;
+  void (*describe)(value::Describer&);
+};
+#define PV_CALC_OP_REGISTERED(name) Described{#name, &exports::describe_##name},
+#define PV_CALC_OP_MISSING(name)
+#define PV_CALC_OP(name, kind, arg) PV_CALC_OP_##kind(name)
+const Described kDescribed[] = {
+#include "calc_exports.inc"
+};
+#undef PV_CALC_OP
+#undef PV_CALC_OP_REGISTERED
+#undef PV_CALC_OP_MISSING
+
+}  // namespace
+}  // namespace pv::calc::test
 
 namespace pv::calc::test {
 
@@ -154,10 +186,62 @@ Outcome outcome(const RangeSweep& s, double x) {
   return o;
 }
 
+// The fields of an export's record by dotted path (list indices left out), with their records.
+class Paths final : public pv::value::Describer {
+ public:
+  std::vector<std::pair<std::string, std::string>> fields;  // path, record
+  bool enter_record(std::string_view name) override {
+    if (records_.size() > 8) return false;  // records that hold themselves
+    records_.emplace_back(name);
+    return true;
+  }
+  void leave_record() override { records_.pop_back(); }
+  void enter_field(std::string_view key) override { keys_.emplace_back(key); }
+  void leave_field() override { keys_.pop_back(); }
+  void number(bool) override {
+    std::string path;
+    for (const auto& k : keys_) path += (path.empty() ? "" : ".") + k;
+    fields.emplace_back(path, records_.back());
+  }
+  void opaque() override {}
+
+ private:
+  std::vector<std::string> records_;
+  std::vector<std::string> keys_;
+};
+
 }  // namespace
 
-void sweep_range(const RangeSweep& s) {
-  SCOPED_TRACE(std::string(s.name) + " (" + s.export_name + ", " + s.path + ")");
+const KeyRule* rule_at(std::string_view export_name, std::string_view path) {
+  std::string bare;  // "beams[0].fyKsi" is "beams.fyKsi"
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '[') {
+      while (i < path.size() && path[i] != ']') ++i;
+      continue;
+    }
+    bare += path[i];
+  }
+  for (const Described& d : kDescribed) {
+    if (d.name != export_name) continue;
+    Paths p;
+    d.describe(p);
+    for (const auto& [field, record] : p.fields) {
+      if (field != bare) continue;
+      const auto dot = bare.rfind('.');
+      return find_rule(record, dot == std::string::npos ? bare : bare.substr(dot + 1));
+    }
+  }
+  return nullptr;
+}
+
+void sweep_range(const RangeSweep& given) {
+  SCOPED_TRACE(std::string(given.name) + " (" + given.export_name + ", " + given.path + ")");
+  RangeSweep s = given;
+  if (!(s.range.lo < s.range.hi)) {
+    const KeyRule* r = rule_at(s.export_name, s.path);
+    ASSERT_TRUE(r != nullptr && r->rule == Rule::range) << "no range row for " << s.path;
+    s.range = r->range;
+  }
   for (double x : {s.range.lo, s.range.hi}) {
     const Outcome o = outcome(s, x);
     EXPECT_FALSE(o.refused) << "an end of the range is refused: " << x << " -> " << o.text;

@@ -6,6 +6,7 @@
 
 #include "answer.hpp"
 #include "common/guard.hpp"
+#include "common/registry.hpp"
 #include "pv/calc/engine.hpp"
 
 namespace pv::calc::test {
@@ -25,14 +26,17 @@ std::string str(const Value& v, std::string_view path);
 std::string to_json(const Value& v);
 std::string keys_of(const Value& v);  // "a,b,c"
 
-// One key of a family's range table, swept through a record that is otherwise valid: `path` is
+// The registry's row for a dotted path of an export's record ("lug.fyKsi", "beams[0].fyKsi").
+const KeyRule* rule_at(std::string_view export_name, std::string_view path);
+
+// One key of the registry's range rows (or of `range`, where given), swept through a record that is otherwise valid: `path` is
 // dotted ("section.fyKsi"), the note names `key` (the path's last part when left empty).
 struct RangeSweep {
   const char* name;
   const char* export_name;
   const char* base_json;
   const char* path;
-  Range range;
+  Range range{};  // empty: the registry's row for the path
   const char* key = "";
 };
 // Both ends are accepted (no note refuses the key); 1,000 times the top and a thousandth of the

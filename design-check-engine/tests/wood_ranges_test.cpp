@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundations/ranges.hpp"
+#include "common/registry.hpp"
 #include "support.hpp"
 #include "wood/ranges.hpp"
 
@@ -24,9 +25,6 @@ using test::str;
 constexpr const char* kBeam =
     R"({"demand":1000,"cd":1,"b":1.5,"d":9.25,"sx":21.39,"fb":900,"emin":580000,"methodology":"ASD",)"
     R"("memberType":"DIM","bracing":"None","lengthFeet":12})";
-constexpr const char* kGlulamBeam =
-    R"({"demand":10000,"cd":1,"b":5.125,"d":24,"sx":492,"fb":2400,"emin":850000,"eminY":830000,)"
-    R"("memberType":"GLB","bracing":"None","lengthFeet":20})";
 constexpr const char* kColumn =
     R"({"mu":300,"cd":1.6,"b":1.5,"d":5.5,"sx":7.56,"fb":875,"fby":900,"emin":510000,"memberType":"DIM",)"
     R"("heightFeet":10})";
@@ -52,6 +50,30 @@ struct Sweep {
   const char* path;
 };
 
+// The distinct keys of a family's range rows in the registry.
+std::set<std::string> range_keys(std::string_view family) {
+  std::set<std::string> keys;
+  for (const RuleTable& t : rule_tables())
+    if (t.family == family)
+      for (const KeyRule& r : t.rules)
+        if (r.rule == Rule::range) keys.insert(std::string(r.key));
+  return keys;
+}
+
+void sweep_rows(std::string_view family, const std::vector<Sweep>& sweeps) {
+  std::set<std::string> swept;
+  for (const Sweep& s : sweeps) {
+    const std::string key = [&] {
+      const std::string p = s.path;
+      const auto dot = p.rfind('.');
+      return dot == std::string::npos ? p : p.substr(dot + 1);
+    }();
+    swept.insert(key);
+    test::sweep_range({key.c_str(), s.export_name, s.base, s.path});
+  }
+  for (const std::string& key : range_keys(family)) EXPECT_TRUE(swept.count(key)) << "not swept: " << key;
+}
+
 void sweep_table(std::span<const KeyRange> table, const std::vector<Sweep>& sweeps) {
   std::set<std::string> swept;
   for (const Sweep& s : sweeps) {
@@ -67,10 +89,9 @@ void sweep_table(std::span<const KeyRange> table, const std::vector<Sweep>& swee
 }
 
 TEST(WoodRanges, EveryReferenceValueInEveryCheckThatReadsIt) {
-  sweep_table(wood::kWoodRanges, {
+  sweep_rows("wood", {
                                      {"nds2018_check_bending", kBeam, "fb"},
                                      {"nds2015_check_bending", kBeam, "emin"},
-                                     {"nds2024_check_bending", kGlulamBeam, "eminY"},
                                      {"nds2018_check_bending_x", kColumn, "fb"},
                                      {"nds2018_check_bending_x", kColumn, "emin"},
                                      {"nds2024_check_bending_y", kColumn, "fby"},

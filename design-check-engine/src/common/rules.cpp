@@ -9,11 +9,7 @@ namespace {
 
 using namespace rule;
 
-// Concrete's accepted f'c (Table 19.2.1.1's least value up); modulus of concrete; a service or
-// allowable stress of reinforcement.
-constexpr Range kFcAcceptedPsi{2500.0, 20000.0, "psi", {{{0.001, "ksi"}, {}}}};
-constexpr Range kConcreteModulusPsi{1.0e6, 12.0e6, "psi", {{{0.001, "ksi"}, {}}}};
-constexpr Range kSteelStressPsi{1000.0, 150000.0, "psi", {{{0.001, "ksi"}, {}}}};
+using ranges::kConcreteModulusPsi, ranges::kFcAcceptedPsi, ranges::kSteelStressPsi;
 constexpr Range kAngleDeg{0.0, 180.0, "deg", {}};
 // A count of points that sizes an answer: bounded so that a typo cannot ask for gigabytes.
 constexpr Range kPointCount{1.0, 10000.0, "", {}};

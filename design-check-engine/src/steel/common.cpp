@@ -17,49 +17,6 @@ Resistance resistance(std::string_view methodology, double phi, double omega,
   return r;
 }
 
-std::optional<std::string> unsound(const std::vector<Input>& inputs) {
-  for (const Input& in : inputs) {
-    if (!std::isfinite(in.value)) {
-      return "The check is not made: " + std::string(in.key) + " is not a finite number.";
-    }
-    if (!in.may_be_negative && in.value < 0.0) {
-      return "The check is not made: " + std::string(in.key) + " is negative.";
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> unsound(std::initializer_list<Input> inputs) {
-  return unsound(std::vector<Input>(inputs));
-}
-
-std::vector<Input> section_inputs(const SteelSection& s, std::string_view prefix) {
-  // Keys live as long as the program: one static table per prefix in use.
-  struct Keys {
-    std::string_view prefix;
-    std::vector<std::string> names;
-  };
-  static const std::vector<std::string> bare = {"A", "d", "bf", "tf", "tw", "h", "Ix", "Zx", "Sx", "rx", "Iy", "Zy", "Sy",
-                                                "ry", "J", "Cw", "rts", "ho", "roBar", "hFlex", "B", "H", "t", "D"};
-  static const std::vector<std::string> in_section = [] {
-    std::vector<std::string> v;
-    for (const auto& k : bare) v.push_back("section." + k);
-    return v;
-  }();
-  static const std::vector<std::string> in_column = [] {
-    std::vector<std::string> v;
-    for (const auto& k : bare) v.push_back("column." + k);
-    return v;
-  }();
-  const std::vector<std::string>& k = prefix == "column" ? in_column : in_section;
-  const double values[] = {s.A,  s.d,  s.bf, s.tf, s.tw, s.h,   s.Ix,    s.Zx,    s.Sx, s.rx, s.Iy, s.Zy,
-                           s.Sy, s.ry, s.J,  s.Cw, s.rts, s.ho, s.roBar, s.hFlex, s.B,  s.H,  s.t,  s.D};
-  std::vector<Input> out;
-  out.reserve(k.size());
-  for (std::size_t i = 0; i < k.size(); ++i) out.push_back({k[i], values[i]});
-  return out;
-}
-
 namespace {
 std::string joined(const std::vector<std::string>& keys) {
   std::string s;

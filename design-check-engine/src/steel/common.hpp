@@ -63,19 +63,6 @@ struct Resistance {
 Resistance resistance(std::string_view methodology, double phi, double omega,
                       const std::optional<SteelOverrides>& overrides = std::nullopt);
 
-// One number of a record, for the sound-input guard of the frame checks.
-struct Input {
-  std::string_view key;
-  double value;
-  bool may_be_negative = false;  // demands (taken by magnitude) and signed geometry
-};
-
-// The first input that is not finite, or negative where it may not be: the note that says so.
-std::optional<std::string> unsound(std::initializer_list<Input> inputs);
-std::optional<std::string> unsound(const std::vector<Input>& inputs);
-// The numbers of a section, keyed "<prefix>.<key>".
-std::vector<Input> section_inputs(const SteelSection& s, std::string_view prefix);
-
 // "Insufficient section properties for bending check: Zx, Sx." (and the same for other inputs).
 std::string missing_note(std::string_view check, const std::vector<std::string>& section_keys,
                          const std::vector<std::string>& other_keys = {});
