@@ -24,22 +24,7 @@ using test::str;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-Value tree(const nlohmann::ordered_json& j) {
-  if (j.is_object()) {
-    Value v = Value::object();
-    for (const auto& [k, x] : j.items()) v.set(k, tree(x));
-    return v;
-  }
-  if (j.is_array()) {
-    Value v = Value::array();
-    for (const auto& x : j) v.push(tree(x));
-    return v;
-  }
-  if (j.is_number()) return Value::number(j.get<double>());
-  if (j.is_string()) return Value::string(j.get<std::string>());
-  if (j.is_boolean()) return Value::boolean(j.get<bool>());
-  return Value::null();
-}
+using test::tree;
 
 // The argument with the number at `path` ("segments.0.lengthFt") replaced, as a value tree, which
 // can carry numbers JSON text cannot.

@@ -13,34 +13,12 @@
 
 #include "common/registry.hpp"
 #include "pv/value/record.hpp"
-
-namespace pv::calc::exports {
-#define PV_CALC_OP_REGISTERED(name) void describe_##name(value::Describer& d);
-#define PV_CALC_OP_MISSING(name)
-#define PV_CALC_OP(name, kind, arg) PV_CALC_OP_##kind(name)
-#include "calc_exports.inc"
-#undef PV_CALC_OP
-#undef PV_CALC_OP_REGISTERED
-#undef PV_CALC_OP_MISSING
-}  // namespace pv::calc::exports
+#include "support.hpp"
 
 namespace pv::calc {
 namespace {
 
-using Describe = void (*)(value::Describer&);
-struct Described {
-  std::string_view name;
-  Describe describe;
-};
-#define PV_CALC_OP_REGISTERED(name) Described{#name, &exports::describe_##name},
-#define PV_CALC_OP_MISSING(name)
-#define PV_CALC_OP(name, kind, arg) PV_CALC_OP_##kind(name)
-const Described kDescribed[] = {
-#include "calc_exports.inc"
-};
-#undef PV_CALC_OP
-#undef PV_CALC_OP_REGISTERED
-#undef PV_CALC_OP_MISSING
+using test::Described;
 
 struct NumericField {
   std::string record;
@@ -73,7 +51,7 @@ class Collect final : public value::Describer {
 const Collect& all_fields() {
   static Collect c;
   static const bool described = [] {
-    for (const Described& d : kDescribed) d.describe(c);
+    for (const Described& d : test::described_exports()) d.describe(c);
     return true;
   }();
   (void)described;
@@ -82,7 +60,7 @@ const Collect& all_fields() {
 
 TEST(Registry, EveryNumericFieldOfEveryInputRecordHasARow) {
   const Collect& c = all_fields();
-  ASSERT_EQ(std::size(kDescribed), 424u);
+  ASSERT_EQ(test::described_exports().size(), 424u);
   ASSERT_GT(c.numbers.size(), 500u);
   std::vector<std::string> missing;
   for (const NumericField& f : c.numbers)
@@ -180,7 +158,7 @@ class Dump final : public value::Describer {
 
 TEST(Registry, DISABLED_Dump) {
   Dump d;
-  for (const Described& e : kDescribed) {
+  for (const Described& e : test::described_exports()) {
     d.export_name = std::string(e.name);
     d.seen.clear();
     e.describe(d);

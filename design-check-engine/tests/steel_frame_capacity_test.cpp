@@ -41,22 +41,7 @@ std::string joint(const char* methodology) {
 
 // The argument as a hand-built tree (which can carry numbers JSON text cannot), with the number
 // at a JSON pointer ("/brace/A", "/beams/1/section/tf") replaced.
-Value tree(const nlohmann::ordered_json& j) {
-  if (j.is_object()) {
-    Value v = Value::object();
-    for (const auto& [k, x] : j.items()) v.set(k, tree(x));
-    return v;
-  }
-  if (j.is_array()) {
-    Value v = Value::array();
-    for (const auto& x : j) v.push(tree(x));
-    return v;
-  }
-  if (j.is_number()) return Value::number(j.get<double>());
-  if (j.is_string()) return Value::string(j.get<std::string>());
-  if (j.is_boolean()) return Value::boolean(j.get<bool>());
-  return Value::null();
-}
+using test::tree;
 
 Value with(const std::string& json, const std::string& pointer, double x) {
   auto j = nlohmann::ordered_json::parse(json);

@@ -22,10 +22,6 @@ namespace pv::calc::exports {
 namespace pv::calc::test {
 namespace {
 
-struct Described {
-  std::string_view name;
-  void (*describe)(value::Describer&);
-};
 #define PV_CALC_OP_REGISTERED(name) Described{#name, &exports::describe_##name},
 #define PV_CALC_OP_MISSING(name)
 #define PV_CALC_OP(name, kind, arg) PV_CALC_OP_##kind(name)
@@ -212,6 +208,26 @@ class Paths final : public pv::value::Describer {
 
 }  // namespace
 
+std::span<const Described> described_exports() { return kDescribed; }
+
+Value tree(const nlohmann::ordered_json& j) {
+  if (j.is_object()) {
+    Value v = Value::object();
+    for (const auto& [k, x] : j.items()) v.set(k, tree(x));
+    return v;
+  }
+  if (j.is_array()) {
+    Value v = Value::array();
+    for (const auto& x : j) v.push(tree(x));
+    return v;
+  }
+  if (j.is_number()) return Value::number(j.get<double>());
+  if (j.is_string()) return Value::string(j.get<std::string>());
+  if (j.is_boolean()) return Value::boolean(j.get<bool>());
+  return Value::null();
+}
+
+
 const KeyRule* rule_at(std::string_view export_name, std::string_view path) {
   std::string bare;  // "beams[0].fyKsi" is "beams.fyKsi"
   for (std::size_t i = 0; i < path.size(); ++i) {
@@ -221,7 +237,7 @@ const KeyRule* rule_at(std::string_view export_name, std::string_view path) {
     }
     bare += path[i];
   }
-  for (const Described& d : kDescribed) {
+  for (const Described& d : described_exports()) {
     if (d.name != export_name) continue;
     Paths p;
     d.describe(p);

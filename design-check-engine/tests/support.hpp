@@ -1,12 +1,16 @@
 #pragma once
 // Calls exports with JSON text arguments and reads answers, for the table tests.
 
+#include <span>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "answer.hpp"
 #include "common/guard.hpp"
 #include "common/registry.hpp"
+#include "pv/value/record.hpp"
 #include "pv/calc/engine.hpp"
 
 namespace pv::calc::test {
@@ -25,6 +29,16 @@ double num(const Value& v, std::string_view path);
 std::string str(const Value& v, std::string_view path);
 std::string to_json(const Value& v);
 std::string keys_of(const Value& v);  // "a,b,c"
+
+// A hand-built argument from JSON (a tree can then carry numbers JSON text cannot).
+Value tree(const nlohmann::ordered_json& j);
+
+// Every registered export with the description of its input record.
+struct Described {
+  std::string_view name;
+  void (*describe)(value::Describer&);
+};
+std::span<const Described> described_exports();
 
 // The registry's row for a dotted path of an export's record ("lug.fyKsi", "beams[0].fyKsi").
 const KeyRule* rule_at(std::string_view export_name, std::string_view path);

@@ -18,15 +18,6 @@ using steps::fmt;
 const char* const kChannels[] = {"inPlaneShear", "shearCeiling", "flexureAxial", "minimumReinforcement",
                                  "barSpacing",   "boundaryElement", "driftCapacity"};
 
-CheckResult frame(std::string channel, std::string unit, const std::string& combo, std::string ref) {
-  CheckResult r;
-  r.channel = std::move(channel);
-  r.unit = std::move(unit);
-  r.combo = combo;
-  r.codeRef = std::move(ref);
-  return r;
-}
-
 void add_note(std::string& note, std::string_view text) {
   if (text.empty()) return;
   if (!note.empty()) note += " ";
@@ -45,7 +36,7 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
   g.require(!(in.fyPsi > 100000.0), "`fyPsi` = " + shortest_decimal(in.fyPsi) +
                                         " is above 100,000 psi, the most §20.2.2.5 permits for special structural walls.");
   if (!g.ok()) {
-    for (const char* ch : kChannels) out.checks.push_back(frame(ch, "", combo, ed.ref("§18.10")));
+    for (const char* ch : kChannels) out.checks.push_back(concrete::answer(ch, "", combo, ed.ref("§18.10")));
     refuse_answer(out, g.why());
     return out;
   }
@@ -143,7 +134,7 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
 
   // inPlaneShear
   {
-    CheckResult r = frame("inPlaneShear", "kip", combo, ed.ref("§18.10.4.1"));
+    CheckResult r = concrete::answer("inPlaneShear", "kip", combo, ed.ref("§18.10.4.1"));
     r.rate(ve, phi_v * vn_used);
     std::string note = ve_note;
     add_note(note, phi_note);
@@ -155,7 +146,7 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
   }
   // shearCeiling: the nominal strength the wall must develop, Ve/φ, against the ceiling.
   {
-    CheckResult r = frame("shearCeiling", "kip", combo, ed.ref("§18.10.4.4"));
+    CheckResult r = concrete::answer("shearCeiling", "kip", combo, ed.ref("§18.10.4.4"));
     r.rate(ve / phi_v, ceiling);
     r.intermediates.num("Ve", ve).num("phi", phi_v).num("Vn_required", ve / phi_v).num("Vn", vn)
         .num("coefficient", ceil_k).num("Vn_max", ceiling).str("note", "");
@@ -163,9 +154,9 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
   }
   // flexureAxial
   {
-    CheckResult r = frame("flexureAxial", "kip-ft", combo, ed.ref("§22.4, Table 21.2.2"));
+    CheckResult r = concrete::answer("flexureAxial", "kip-ft", combo, ed.ref("§22.4, Table 21.2.2"));
     if (!w.why.empty()) {
-      r = check_not_made(r, mu, w.why);
+      r = not_made(r, mu, w.why);
     } else {
       const DesignMoment m = design_moment(w.section, pu, ed);
       if (m.ok) {
@@ -204,7 +195,7 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
       rl_min = std::max(rl_min, in.rhoT);
       ref += ", §18.10.4.3";
     }
-    CheckResult r = frame("minimumReinforcement", "", combo, ref);
+    CheckResult r = concrete::answer("minimumReinforcement", "", combo, ref);
     const double ul = rho_l > 0.0 ? rl_min / rho_l : 999.0;
     const double ut = in.rhoT > 0.0 ? rt_min / in.rhoT : 999.0;
     if (ul >= ut) r.rate(rl_min, rho_l); else r.rate(rt_min, in.rhoT);
@@ -215,14 +206,14 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
   }
   // barSpacing: the widest gap between vertical bar layers against 18 in and 3 tw.
   {
-    CheckResult r = frame("barSpacing", "in", combo, ed.ref("§18.10.2.1, §11.7.2.1"));
+    CheckResult r = concrete::answer("barSpacing", "in", combo, ed.ref("§18.10.2.1, §11.7.2.1"));
     std::vector<double> depths;
     for (const BarLayer& b : bars)
       if (b.areaIn2 > 0.0) depths.push_back(b.depthIn);
     std::sort(depths.begin(), depths.end());
     depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
     if (depths.size() < 2) {
-      r = check_not_made(r, 0.0, std::string(kNotMade) + "fewer than two vertical bar layers are known.");
+      r = not_made(r, 0.0, std::string(kNotMade) + "fewer than two vertical bar layers are known.");
     } else {
       double gap = 0.0;
       for (std::size_t i = 1; i < depths.size(); ++i) gap = std::max(gap, depths[i] - depths[i - 1]);
@@ -256,11 +247,11 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
                          *required ? "required" : "not required",
                          ed.ref(method == TriggerMethod::Displacement ? "§18.10.6.2(a)" : "§18.10.6.3"));
   {
-    CheckResult r = frame("boundaryElement", "in", combo, ed.ref("§18.10.6.4(b)"));
+    CheckResult r = concrete::answer("boundaryElement", "in", combo, ed.ref("§18.10.6.4(b)"));
     if (!required) {
-      r = check_not_made(r, 0.0, why_unknown);
+      r = not_made(r, 0.0, why_unknown);
     } else if (!*required) {
-      r = check_not_made(r, 0.0, "Special boundary elements are not required.");
+      r = not_made(r, 0.0, "Special boundary elements are not required.");
     } else {
       double need = 0.0;
       std::string note;
@@ -279,7 +270,7 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
         r.codeRef += ", §18.10.6.2(b)";
       }
       if (need == 0.0) {
-        r = check_not_made(r, 0.0, std::string(kNotMade) + "no width limit could be formed (give `huIn`).");
+        r = not_made(r, 0.0, std::string(kNotMade) + "no width limit could be formed (give `huIn`).");
       } else {
         r.rate(need, b_width);
         r.intermediates.num("b", b_width).opt("hu_16", in.huIn > 0.0 ? std::optional<double>(in.huIn / 16.0) : std::nullopt)
@@ -289,9 +280,9 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
     out.checks.push_back(r);
   }
   {
-    CheckResult r = frame("driftCapacity", "", combo, ed.ref("§18.10.6.2(b)"));
+    CheckResult r = concrete::answer("driftCapacity", "", combo, ed.ref("§18.10.6.2(b)"));
     if (method != TriggerMethod::Displacement || !required || !*required || !c) {
-      r = check_not_made(r, 0.0, std::string(kNotMade) + "the drift capacity applies where special boundary elements are required by displacement.");
+      r = not_made(r, 0.0, std::string(kNotMade) + "the drift capacity applies where special boundary elements are required by displacement.");
     } else {
       const double raw = (4.0 - (lw / b_width) * (*c / b_width) / 50.0 - ve * kLbPerKip / (8.0 * sqrt_fc * acv)) / 100.0;
       const double cap = log.num("δc/hw", "drift capacity", "(1/100)(4 − (1/50)(lw/b)(c/b) − Ve/(8√f'c Acv)) ≥ 0.015", "", std::max(raw, 0.015), "",

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/check_result.hpp"
+#include "concrete/common.hpp"
 #include "lateral/capacity/concrete_shear_wall/records.hpp"
 #include "lateral/steps/calc_step.hpp"
 
@@ -48,20 +49,12 @@ struct ConcreteShearWallResult {
 };
 
 // A check of the wall not made: "N/A", capacity and unity 0, the reason in intermediates.note.
-inline CheckResult check_not_made(CheckResult r, double demand, const std::string& why) {
-  r.demand = std::isfinite(demand) ? demand : 0.0;
-  r.capacity = 0.0;
-  r.unity = 0.0;
-  r.not_made(why);
-  r.intermediates = Intermediates{};
-  r.intermediates.str("note", why);
-  return r;
-}
+using concrete::not_made;
 
 // The wall not assessed: every check not made with the one note, whatever it answered on its
 // own, and no steps or numbers.
 inline void refuse_answer(ConcreteShearWallResult& r, std::string_view note) {
-  for (ConcreteResult& c : r.checks) c = check_not_made(c, 0.0, std::string(note));
+  for (ConcreteResult& c : r.checks) c = not_made(c, 0.0, std::string(note));
   r.steps.clear();
   r.boundaryElementRequired.reset();
   r.c.reset();
