@@ -125,7 +125,7 @@ Section resolve_section(const In& in) {
 // would raise the capacity; without fy the grade is taken as 40 or 50, the lower limit.
 inline std::string steel_stress_problem(double fs, double fy, const TmsEdition& ed) {
   // A number that is not finite, or a fy outside its range, is named by the section's own check.
-  if (!std::isfinite(fs) || !std::isfinite(fy) || (fy > 0.0 && !range("fyPsi").contains(fy))) return {};
+  if (!std::isfinite(fs) || !std::isfinite(fy) || (fy > 0.0 && !ranges::kRebarYieldPsi.contains(fy))) return {};
   const double limit = allowable_steel_stress(fy);
   if (!(fs > limit)) return {};
   return std::string(kNotMade) + "`fsPsi` = " + shortest_decimal(fs) + " is above the allowable steel stress of " +

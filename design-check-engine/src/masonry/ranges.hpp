@@ -23,20 +23,6 @@ inline constexpr Range kAllowableSteelStressPsi{5000.0, 32000.0, "psi", {{kKsi, 
 inline constexpr Range kFlexuralTensionPsi{5.0, 300.0, "psi", {{kKsi, kPsf}}};
 inline constexpr Range kModulusOfRupturePsi{5.0, 400.0, "psi", {{kKsi, kPsf}}};
 
-// Every key of the masonry records that carries a strength or a modulus. A key given as 0 is
-// left out (derived, or the check says what it needs); any other value must lie in its range.
-inline constexpr std::array<KeyRange, 8> kRanges{{
-    {"fmPsi", kMasonryStrengthPsi},
-    {"unitStrengthPsi", kUnitStrengthPsi},
-    {"fyPsi", ranges::kRebarYieldPsi},
-    {"fsPsi", kAllowableSteelStressPsi},
-    {"emPsi", kMasonryModulusPsi},
-    {"esPsi", ranges::kRebarModulusPsi},
-    {"ftPsi", kFlexuralTensionPsi},
-    {"frPsi", kModulusOfRupturePsi},
-}};
-
-inline const Range& range(std::string_view key) { return range_of(kRanges, key); }
 
 // Strength design (§9.1.9): f'm at least 1,500 psi, and used up to 4,000 psi for concrete
 // masonry and 6,000 psi for clay masonry; fy used up to 60,000 psi.

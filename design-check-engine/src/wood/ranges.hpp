@@ -25,19 +25,6 @@ inline constexpr Range kFcPerp{100.0, 2000.0, "psi", {kKsi, kPsf}};
 inline constexpr Range kModulus{50000.0, 5000000.0, "psi", {kKsi, kPsiTimes1000}};
 }  // namespace range
 
-// Every key of the wood records that holds a reference design value. A value of 0 is a key left
-// out (each check says what it does without it); any other value must lie in its range.
-inline constexpr std::array<KeyRange, 9> kWoodRanges{{
-    {"fb", range::kFb},
-    {"fby", range::kFb},
-    {"ft", range::kFt},
-    {"fv", range::kFv},
-    {"fc", range::kFc},
-    {"fcPerp", range::kFcPerp},
-    {"e", range::kModulus},
-    {"emin", range::kModulus},
-    {"eminY", range::kModulus},
-}};
 
 // Factor limits: CD of Table 2.3.2 (0.9 permanent to 2.0 impact), λ of Table N3 (0.6 permanent to 1.25 impact),
 // the service factors at most 1, the repetitive, flat-use, size and volume factors at most their

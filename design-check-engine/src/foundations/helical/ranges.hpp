@@ -14,11 +14,4 @@ inline constexpr Range kShaftYieldPsi{20000.0, 150000.0, "psi", {{{0.001, "ksi"}
 inline constexpr Range kShaftModulusPsi{20.0e6, 40.0e6, "psi", {{{0.001, "ksi"}, {}}}};
 inline constexpr Range kSoilBearingPsf{200.0, 500000.0, "psf", {{{0.001, "ksf"}, {1.0 / 144.0, "psi"}}}};
 
-// Keys by their path in the record; `shaftFyPsi` and `shaftEPsi` given as 0 are left out.
-inline constexpr std::array<KeyRange, 3> kRanges{{
-    {"profile.shaftFyPsi", kShaftYieldPsi},
-    {"profile.shaftEPsi", kShaftModulusPsi},
-    {"qUltSoilPsf", kSoilBearingPsf},
-}};
-
 }  // namespace pv::calc::foundations::helical
