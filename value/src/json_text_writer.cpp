@@ -1,5 +1,7 @@
 #include "pv/value/json_text_writer.hpp"
 
+#include <cstring>
+
 #include "pv/value/number_format.hpp"
 
 namespace pv::value {
@@ -36,10 +38,37 @@ std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
   return len;
 }
 
+// Printable ASCII without a quote or a backslash: written as it is.
+bool plain(std::string_view s) noexcept {
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+// `lead` (a comma or nothing), s in quotes, then `trail` (a colon or nothing), in one append.
+void append_plain(std::string& out, std::string_view s, bool lead, bool trail) {
+  const std::size_t at = out.size();
+  out.resize(at + s.size() + 2 + (lead ? 1 : 0) + (trail ? 1 : 0));
+  char* p = out.data() + at;
+  if (lead) *p++ = ',';
+  *p++ = '"';
+  if (!s.empty()) std::memcpy(p, s.data(), s.size());
+  p += s.size();
+  *p++ = '"';
+  if (trail) *p = ':';
+}
+
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
+  // Keys, codes and names are mostly plain: one copy.
+  if (plain(s)) {
+    append_plain(out, s, false, false);
+    return;
+  }
   out.push_back('"');
   std::size_t i = 0;
   while (i < s.size()) {
@@ -93,9 +122,13 @@ void JsonTextWriter::begin_object() {
 }
 
 void JsonTextWriter::key(std::string_view key) {
-  separate();
-  append_json_string(*out_, key);
-  out_->push_back(':');
+  if (plain(key)) {
+    append_plain(*out_, key, need_comma_, true);
+  } else {
+    separate();
+    append_json_string(*out_, key);
+    out_->push_back(':');
+  }
   need_comma_ = false;
 }
 
@@ -116,8 +149,11 @@ void JsonTextWriter::end_array() {
 }
 
 void JsonTextWriter::number(double v) {
-  separate();
-  append_number(*out_, v);
+  char buf[kMaxNumberChars + 1];
+  char* p = buf;
+  if (need_comma_) *p++ = ',';
+  p += format_number(p, v);
+  out_->append(buf, p);
   need_comma_ = true;
 }
 
@@ -134,8 +170,12 @@ void JsonTextWriter::unsigned_integer(std::uint64_t v) {
 }
 
 void JsonTextWriter::string(std::string_view utf8) {
-  separate();
-  append_json_string(*out_, utf8);
+  if (plain(utf8)) {
+    append_plain(*out_, utf8, need_comma_, false);
+  } else {
+    separate();
+    append_json_string(*out_, utf8);
+  }
   need_comma_ = true;
 }
 

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,32 @@ TEST(NumberFormat, RoundTripsRandomBits) {
     const double back = std::strtod(text.c_str(), nullptr);
     ASSERT_EQ(std::memcmp(&back, &d, sizeof d), 0) << text;
   }
+}
+
+// Whole numbers take a shortcut past the digit search; their text must be the shortest fixed
+// digits with ".0", at every magnitude up to 2^53 and on both sides of it.
+TEST(NumberFormat, WholeNumbersKeepTheirShortestDigits) {
+  std::vector<double> wholes = {1.0, -1.0, 10.0, 100.0, 1e15, -1e15, 9007199254740991.0, -9007199254740991.0,
+                                9007199254740992.0, 9007199254740994.0, 4503599627370496.0, 4503599627370497.0};
+  std::uint64_t x = 0x2545F4914F6CDD1Dull;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    const int bits = 1 + static_cast<int>(x % 53);
+    const auto magnitude = static_cast<double>((x >> 11) & ((std::uint64_t{1} << bits) - 1));
+    wholes.push_back((x & 1) != 0 ? -magnitude : magnitude);
+  }
+  for (const double d : wholes) {
+    if (d == 0.0) continue;
+    char fixed[64];
+    const auto [end, ec] = std::to_chars(fixed, fixed + sizeof fixed, d, std::chars_format::fixed);
+    ASSERT_EQ(ec, std::errc{});
+    const std::string expected = std::string(fixed, end) + ".0";
+    ASSERT_EQ(number_text(d), expected);
+  }
+  EXPECT_EQ(number_text(0.0), "0.0");
+  EXPECT_EQ(number_text(-0.0), "-0.0");
 }
 
 TEST(JsonTextWriter, CompactDocument) {

@@ -1,6 +1,9 @@
 #include "common/registry.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -28,7 +31,55 @@ std::string number_text(double x) { return std::isfinite(x) ? shortest_decimal(x
 
 }  // namespace
 
-RuleIndex::RuleIndex(std::span<const RuleTable> tables) : tables_(tables) {
+namespace {
+
+// The sweep asks the same few keys of the same records call after call, and records and keys
+// are named by the literals of their field tables: the last answers are kept by where the two
+// texts lie, with copies of the texts, and a hit is taken only when the texts still read the same.
+struct Remembered {
+  std::uint64_t index = 0;  // the index's serial number (0: none)
+  const char* record = nullptr;
+  const char* key = nullptr;
+  const void* answer = nullptr;
+  std::size_t count = 0;
+  std::uint8_t record_size = 0;
+  std::uint8_t key_size = 0;
+  std::array<char, 46> record_text{};
+  std::array<char, 32> key_text{};
+
+  [[nodiscard]] bool holds(std::uint64_t in, std::string_view r, std::string_view k) const {
+    return index == in && record == r.data() && key == k.data() && record_size == r.size() && key_size == k.size() &&
+           std::equal(r.begin(), r.end(), record_text.begin()) && std::equal(k.begin(), k.end(), key_text.begin());
+  }
+  void keep(std::uint64_t in, std::string_view r, std::string_view k, const void* a, std::size_t n = 0) {
+    if (r.size() > record_text.size() || k.size() > key_text.size()) return;
+    index = in;
+    count = n;
+    record = r.data();
+    key = k.data();
+    answer = a;
+    record_size = static_cast<std::uint8_t>(r.size());
+    key_size = static_cast<std::uint8_t>(k.size());
+    std::copy(r.begin(), r.end(), record_text.begin());
+    std::copy(k.begin(), k.end(), key_text.begin());
+  }
+};
+
+template <std::size_t N>
+Remembered& slot(std::array<Remembered, N>& slots, const char* a, const char* b) {
+  auto x = reinterpret_cast<std::uintptr_t>(a) * 0x9E3779B97F4A7C15ULL + reinterpret_cast<std::uintptr_t>(b);
+  x ^= x >> 29;
+  return slots[static_cast<std::size_t>(x % N)];
+}
+
+thread_local std::array<Remembered, 256> remembered_rules{};
+thread_local std::array<Remembered, 64> remembered_relations{};
+
+std::atomic<std::uint64_t> last_serial{0};
+
+}  // namespace
+
+RuleIndex::RuleIndex(std::span<const RuleTable> tables) : tables_(tables), serial_(++last_serial) {
   // The first row of a key wins; the registry test refuses a second.
   for (const RuleTable& t : tables)
     for (const KeyRule& r : t.rules) (r.record.empty() ? general_ : scoped_[r.record]).emplace(r.key, &r);
@@ -39,6 +90,14 @@ RuleIndex::RuleIndex(std::span<const RuleTable> tables) : tables_(tables) {
 }
 
 std::span<const Relation* const> RuleIndex::relations(std::string_view record) const {
+  Remembered& m = slot(remembered_relations, record.data(), nullptr);
+  if (m.holds(serial_, record, {})) return {static_cast<const Relation* const*>(m.answer), m.count};
+  const std::span<const Relation* const> found = lookup_relations(record);
+  m.keep(serial_, record, {}, found.data(), found.size());
+  return found;
+}
+
+std::span<const Relation* const> RuleIndex::lookup_relations(std::string_view record) const {
   const auto lo = std::lower_bound(relations_.begin(), relations_.end(), record,
                                    [](const Relation* r, std::string_view n) { return r->record < n; });
   auto hi = lo;
@@ -47,6 +106,14 @@ std::span<const Relation* const> RuleIndex::relations(std::string_view record) c
 }
 
 const KeyRule* RuleIndex::find(std::string_view record, std::string_view key) const {
+  Remembered& m = slot(remembered_rules, record.data(), key.data());
+  if (m.holds(serial_, record, key)) return static_cast<const KeyRule*>(m.answer);
+  const KeyRule* found = lookup(record, key);
+  m.keep(serial_, record, key, found);
+  return found;
+}
+
+const KeyRule* RuleIndex::lookup(std::string_view record, std::string_view key) const {
   if (const auto own = scoped_.find(record); own != scoped_.end()) {
     if (const auto it = own->second.find(key); it != own->second.end()) return it->second;
   }
@@ -65,6 +132,7 @@ void Sweep::enter_record(std::string_view name) {
   const bool lends = !frames_.empty() && frames_.back().collect && depth >= 1 &&
                      frames_.back().depth == depth - 1 && path_[depth - 1].kind == Step::Kind::field;
   frames_.push_back(Frame{name, depth, lends || !rules_.relations(name).empty(), {}, {}, {}});
+  if (frames_.back().collect) frames_.back().numbers.reserve(16);
 }
 
 void Sweep::leave_record() {
