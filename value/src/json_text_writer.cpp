@@ -47,17 +47,34 @@ bool plain(std::string_view s) noexcept {
   return true;
 }
 
-// `lead` (a comma or nothing), s in quotes, then `trail` (a colon or nothing), in one append.
-void append_plain(std::string& out, std::string_view s, bool lead, bool trail) {
-  const std::size_t at = out.size();
-  out.resize(at + s.size() + 2 + (lead ? 1 : 0) + (trail ? 1 : 0));
-  char* p = out.data() + at;
+constexpr std::size_t kShortPlain = 96;
+
+// `lead` (a comma or nothing), s in quotes, then `trail` (a colon or nothing), in one append;
+// false, with nothing written, when s is not plain.
+bool append_plain(std::string& out, std::string_view s, bool lead, bool trail) {
+  if (s.size() > kShortPlain) {
+    if (!plain(s)) return false;
+    if (lead) out.push_back(',');
+    out.push_back('"');
+    out.append(s);
+    out.push_back('"');
+    if (trail) out.push_back(':');
+    return true;
+  }
+  // Checked while copied: a short text costs one pass and one append.
+  char buf[kShortPlain + 4];
+  char* p = buf;
   if (lead) *p++ = ',';
   *p++ = '"';
-  if (!s.empty()) std::memcpy(p, s.data(), s.size());
-  p += s.size();
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
+    *p++ = ch;
+  }
   *p++ = '"';
-  if (trail) *p = ':';
+  if (trail) *p++ = ':';
+  out.append(buf, static_cast<std::size_t>(p - buf));
+  return true;
 }
 
 }  // namespace
@@ -65,10 +82,7 @@ void append_plain(std::string& out, std::string_view s, bool lead, bool trail) {
 void append_json_string(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
   // Keys, codes and names are mostly plain: one copy.
-  if (plain(s)) {
-    append_plain(out, s, false, false);
-    return;
-  }
+  if (append_plain(out, s, false, false)) return;
   out.push_back('"');
   std::size_t i = 0;
   while (i < s.size()) {
@@ -122,9 +136,7 @@ void JsonTextWriter::begin_object() {
 }
 
 void JsonTextWriter::key(std::string_view key) {
-  if (plain(key)) {
-    append_plain(*out_, key, need_comma_, true);
-  } else {
+  if (!append_plain(*out_, key, need_comma_, true)) {
     separate();
     append_json_string(*out_, key);
     out_->push_back(':');
@@ -170,9 +182,7 @@ void JsonTextWriter::unsigned_integer(std::uint64_t v) {
 }
 
 void JsonTextWriter::string(std::string_view utf8) {
-  if (plain(utf8)) {
-    append_plain(*out_, utf8, need_comma_, false);
-  } else {
+  if (!append_plain(*out_, utf8, need_comma_, false)) {
     separate();
     append_json_string(*out_, utf8);
   }

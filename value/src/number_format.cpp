@@ -36,9 +36,14 @@ char* write_exponent(char* p, int e) {
 // integer with ".0", as the general layout below would write it, without the digit search.
 constexpr double kExactWhole = 9007199254740992.0;  // 2^53
 
-bool whole_fast(double v) noexcept { return v > -kExactWhole && v < kExactWhole && v == std::trunc(v) && v != 0.0; }
+bool whole_fast(double v) noexcept { return v > -kExactWhole && v < kExactWhole && v == std::trunc(v); }
 
 std::size_t format_whole(char* buf, double v) noexcept {
+  if (v == 0.0) {
+    const bool negative = std::signbit(v);
+    std::memcpy(buf, negative ? "-0.0" : "0.0", negative ? 4 : 3);
+    return negative ? 4 : 3;
+  }
   auto [end, ec] = std::to_chars(buf, buf + kMaxNumberChars - 2, static_cast<std::int64_t>(v));
   (void)ec;
   end[0] = '.';
