@@ -4,12 +4,14 @@
 //   Export - the export as the module's binding calls it (parsed JSON view in, JSON text out).
 // The inputs are those of families_inputs.json ({family: [export, input]}), which
 // compare_families.mjs also gives the WebAssembly module.
-// Run: pv_bench_families <families_inputs.json> --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+// Run: pv_bench_families <families_inputs.json> --benchmark_repetitions=9
+// --benchmark_report_aggregates_only=true
 //
 // With --instructions N after the inputs file it runs each depth N times between callgrind's
 // client requests instead (instructions.sh reads the counts): a load-independent figure. With
 // --export <family> N it calls that family's export N times and nothing else, for a profile:
-//   valgrind --tool=callgrind --toggle-collect='pv::calc::exports::*' pv_bench_families <inputs> --export Wood 2000
+//   valgrind --tool=callgrind --toggle-collect='pv::calc::exports::*' pv_bench_families <inputs>
+//   --export Wood 2000
 #include <valgrind/callgrind.h>
 
 #include <cstdlib>
@@ -67,23 +69,39 @@ Family family(const char* key, Check check) {
 
 const std::vector<Family>& families() {
   static const std::vector<Family> all = {
-      family<wood::BendingParams>("Wood", [](const auto& in) { return wood::check_bending(in, wood::nds2018); }),
-      family<steel::SteelBendingInput>("Steel", [](const auto& in) { return steel::check_bending(in, steel::aisc360_16); }),
-      family<concrete::CbShearInput>("Concrete",
-                                     [](const auto& in) { return concrete::check_cb_shear(in, concrete::aci318_19); }),
-      family<masonry::MasonryEmInput>("Masonry", [](const auto& in) { return masonry::compute_em(in, masonry::tms402_16); }),
-      family<foundations::EccentricParams>(
-          "Foundations", [](const auto& in) { return foundations::check_eccentric_soil_bearing(in, foundations::ibc2018); }),
-      family<lateral::capacity::BracedFrameInput>(
-          "Lateral", [](const auto& in) { return lateral::capacity::braced_frame(in, lateral::capacity::aisc341_16); }),
-      family<demand::PmvFactorInput>("Demand", [](const auto& in) { return demand::factor_pmv5(in); }),
-      family<solver::IShapeStressInput>("Solver", [](const auto& in) { return solver::i_shape_torsion_stresses(in); }),
+      family<wood::BendingParams>(
+          "Wood", [](const auto& in) { return wood::check_bending(in, wood::nds2018); }),
+      family<steel::SteelBendingInput>(
+          "Steel", [](const auto& in) { return steel::check_bending(in, steel::aisc360_16); }),
+      family<concrete::CbShearInput>(
+          "Concrete",
+          [](const auto& in) { return concrete::check_cb_shear(in, concrete::aci318_19); }),
+      family<masonry::MasonryEmInput>(
+          "Masonry", [](const auto& in) { return masonry::compute_em(in, masonry::tms402_16); }),
+      family<foundations::EccentricParams>("Foundations",
+                                           [](const auto& in) {
+                                             return foundations::check_eccentric_soil_bearing(
+                                                 in, foundations::ibc2018);
+                                           }),
+      family<lateral::capacity::BracedFrameInput>("Lateral",
+                                                  [](const auto& in) {
+                                                    return lateral::capacity::braced_frame(
+                                                        in, lateral::capacity::aisc341_16);
+                                                  }),
+      family<demand::PmvFactorInput>("Demand",
+                                     [](const auto& in) { return demand::factor_pmv5(in); }),
+      family<solver::IShapeStressInput>(
+          "Solver", [](const auto& in) { return solver::i_shape_torsion_stresses(in); }),
   };
   return all;
 }
 
-const std::string& export_of(const Family& f) { return pv::bench::inputs().at(f.key).at(0).get_ref<const std::string&>(); }
-const nlohmann::json& input_of(const Family& f) { return pv::bench::inputs().at(f.key).at(1); }
+const std::string& export_of(const Family& f) {
+  return pv::bench::inputs().at(f.key).at(0).get_ref<const std::string&>();
+}
+const nlohmann::json& input_of(const Family& f) {
+  return pv::bench::inputs().at(f.key).at(1);
+}
 
 void export_n(const Family& f, long n) {
   const ExportEntry* e = find_export(export_of(f));
@@ -120,7 +138,8 @@ void count_instructions(long n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* usage = "usage: pv_bench_families <families_inputs.json> [--instructions N | benchmark flags]";
+  const char* usage =
+      "usage: pv_bench_families <families_inputs.json> [--instructions N | benchmark flags]";
   if (argc >= 4 && std::strcmp(argv[2], "--instructions") == 0) {
     std::ifstream f(argv[1]);
     pv::bench::inputs() = nlohmann::json::parse(f);
@@ -147,12 +166,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const Family& f : families()) {
-    benchmark::RegisterBenchmark((std::string("BM_") + f.key + "Core").c_str(), [&f](benchmark::State& state) {
-      const auto core = f.prepare(input_of(f));
-      for (auto _ : state) core();
-    });
-    benchmark::RegisterBenchmark((std::string("BM_") + f.key + "Export").c_str(),
-                                 [&f](benchmark::State& state) { pv::bench::run_export(state, export_of(f), input_of(f)); });
+    benchmark::RegisterBenchmark((std::string("BM_") + f.key + "Core").c_str(),
+                                 [&f](benchmark::State& state) {
+                                   const auto core = f.prepare(input_of(f));
+                                   for (auto _ : state) core();
+                                 });
+    benchmark::RegisterBenchmark(
+        (std::string("BM_") + f.key + "Export").c_str(),
+        [&f](benchmark::State& state) { pv::bench::run_export(state, export_of(f), input_of(f)); });
   }
   return pv::bench::main_with_inputs(argc, argv, usage);
 }

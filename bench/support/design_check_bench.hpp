@@ -25,7 +25,8 @@ T decoded(const char* json) {
 }
 
 // The export is looked up once; each iteration decodes, checks and encodes.
-inline void run_export(benchmark::State& state, std::string_view name, const nlohmann::json& parsed) {
+inline void run_export(benchmark::State& state, std::string_view name,
+                       const nlohmann::json& parsed) {
   const calc::ExportEntry* e = calc::find_export(name);
   for (auto _ : state) {
     value::JsonTextWriter out;

@@ -1,5 +1,6 @@
 #include "pv/value/json_text_writer.hpp"
 
+#include <cstdint>
 #include <cstring>
 
 #include "pv/value/number_format.hpp"
@@ -38,22 +39,41 @@ std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
   return len;
 }
 
-// Printable ASCII without a quote or a backslash: written as it is.
-bool plain(std::string_view s) noexcept {
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
-  }
-  return true;
+// Printable ASCII without a quote or a backslash: written as it is. Eight bytes at a time: a
+// byte of 0x80 or more, below 0x20, or equal to a quote or a backslash sets its high bit in `bad`
+// (a borrow runs only upwards from a byte that is itself bad, so the test as a whole is exact).
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+constexpr std::uint64_t zero_bytes(std::uint64_t w) {
+  return (w - kOnes) & ~w & kHighs;
 }
 
-constexpr std::size_t kShortPlain = 96;
+constexpr bool plain_word(std::uint64_t w) {
+  const std::uint64_t bad = (w & kHighs) | ((w - kOnes * 0x20) & ~w & kHighs) |
+                            zero_bytes(w ^ (kOnes * '"')) | zero_bytes(w ^ (kOnes * '\\'));
+  return bad == 0;
+}
 
-// `lead` (a comma or nothing), s in quotes, then `trail` (a colon or nothing), in one append;
-// false, with nothing written, when s is not plain.
+bool plain(std::string_view s) noexcept {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, 8);
+    if (!plain_word(w)) return false;
+  }
+  if (i == s.size()) return true;
+  std::uint64_t w = kOnes * 'a';  // the rest of the word filled with a plain byte
+  std::memcpy(&w, s.data() + i, s.size() - i);
+  return plain_word(w);
+}
+
+// `lead` (a comma or nothing), s in quotes, then `trail` (a colon or nothing); false, with
+// nothing written, when s is not plain.
 bool append_plain(std::string& out, std::string_view s, bool lead, bool trail) {
-  if (s.size() > kShortPlain) {
-    if (!plain(s)) return false;
+  if (!plain(s)) return false;
+  constexpr std::size_t kShort = 96;
+  if (s.size() > kShort) {
     if (lead) out.push_back(',');
     out.push_back('"');
     out.append(s);
@@ -61,16 +81,12 @@ bool append_plain(std::string& out, std::string_view s, bool lead, bool trail) {
     if (trail) out.push_back(':');
     return true;
   }
-  // Checked while copied: a short text costs one pass and one append.
-  char buf[kShortPlain + 4];
+  char buf[kShort + 4];
   char* p = buf;
   if (lead) *p++ = ',';
   *p++ = '"';
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
-    *p++ = ch;
-  }
+  if (!s.empty()) std::memcpy(p, s.data(), s.size());
+  p += s.size();
   *p++ = '"';
   if (trail) *p++ = ':';
   out.append(buf, static_cast<std::size_t>(p - buf));
@@ -105,13 +121,27 @@ void append_json_string(std::string& out, std::string_view s) {
     const auto c = static_cast<unsigned char>(s[i]);
     ++i;
     switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\b': out.append("\\b"); break;
-      case '\f': out.append("\\f"); break;
-      case '\n': out.append("\\n"); break;
-      case '\r': out.append("\\r"); break;
-      case '\t': out.append("\\t"); break;
+      case '"':
+        out.append("\\\"");
+        break;
+      case '\\':
+        out.append("\\\\");
+        break;
+      case '\b':
+        out.append("\\b");
+        break;
+      case '\f':
+        out.append("\\f");
+        break;
+      case '\n':
+        out.append("\\n");
+        break;
+      case '\r':
+        out.append("\\r");
+        break;
+      case '\t':
+        out.append("\\t");
+        break;
       default:
         if (c < 0x20) {
           out.append("\\u00");

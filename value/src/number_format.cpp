@@ -36,7 +36,9 @@ char* write_exponent(char* p, int e) {
 // integer with ".0", as the general layout below would write it, without the digit search.
 constexpr double kExactWhole = 9007199254740992.0;  // 2^53
 
-bool whole_fast(double v) noexcept { return v > -kExactWhole && v < kExactWhole && v == std::trunc(v); }
+bool whole_fast(double v) noexcept {
+  return v > -kExactWhole && v < kExactWhole && v == std::trunc(v);
+}
 
 std::size_t format_whole(char* buf, double v) noexcept {
   if (v == 0.0) {
@@ -127,7 +129,11 @@ std::string number_text(double v) {
   return s;
 }
 
-void append_integer(std::string& out, std::int64_t v) { append_whole(out, v); }
-void append_integer(std::string& out, std::uint64_t v) { append_whole(out, v); }
+void append_integer(std::string& out, std::int64_t v) {
+  append_whole(out, v);
+}
+void append_integer(std::string& out, std::uint64_t v) {
+  append_whole(out, v);
+}
 
 }  // namespace pv::value

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -18,42 +18,53 @@ namespace {
 bool obeys(const KeyRule& r, double x) {
   switch (r.rule) {
     case Rule::any:
-    case Rule::finite: return true;
-    case Rule::positive: return x > 0.0;
-    case Rule::non_negative: return x >= 0.0;
-    case Rule::range: return r.range.contains(x);
-    case Rule::factor: return r.bounds.contains(x);
+    case Rule::finite:
+      return true;
+    case Rule::positive:
+      return x > 0.0;
+    case Rule::non_negative:
+      return x >= 0.0;
+    case Rule::range:
+      return r.range.contains(x);
+    case Rule::factor:
+      return r.bounds.contains(x);
   }
   return true;
 }
 
-std::string number_text(double x) { return std::isfinite(x) ? shortest_decimal(x) : std::string("not a number"); }
-
-}  // namespace
-
-namespace {
+std::string number_text(double x) {
+  return std::isfinite(x) ? shortest_decimal(x) : std::string("not a number");
+}
 
 // The sweep asks the same few keys of the same records call after call, and records and keys
 // are named by the literals of their field tables: the last answers are kept by where the two
 // texts lie, with copies of the texts, and a hit is taken only when the texts still read the same.
 struct Remembered {
-  std::uint64_t index = 0;  // the index's serial number (0: none)
+  const void* index = nullptr;
+  const void* tables = nullptr;  // an index at the same address over other tables is another
   const char* record = nullptr;
   const char* key = nullptr;
-  const void* answer = nullptr;
+  const void* answer = nullptr;  // a rule: the row
+  std::size_t first = 0;         // relations: the place in the index's list, and the count
   std::size_t count = 0;
   std::uint8_t record_size = 0;
   std::uint8_t key_size = 0;
   std::array<char, 46> record_text{};
   std::array<char, 32> key_text{};
 
-  [[nodiscard]] bool holds(std::uint64_t in, std::string_view r, std::string_view k) const {
-    return index == in && record == r.data() && key == k.data() && record_size == r.size() && key_size == k.size() &&
-           std::equal(r.begin(), r.end(), record_text.begin()) && std::equal(k.begin(), k.end(), key_text.begin());
+  [[nodiscard]] bool holds(const void* in, const void* t, std::string_view r,
+                           std::string_view k) const {
+    return index == in && tables == t && record == r.data() && key == k.data() &&
+           record_size == r.size() && key_size == k.size() &&
+           std::equal(r.begin(), r.end(), record_text.begin()) &&
+           std::equal(k.begin(), k.end(), key_text.begin());
   }
-  void keep(std::uint64_t in, std::string_view r, std::string_view k, const void* a, std::size_t n = 0) {
+  void keep(const void* in, const void* t, std::string_view r, std::string_view k, const void* a,
+            std::size_t at = 0, std::size_t n = 0) {
     if (r.size() > record_text.size() || k.size() > key_text.size()) return;
     index = in;
+    tables = t;
+    first = at;
     count = n;
     record = r.data();
     key = k.data();
@@ -67,7 +78,8 @@ struct Remembered {
 
 template <std::size_t N>
 Remembered& slot(std::array<Remembered, N>& slots, const char* a, const char* b) {
-  auto x = reinterpret_cast<std::uintptr_t>(a) * 0x9E3779B97F4A7C15ULL + reinterpret_cast<std::uintptr_t>(b);
+  auto x = reinterpret_cast<std::uintptr_t>(a) * 0x9E3779B97F4A7C15ULL +
+           reinterpret_cast<std::uintptr_t>(b);
   x ^= x >> 29;
   return slots[static_cast<std::size_t>(x % N)];
 }
@@ -75,14 +87,35 @@ Remembered& slot(std::array<Remembered, N>& slots, const char* a, const char* b)
 thread_local std::array<Remembered, 256> remembered_rules{};
 thread_local std::array<Remembered, 64> remembered_relations{};
 
-std::atomic<std::uint64_t> last_serial{0};
+// The rows of `record` among the index's relations, sorted by record: [first, first + count).
+std::pair<std::size_t, std::size_t> relation_rows(const std::vector<const Relation*>& sorted,
+                                                  std::string_view record) {
+  const auto lo =
+      std::lower_bound(sorted.begin(), sorted.end(), record,
+                       [](const Relation* r, std::string_view n) { return r->record < n; });
+  auto hi = lo;
+  while (hi != sorted.end() && (*hi)->record == record) ++hi;
+  return {static_cast<std::size_t>(lo - sorted.begin()), static_cast<std::size_t>(hi - lo)};
+}
+
+// KeyRule lookups answer rows of the tables, which outlive the index; relations are remembered
+// as places in the index's own sorted list, which an index over the same tables builds alike.
+const KeyRule* lookup_rule(const auto& scoped, const auto& general, std::string_view record,
+                           std::string_view key) {
+  if (const auto own = scoped.find(record); own != scoped.end()) {
+    if (const auto it = own->second.find(key); it != own->second.end()) return it->second;
+  }
+  const auto it = general.find(key);
+  return it == general.end() ? nullptr : it->second;
+}
 
 }  // namespace
 
-RuleIndex::RuleIndex(std::span<const RuleTable> tables) : tables_(tables), serial_(++last_serial) {
+RuleIndex::RuleIndex(std::span<const RuleTable> tables) : tables_(tables) {
   // The first row of a key wins; the registry test refuses a second.
   for (const RuleTable& t : tables)
-    for (const KeyRule& r : t.rules) (r.record.empty() ? general_ : scoped_[r.record]).emplace(r.key, &r);
+    for (const KeyRule& r : t.rules)
+      (r.record.empty() ? general_ : scoped_[r.record]).emplace(r.key, &r);
   for (const RuleTable& t : tables)
     for (const Relation& r : t.relations) relations_.push_back(&r);
   std::stable_sort(relations_.begin(), relations_.end(),
@@ -91,34 +124,24 @@ RuleIndex::RuleIndex(std::span<const RuleTable> tables) : tables_(tables), seria
 
 std::span<const Relation* const> RuleIndex::relations(std::string_view record) const {
   Remembered& m = slot(remembered_relations, record.data(), nullptr);
-  if (m.holds(serial_, record, {})) return {static_cast<const Relation* const*>(m.answer), m.count};
-  const std::span<const Relation* const> found = lookup_relations(record);
-  m.keep(serial_, record, {}, found.data(), found.size());
-  return found;
-}
-
-std::span<const Relation* const> RuleIndex::lookup_relations(std::string_view record) const {
-  const auto lo = std::lower_bound(relations_.begin(), relations_.end(), record,
-                                   [](const Relation* r, std::string_view n) { return r->record < n; });
-  auto hi = lo;
-  while (hi != relations_.end() && (*hi)->record == record) ++hi;
-  return {lo, hi};
+  std::size_t first = 0;
+  std::size_t count = 0;
+  if (m.holds(this, tables_.data(), record, {})) {
+    first = m.first;
+    count = m.count;
+  } else {
+    std::tie(first, count) = relation_rows(relations_, record);
+    m.keep(this, tables_.data(), record, {}, nullptr, first, count);
+  }
+  return {relations_.data() + first, count};
 }
 
 const KeyRule* RuleIndex::find(std::string_view record, std::string_view key) const {
   Remembered& m = slot(remembered_rules, record.data(), key.data());
-  if (m.holds(serial_, record, key)) return static_cast<const KeyRule*>(m.answer);
-  const KeyRule* found = lookup(record, key);
-  m.keep(serial_, record, key, found);
+  if (m.holds(this, tables_.data(), record, key)) return static_cast<const KeyRule*>(m.answer);
+  const KeyRule* found = lookup_rule(scoped_, general_, record, key);
+  m.keep(this, tables_.data(), record, key, found);
   return found;
-}
-
-const KeyRule* RuleIndex::lookup(std::string_view record, std::string_view key) const {
-  if (const auto own = scoped_.find(record); own != scoped_.end()) {
-    if (const auto it = own->second.find(key); it != own->second.end()) return it->second;
-  }
-  const auto it = general_.find(key);
-  return it == general_.end() ? nullptr : it->second;
 }
 
 const RuleIndex& registry() {
@@ -129,8 +152,10 @@ const RuleIndex& registry() {
 void Sweep::enter_record(std::string_view name) {
   // A record held directly in a field of a collecting parent lends it its numbers.
   const std::size_t depth = path_.size();
+  if (frames_.capacity() == 0) frames_.reserve(8);
   const bool lends = !frames_.empty() && frames_.back().collect && depth >= 1 &&
-                     frames_.back().depth == depth - 1 && path_[depth - 1].kind == Step::Kind::field;
+                     frames_.back().depth == depth - 1 &&
+                     path_[depth - 1].kind == Step::Kind::field;
   frames_.push_back(Frame{name, depth, lends || !rules_.relations(name).empty(), {}, {}, {}});
   if (frames_.back().collect) frames_.back().numbers.reserve(16);
 }
@@ -140,18 +165,29 @@ void Sweep::leave_record() {
   frames_.pop_back();
   if (!f.collect) return;
   relate(f);
-  if (!frames_.empty() && frames_.back().collect && f.depth >= 1 && frames_.back().depth == f.depth - 1 &&
-      path_[f.depth - 1].kind == Step::Kind::field) {
+  if (!frames_.empty() && frames_.back().collect && f.depth >= 1 &&
+      frames_.back().depth == f.depth - 1 && path_[f.depth - 1].kind == Step::Kind::field) {
     const std::string prefix = std::string(path_[f.depth - 1].key) + ".";
     for (auto& [k, v] : f.numbers) frames_.back().numbers.emplace_back(prefix + k, v);
-    for (auto& [k, v] : f.texts) frames_.back().nested_texts.emplace_back(prefix + std::string(k), v);
+    for (auto& [k, v] : f.texts)
+      frames_.back().nested_texts.emplace_back(prefix + std::string(k), v);
   }
 }
 
-void Sweep::enter_field(std::string_view key) { path_.push_back(Step{Step::Kind::field, key, 0}); }
-void Sweep::enter_index(std::size_t i) { path_.push_back(Step{Step::Kind::index, {}, i}); }
-void Sweep::enter_member(std::string_view key) { path_.push_back(Step{Step::Kind::member, key, 0}); }
-void Sweep::leave() { path_.pop_back(); }
+void Sweep::enter_field(std::string_view key) {
+  // Room for the usual depth at once, not grown step by step on every call.
+  if (path_.capacity() == 0) path_.reserve(16);
+  path_.push_back(Step{Step::Kind::field, key, 0});
+}
+void Sweep::enter_index(std::size_t i) {
+  path_.push_back(Step{Step::Kind::index, {}, i});
+}
+void Sweep::enter_member(std::string_view key) {
+  path_.push_back(Step{Step::Kind::member, key, 0});
+}
+void Sweep::leave() {
+  path_.pop_back();
+}
 
 std::string Sweep::path() const {
   std::string out;
@@ -167,7 +203,9 @@ std::string Sweep::path() const {
 }
 
 void Sweep::refuse(std::string note, std::string error) {
-  if (!refusal_) refusal_ = Refusal{std::string(kNotMade) + std::move(note), std::string(export_) + ": " + std::move(error)};
+  if (!refusal_)
+    refusal_ = Refusal{std::string(kNotMade) + std::move(note),
+                       std::string(export_) + ": " + std::move(error)};
 }
 
 void Sweep::keep(double x) {
@@ -213,7 +251,8 @@ void Sweep::number(double x) {
   std::string error;
   switch (r->rule) {
     case Rule::any:
-    case Rule::finite: break;
+    case Rule::finite:
+      break;
     case Rule::positive:
       g.positive(at, x);
       error = at + " must be greater than 0";

@@ -113,14 +113,11 @@ class RuleIndex {
   [[nodiscard]] std::span<const Relation* const> relations(std::string_view record) const;
 
  private:
-  [[nodiscard]] const KeyRule* lookup(std::string_view record, std::string_view key) const;
-  [[nodiscard]] std::span<const Relation* const> lookup_relations(std::string_view record) const;
   using KeyMap = std::unordered_map<std::string_view, const KeyRule*>;
   std::span<const RuleTable> tables_;
   KeyMap general_;
   std::unordered_map<std::string_view, KeyMap> scoped_;  // by record
   std::vector<const Relation*> relations_;                // by record, stably
-  std::uint64_t serial_;  // names this index in the lookups the sweep remembers
 };
 
 // The engine's registry: every family's table.
@@ -142,11 +139,7 @@ struct Refusal {
 class Sweep final : public value::Walker {
  public:
   explicit Sweep(std::string_view export_name, const RuleIndex& rules = registry())
-      : export_(export_name), rules_(rules) {
-    // Room for the usual depth at once, not grown step by step on every call.
-    path_.reserve(16);
-    frames_.reserve(8);
-  }
+      : export_(export_name), rules_(rules) {}
 
   [[nodiscard]] const std::optional<Refusal>& refusal() const { return refusal_; }
 
