@@ -32,6 +32,14 @@ bool obeys(const KeyRule& r, double x) {
   return true;
 }
 
+// Keys are a few letters: compared in place, not through a call of memcmp.
+bool same_key(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 std::string number_text(double x) {
   return std::isfinite(x) ? shortest_decimal(x) : std::string("not a number");
 }
@@ -217,7 +225,7 @@ void Sweep::keep(double x) {
     if (path_[i].kind != Step::Kind::index) return;
   const std::string_view key = path_[f.depth].key;
   for (auto& [k, v] : f.numbers) {
-    if (k == key) {
+    if (same_key(k, key)) {
       v = std::max(v, x);
       return;
     }
@@ -295,9 +303,9 @@ void Sweep::relate(const Frame& f) {
       if (!rel.when_key.empty()) {
         bool applies = false;
         for (const auto& [k, v] : f.texts)
-          if (k == rel.when_key && same_text(v, rel.when_text)) applies = true;
+          if (same_key(k, rel.when_key) && same_text(v, rel.when_text)) applies = true;
         for (const auto& [k, v] : f.nested_texts)
-          if (k == rel.when_key && same_text(v, rel.when_text)) applies = true;
+          if (same_key(k, rel.when_key) && same_text(v, rel.when_text)) applies = true;
         if (!applies) continue;
       }
       const std::size_t n = rel.arity();
@@ -305,11 +313,14 @@ void Sweep::relate(const Frame& f) {
       bool given = true;
       for (std::size_t i = 0; i < n && given; ++i) {
         given = false;
+        // A record's keys are unique (keep merges a list's elements): the first match is the one.
         for (const auto& [k, x] : f.numbers) {
-          if (k == rel.keys[i] && x != 0.0) {
+          if (!same_key(k, rel.keys[i])) continue;
+          if (x != 0.0) {
             v[i] = x;
             given = true;
           }
+          break;
         }
       }
       if (!given || rel.holds(v.data())) continue;
