@@ -30,10 +30,9 @@ export function Workspace({ projectOpen = false }: { projectOpen?: boolean }) {
       <div className="pv-workspace__stage" ref={host} />
       {!projectOpen && (
         <div className="pv-workspace__empty" data-testid="empty-state">
-          <p className="pv-workspace__empty-title">No project is open.</p>
-          <p className="pv-workspace__empty-hint">
-            Choose Open project… or press Ctrl+O, or drop a .pvd file here. Press F1 for help.
-          </p>
+          <p className="pv-workspace__empty-title">No project is open</p>
+          <p className="pv-workspace__empty-hint">Choose Open project… (Ctrl+O) or drop a .pvd file here.</p>
+          <p className="pv-workspace__empty-hint">Press F1 for help.</p>
         </div>
       )}
     </main>

@@ -770,22 +770,22 @@ TEST(OpenProject, SaveWaitsWhileAProjectIsBeingRead) {
 class NoReadOverride {
  public:
   NoReadOverride() {
-    if (::capget(&header_, saved_) != 0) return;
+    if (get_caps(&header_, saved_) != 0) return;
     __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
     for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) lowered[cap / 32].effective &= ~(1u << (cap % 32));
-    lowered_ = ::capset(&header_, lowered) == 0;
+    lowered_ = set_caps(&header_, lowered) == 0;
   }
   ~NoReadOverride() {
-    if (lowered_) (void)::capset(&header_, saved_);
+    if (lowered_) (void)set_caps(&header_, saved_);
   }
   NoReadOverride(const NoReadOverride&) = delete;
   NoReadOverride& operator=(const NoReadOverride&) = delete;
 
  private:
-  static int capget(__user_cap_header_struct* h, __user_cap_data_struct* d) {
+  static int get_caps(__user_cap_header_struct* h, __user_cap_data_struct* d) {
     return static_cast<int>(::syscall(SYS_capget, h, d));
   }
-  static int capset(__user_cap_header_struct* h, __user_cap_data_struct* d) {
+  static int set_caps(__user_cap_header_struct* h, __user_cap_data_struct* d) {
     return static_cast<int>(::syscall(SYS_capset, h, d));
   }
   __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};

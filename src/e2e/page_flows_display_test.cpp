@@ -277,8 +277,9 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
   EXPECT_EQ(sections["Operating system"]["System"], or_not_reported(info["osLongVersion"]))
       << "the long version names the point release, and the build with it";
   EXPECT_EQ(sections["Operating system"].size(), 2u) << "the system is said once, beside the kernel";
-  if (info["osBuild"] != "")
+  if (info["osBuild"] != "") {
     EXPECT_NE(info["osLongVersion"].get<std::string>().find(info["osBuild"].get<std::string>()), std::string::npos);
+  }
   EXPECT_EQ(sections["Firmware"]["BIOS"].is_string(), true);
   if (info["gpus"].empty()) {
     EXPECT_EQ(sections["Display adapters"]["Adapters"], "None reported");
