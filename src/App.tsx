@@ -3,6 +3,7 @@ import { useEffect } from 'react';
 import { Workspace } from './components/Workspace';
 import { TitleBar } from './components/TitleBar';
 import { lowerBootCurtain } from './lib/curtain';
+import { installFocusWrap } from './lib/focusWrap';
 // Small buttons only; what they open is loaded on first use.
 import { DiagnosticsButton } from './diagnostics/DiagnosticsButton';
 import { DropFeedback } from './io/DropFeedback';
@@ -17,11 +18,12 @@ export function App() {
   useEffect(() => {
     lowerBootCurtain();
   }, []);
+  useEffect(() => installFocusWrap(), []);
 
   return (
     <div className="pv-app">
       <TitleBar projectName={open.project === null ? null : fileName(open.project.path)} />
-      <Workspace />
+      <Workspace projectOpen={open.project !== null} />
       <footer className="pv-statusbar">
         <ProjectOpenButton enabled={open.openEnabled} onOpen={() => void open.openThroughDialog()} />
         <ProjectSaveButton enabled={open.saveEnabled} onSave={() => void open.save()} />

@@ -5,6 +5,8 @@
 // reports what it shows; it clicks nothing.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +88,7 @@ constexpr const char* kProbe = R"JS(
       openBusy: open ? open.disabled : false,
       project: name ? name.textContent : null,
       message, messages, feedback, marks,
+      messageTitle: m ? m.title : null,
       save: place(save),
       open: place(open),
       viewport: { w: innerWidth, h: innerHeight },
@@ -760,13 +764,54 @@ TEST(OpenProject, SaveWaitsWhileAProjectIsBeingRead) {
   EXPECT_EQ(names_in(home.documents), (std::vector<std::string>{"house.pvd", "other (Backup 1).pvd", "other.pvd"}));
 }
 
-// A file named on the command line that is no project: one sentence, no project open, and
-// Save proposes the data folder; the file itself is never touched.
+// Lowers the reading of every file regardless of its mode for the calling thread (the
+// program's main loop, where the command line is examined), so that a file without read
+// permission is one for root too; raised again when it ends.
+class NoReadOverride {
+ public:
+  NoReadOverride() {
+    if (get_caps(&header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) lowered[cap / 32].effective &= ~(1u << (cap % 32));
+    lowered_ = set_caps(&header_, lowered) == 0;
+  }
+  ~NoReadOverride() {
+    if (lowered_) (void)set_caps(&header_, saved_);
+  }
+  NoReadOverride(const NoReadOverride&) = delete;
+  NoReadOverride& operator=(const NoReadOverride&) = delete;
+
+ private:
+  static int get_caps(__user_cap_header_struct* h, __user_cap_data_struct* d) {
+    return static_cast<int>(::syscall(SYS_capget, h, d));
+  }
+  static int set_caps(__user_cap_header_struct* h, __user_cap_data_struct* d) {
+    return static_cast<int>(::syscall(SYS_capset, h, d));
+  }
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool lowered_ = false;
+};
+
+// The lines of the program's log that name an argument of its command line.
+std::vector<std::string> command_line_warnings(const Home& home) {
+  std::vector<std::string> lines;
+  std::istringstream log(read_file(home.root / ".local/share/com.plovencade.desktop/logs/plovencade.log"));
+  for (std::string line; std::getline(log, line);)
+    if (line.find("passed on the command line") != std::string::npos) lines.push_back(line.substr(line.find("[app_lib]")));
+  return lines;
+}
+
+// An argument on the command line that is no project: one sentence, no project open, and
+// Save proposes the data folder; the file itself is never touched. Arguments the program
+// cannot open are also a warning line in the log; files it opened and found no project
+// are the page's to say.
 struct RefusedCase {
   const char* name;
-  const char* file;
+  const char* file;  // in Documents; an absolute path is passed as it is
   std::function<void(const fs::path&)> make;  // nothing: the file does not exist
   const char* sentence;
+  const char* logged = nullptr;  // the log's reason, or nothing when the page refused it
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
@@ -778,40 +823,69 @@ TEST_P(CommandLineRefusal, SaysWhyAndOpensNothing) {
   if (needs_tools(why)) GTEST_SKIP() << why;
   const RefusedCase& c = GetParam();
   Home home;
-  const fs::path target = home.documents / c.file;
+  const fs::path target = fs::path(c.file).is_absolute() ? fs::path(c.file) : home.documents / c.file;
   if (c.make) c.make(target);
-  const std::string before = fs::is_regular_file(target) ? read_file(target) : "";
+  const bool regular = fs::is_regular_file(target) && !fs::path(c.file).is_absolute();
+  const std::string before = regular ? read_file(target) : "";
 
   Program program{home, {"plovencade", target.string()}};
   json refused;
   std::vector<std::string> dialogs;
-  program.run([&](Program& p) {
-    refused = p.page.wait("the refusal", [](const json& s) {
-      return s["ready"].get<bool>() && s["message"].is_object() && s["message"]["tone"] != "info";
+  {
+    std::optional<NoReadOverride> unreadable;
+    if (std::string(c.name) == "Unreadable") unreadable.emplace();
+    program.run([&](Program& p) {
+      refused = p.page.wait("the refusal", [](const json& s) {
+        return s["ready"].get<bool>() && s["message"].is_object() && s["message"]["tone"] != "info";
+      });
+      p.click_save();
+      dialogs = p.dialogs->shown();
+      keys_to("Save project", "Escape");
+      p.page.wait("the dialog to close", [](const json& s) { return !s["busy"].get<bool>(); });
     });
-    p.click_save();
-    dialogs = p.dialogs->shown();
-    keys_to("Save project", "Escape");
-    p.page.wait("the dialog to close", [](const json& s) { return !s["busy"].get<bool>(); });
-  });
+  }
   EXPECT_EQ(refused["message"], said("danger", c.sentence));
   EXPECT_EQ(outcomes(refused["messages"]), json::array({said("danger", c.sentence)}));
   EXPECT_EQ(refused["project"], nullptr);
+  EXPECT_EQ(refused["messageTitle"], c.sentence) << "the whole sentence is the message's tooltip";
   EXPECT_EQ(dialogs, std::vector<std::string>{"save " + (home.root / ".local/share/Plovencade").string()});
-  if (fs::is_regular_file(target)) {
+  if (regular) {
     EXPECT_EQ(read_file(target), before) << "the refused file is left as it was";
   }
   EXPECT_FALSE(fs::exists(home.documents / (fs::path(c.file).stem().string() + " (Backup 1).pvd")));
+  const auto warnings = command_line_warnings(home);
+  if (c.logged == nullptr) {
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+  } else {
+    EXPECT_EQ(warnings, std::vector<std::string>{"[app_lib][WARN] could not open " + target.string() +
+                                                 ", passed on the command line: " + c.logged});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     OpenProject, CommandLineRefusal,
     testing::Values(
-        RefusedCase{"Missing", "house.pvd", nullptr, "house.pvd could not be opened: it does not exist."},
+        RefusedCase{"Missing", "house.pvd", nullptr, "house.pvd could not be opened: it does not exist.",
+                    "it does not exist"},
         RefusedCase{"Folder", "house.pvd", [](const fs::path& p) { fs::create_directories(p); },
-                    "house.pvd is not a Plovencade project."},
+                    "house.pvd is a folder, not a Plovencade project.", "it is a folder"},
+        RefusedCase{"FolderWithoutExtension", "plans", [](const fs::path& p) { fs::create_directories(p); },
+                    "plans is a folder, not a Plovencade project.", "it is a folder"},
+        RefusedCase{"Device", "/dev/null", nullptr, "null is a device, not a Plovencade project.", "it is a device"},
         RefusedCase{"Fifo", "house.pvd", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
-                    "house.pvd is not a Plovencade project."},
+                    "house.pvd is a named pipe, not a Plovencade project.", "it is a named pipe"},
+        RefusedCase{"LinkToNothing", "house.pvd",
+                    [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone.pvd", p); },
+                    "house.pvd could not be opened: it is a link to a file that does not exist.",
+                    "it is a link to a file that does not exist"},
+        RefusedCase{"Unreadable", "house.pvd",
+                    [](const fs::path& p) {
+                      write_file(p, "{}\n");
+                      fs::permissions(p, fs::perms::none);
+                    },
+                    "house.pvd could not be opened: Plovencade is not allowed to read it.", "it may not be read"},
+        RefusedCase{"AnotherExtension", "notes.txt", [](const fs::path& p) { write_file(p, "{}\n"); },
+                    "notes.txt is not a Plovencade project.", "it is not a .pvd project file"},
         RefusedCase{"Empty", "house.pvd", [](const fs::path& p) { write_file(p, ""); },
                     "house.pvd is not a Plovencade project."},
         RefusedCase{"NotJson", "house.pvd", [](const fs::path& p) { write_file(p, "beams: 4\n"); },
