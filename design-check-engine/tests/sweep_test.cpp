@@ -206,7 +206,9 @@ TEST(Sweep, ATextTakesItsSpellingsAsTheirMeaningAndIsRefusedOtherwise) {
     const Answer a = sweep(w);
     EXPECT_EQ(a.note, c.note) << c.name;
     EXPECT_EQ(a.error, c.error) << c.name;
-    if (*c.note == '\0') EXPECT_EQ(a.swept.member.shape, c.seen) << c.name;
+    if (*c.note == '\0') {
+      EXPECT_EQ(a.swept.member.shape, c.seen) << c.name;
+    }
   }
   // The relation reads the meaning: "W" is an I-shape.
   Wall w;

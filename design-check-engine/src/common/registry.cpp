@@ -234,10 +234,14 @@ void Sweep::text(std::string& s) {
       return;
     }
   }
+  variant(s);
+}
+
+void Sweep::variant(std::string_view name) {
   if (frames_.empty() || !frames_.back().collect) return;
   Frame& f = frames_.back();
   if (path_.size() != f.depth + 1 || path_[f.depth].kind != Step::Kind::field) return;
-  f.texts.emplace_back(path_[f.depth].key, std::string(s));
+  f.texts.emplace_back(path_[f.depth].key, std::string(name));
 }
 
 void Sweep::relate(const Frame& f) {

@@ -204,6 +204,7 @@ class Sweep final : public value::Walker {
   void leave() override;
   void number(double x) override;
   void text(std::string& s) override;
+  void variant(std::string_view name) override;
   void absent() override {}
 
  private:

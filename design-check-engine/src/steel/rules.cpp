@@ -244,7 +244,7 @@ constexpr Spelling kShapes[] = {
 constexpr Spelling kShearAxes[] = {{"x"}, {"y"}};
 
 constexpr TextRule kTexts[] = {
-    text("shape", kShapes),
+    text("shape", kShapes).in("SteelSection"),
     text("axis", kShearAxes).in("SteelShearInput"),
 };
 

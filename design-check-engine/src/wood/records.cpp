@@ -86,8 +86,7 @@ void walk_length_variant(value::Walker& w, std::string_view record, bool has_len
     w.number(length);
     w.leave();
   } else {
-    std::string copy(name);
-    w.text(copy);
+    w.variant(name);
   }
   w.leave_record();
 }
@@ -126,8 +125,7 @@ void pv_walk(value::Walker& w, WoodBracing& x) {
     w.leave_record();
     w.leave();
   } else {
-    std::string name(kBracingNames[static_cast<std::size_t>(x.kind)]);
-    w.text(name);
+    w.variant(kBracingNames[static_cast<std::size_t>(x.kind)]);
   }
   w.leave_record();
 }

@@ -67,8 +67,8 @@ struct Index {
 
 // A walk over a decoded value: every number and text with the path that leads to it. A record's
 // field is entered with its key, a list's element with its index, a map's member with its key.
-// A walker may rewrite a text in place (a spelling to its one meaning); an enum's name is passed
-// as a copy, so rewriting it changes nothing.
+// A walker may rewrite a text in place (a spelling to its one meaning); an enum's value, which the
+// decoder has checked already, is shown by its name.
 class Walker {
  public:
   Walker() = default;
@@ -83,6 +83,7 @@ class Walker {
   virtual void leave() = 0;  // a field, an index or a member
   virtual void number(double x) = 0;
   virtual void text(std::string& s) = 0;
+  virtual void variant(std::string_view name) = 0;
   virtual void absent() = 0;  // an empty optional
 };
 
@@ -496,9 +497,7 @@ void walk_value(Walker& w, T& x) {
     }
   } else if constexpr (Enum<T>) {
     for (const auto& var : EnumTraitsOf<T>::variants) {
-      if (var.value != x) continue;
-      std::string name(var.name);
-      w.text(name);
+      if (var.value == x) w.variant(var.name);
     }
   } else if constexpr (Record<T>) {
     w.enter_record(TraitsOf<T>::name);
