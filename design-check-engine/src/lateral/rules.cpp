@@ -148,6 +148,7 @@ constexpr Spelling kDiaphragmConditions[] = {
 constexpr TextRule kTexts[] = {
     text("diaphragmSystem", kDiaphragmSystems).in("AlternativeDiaphragmForceInput"),
     text("condition", kDiaphragmConditions).in("AlternativeDiaphragmForceInput"),
+    any_text("unit", "the unit of QE and D, which the answer's effects carry").in("LoadEffectsInput"),
 };
 
 }  // namespace
