@@ -6,6 +6,7 @@
 
 #include "common/registry.hpp"
 #include "wood/ranges.hpp"
+#include "wood/size_factor.hpp"
 
 namespace pv::calc {
 
@@ -195,29 +196,6 @@ constexpr Spelling kGrades[] = {
     {"Select Decking"}, {"Commercial Decking"},
 };
 
-bool digits(std::string_view s, std::size_t& i) {
-  const std::size_t from = i;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-  return i > from;
-}
-
-// A grade no list holds: a machine stress-rated or evaluated lumber grade ("2400f-2.0E", "M-14"),
-// a glulam stress class or combination ("24F-1.8E", "24F-V4", "20F-E/SP1") or a composite lumber
-// grade ("2.0E", "1.9E-2600Fb").
-bool rated_grade(std::string_view s) {
-  std::size_t i = 0;
-  if (s.size() > 2 && (s[0] == 'M' || s[0] == 'm') && s[1] == '-') {
-    i = 2;
-    return digits(s, i) && i == s.size();
-  }
-  if (!digits(s, i) || i >= s.size()) return false;
-  if (s[i] == '.') {  // 2.0E, 1.9E-...
-    ++i;
-    return digits(s, i) && i < s.size() && (s[i] == 'E' || s[i] == 'e');
-  }
-  return (s[i] == 'f' || s[i] == 'F') && i + 2 < s.size() && s[i + 1] == '-';
-}
-
 constexpr std::string_view kRatedGrade =
     "a machine-rated, glulam or composite lumber grade (\"2400f-2.0E\", \"M-14\", \"24F-V4\", \"2.0E\")";
 
@@ -227,7 +205,7 @@ constexpr Spelling kMoisture[] = {{"Dry"}, {"Wet"}};
 constexpr Spelling kTemperatureBands[] = {{"T100"}, {"T125"}, {"T150"}};
 constexpr Spelling kPlyConnections[] = {{"nailed"}, {"bolted"}};
 // A deflection case's kind: dead load creeps (§3.5.2); every other kind is live.
-constexpr Spelling kLoadKinds[] = {{"dead"}, {"live"}, {"roofLive"}, {"snow"}, {"wind"}, {"seismic"}, {"other"}};
+constexpr Spelling kLoadKinds[] = {{"dead"}, {"live"}, {"roofLive"}, {"snow"}, {"rain"}, {"wind"}, {"seismic"}, {"other"}};
 
 // The member rows of IBC Table 1604.3, whose limits the deflection check echoes.
 constexpr Spelling kIbcLabels[] = {
@@ -241,7 +219,7 @@ constexpr Spelling kIbcLabels[] = {
 constexpr TextRule kTexts[] = {
     text("species", kSpecies),
     text("ibcLabel", kIbcLabels),
-    text_or("grade", kGrades, rated_grade, kRatedGrade),
+    text_or("grade", kGrades, wood::rated_grade, kRatedGrade),
     text("memberType", kMemberTypes),
     text("sizeClass", kSizeClasses),
     text("moisture", kMoisture),
