@@ -308,7 +308,9 @@ TEST(WoodBending, TheMethodologyIsAsdOrLrfdInAnyCaseAndNothingElse) {
     EXPECT_EQ(str(r, "codeRef"), lrfd ? "NDS 2018 §3.3 + Appendix N" : "NDS 2018 §3.3") << c.methodology;
     EXPECT_EQ(test::at(r, "intermediates.KF").kind() == Kind::Null, !lrfd) << c.methodology;
     EXPECT_EQ(test::at(r, "intermediates.phi_b").kind() == Kind::Null, !lrfd) << c.methodology;
-    if (!lrfd) EXPECT_NEAR(num(r, "capacity"), 900 * 1.1, 1e-9) << c.methodology;
+    if (!lrfd) {
+      EXPECT_NEAR(num(r, "capacity"), 900 * 1.1, 1e-9) << c.methodology;
+    }
   }
 }
 
