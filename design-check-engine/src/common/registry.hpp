@@ -162,6 +162,7 @@ class RuleIndex {
  private:
   using KeyMap = std::unordered_map<std::string_view, const KeyRule*>;
   using TextMap = std::unordered_map<std::string_view, const TextRule*>;
+  std::span<const RuleTable> tables_;
   KeyMap general_;
   std::unordered_map<std::string_view, KeyMap> scoped_;  // by record
   TextMap general_texts_;
