@@ -189,6 +189,7 @@ constexpr Spelling kGrades[] = {
     {"No.1 Non-Dense", "Non-Dense No.1"},
     {"No.2"}, {"#2", "No.2"}, {"No 2", "No.2"}, {"Dense No.2"}, {"No.2 Dense", "Dense No.2"}, {"Non-Dense No.2"},
     {"No.2 Non-Dense", "Non-Dense No.2"},
+    {"No.1/No.2"}, {"No.1 & No.2", "No.1/No.2"}, {"#1/#2", "No.1/No.2"},
     {"No.3"}, {"#3", "No.3"}, {"No 3", "No.3"},
     {"Stud"}, {"Construction"}, {"Const", "Construction"}, {"Standard"}, {"Std", "Standard"}, {"Utility"},
     {"Util", "Utility"},
