@@ -119,11 +119,43 @@ const KeyRule* lookup_rule(const auto& scoped, const auto& general, std::string_
 
 }  // namespace
 
+std::string folded_text(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (const char c : s) {
+    if (c == ' ' || c == '\t') continue;
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
+}
+
+const std::string_view* TextRule::meaning_of(std::string_view text) const {
+  for (const Spelling& sp : spellings)
+    if (sp.text == text) return sp.meaning.empty() ? &sp.text : &sp.meaning;
+  const std::string folded = folded_text(text);
+  for (const Spelling& sp : spellings)
+    if (folded_text(sp.text) == folded) return sp.meaning.empty() ? &sp.text : &sp.meaning;
+  return nullptr;
+}
+
+std::string TextRule::listed() const {
+  std::string list;
+  for (const Spelling& sp : spellings) {
+    if (!list.empty()) list += ", ";
+    list += "\"" + std::string(sp.text) + "\"";
+  }
+  if (pattern != nullptr) list += ", or " + std::string(why);
+  return list;
+}
+
 RuleIndex::RuleIndex(std::span<const RuleTable> tables) : tables_(tables) {
   // The first row of a key wins; the registry test refuses a second.
   for (const RuleTable& t : tables)
     for (const KeyRule& r : t.rules)
       (r.record.empty() ? general_ : scoped_[r.record]).emplace(r.key, &r);
+  for (const RuleTable& t : tables)
+    for (const TextRule& r : t.texts)
+      (r.record.empty() ? general_texts_ : scoped_texts_[r.record]).emplace(r.key, &r);
   for (const RuleTable& t : tables)
     for (const Relation& r : t.relations) relations_.push_back(&r);
   std::stable_sort(relations_.begin(), relations_.end(),
@@ -150,6 +182,14 @@ const KeyRule* RuleIndex::find(std::string_view record, std::string_view key) co
   const KeyRule* found = lookup_rule(scoped_, general_, record, key);
   m.keep(this, tables_.data(), record, key, found);
   return found;
+}
+
+const TextRule* RuleIndex::find_text(std::string_view record, std::string_view key) const {
+  if (const auto own = scoped_texts_.find(record); own != scoped_texts_.end()) {
+    if (const auto it = own->second.find(key); it != own->second.end()) return it->second;
+  }
+  const auto it = general_texts_.find(key);
+  return it == general_texts_.end() ? nullptr : it->second;
 }
 
 const RuleIndex& registry() {
@@ -288,54 +328,76 @@ void Sweep::number(double x) {
   keep(x);
 }
 
-void Sweep::text(std::string_view s) {
+void Sweep::text(std::string& s) {
+  if (refusal_) return;
+  // The key is the innermost field's: a text in a list is the list's.
+  std::string_view key;
+  for (auto it = path_.rbegin(); it != path_.rend(); ++it) {
+    if (it->kind == Step::Kind::field) {
+      key = it->key;
+      break;
+    }
+  }
+  const std::string_view record = frames_.empty() ? std::string_view{} : frames_.back().record;
+  if (const TextRule* r = rules_.find_text(record, key); r != nullptr && !r->spellings.empty() && !s.empty()) {
+    if (const std::string_view* meaning = r->meaning_of(s)) {
+      if (s != *meaning) s.assign(meaning->data(), meaning->size());
+    } else if (r->pattern == nullptr || !r->pattern(s)) {
+      const std::string at = path();
+      refuse("`" + at + "` \"" + s + "\" is not one of " + r->listed() + ".",
+             at + " \"" + s + "\" is not one of " + r->listed());
+      return;
+    }
+  }
+  variant(s);
+}
+
+void Sweep::variant(std::string_view name) {
   if (frames_.empty() || !frames_.back().collect) return;
   Frame& f = frames_.back();
   if (path_.size() != f.depth + 1 || path_[f.depth].kind != Step::Kind::field) return;
-  f.texts.emplace_back(path_[f.depth].key, std::string(s));
+  f.texts.emplace_back(path_[f.depth].key, std::string(name));
 }
 
 void Sweep::relate(const Frame& f) {
   if (refusal_) return;
   for (const Relation* relation : rules_.relations(f.record)) {
-    {
-      const Relation& rel = *relation;
-      if (!rel.when_key.empty()) {
-        bool applies = false;
-        for (const auto& [k, v] : f.texts)
-          if (same_key(k, rel.when_key) && same_text(v, rel.when_text)) applies = true;
-        for (const auto& [k, v] : f.nested_texts)
-          if (same_key(k, rel.when_key) && same_text(v, rel.when_text)) applies = true;
-        if (!applies) continue;
-      }
-      const std::size_t n = rel.arity();
-      std::array<double, 4> v{};
-      bool given = true;
-      for (std::size_t i = 0; i < n && given; ++i) {
-        given = false;
-        // A record's keys are unique (keep merges a list's elements): the first match is the one.
-        for (const auto& [k, x] : f.numbers) {
-          if (!same_key(k, rel.keys[i])) continue;
-          if (x != 0.0) {
-            v[i] = x;
-            given = true;
-          }
-          break;
-        }
-      }
-      if (!given || rel.holds(v.data())) continue;
-      std::string at = path();
-      if (!at.empty()) at += ".";
-      std::string named;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0) named += i + 1 == n ? " and " : ", ";
-        named += "`" + at + std::string(rel.keys[i]) + "` = " + number_text(v[i]);
-      }
-      std::string plain = named;
-      std::erase(plain, '`');
-      refuse(named + ": " + std::string(rel.why) + ".", plain + ": " + std::string(rel.why));
-      return;
+    const Relation& rel = *relation;
+    if (!rel.when_key.empty()) {
+      bool applies = false;
+      for (const auto& [k, v] : f.texts)
+        if (same_key(k, rel.when_key) && same_text(v, rel.when_text)) applies = true;
+      for (const auto& [k, v] : f.nested_texts)
+        if (same_key(k, rel.when_key) && same_text(v, rel.when_text)) applies = true;
+      if (!applies) continue;
     }
+    const std::size_t n = rel.arity();
+    std::array<double, 4> v{};
+    bool given = true;
+    for (std::size_t i = 0; i < n && given; ++i) {
+      given = false;
+      // A record's keys are unique (keep merges a list's elements): the first match is the one.
+      for (const auto& [k, x] : f.numbers) {
+        if (!same_key(k, rel.keys[i])) continue;
+        if (x != 0.0) {
+          v[i] = x;
+          given = true;
+        }
+        break;
+      }
+    }
+    if (!given || rel.holds(v.data())) continue;
+    std::string at = path();
+    if (!at.empty()) at += ".";
+    std::string named;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i > 0) named += i + 1 == n ? " and " : ", ";
+      named += "`" + at + std::string(rel.keys[i]) + "` = " + number_text(v[i]);
+    }
+    std::string plain = named;
+    std::erase(plain, '`');
+    refuse(named + ": " + std::string(rel.why) + ".", plain + ": " + std::string(rel.why));
+    return;
   }
 }
 

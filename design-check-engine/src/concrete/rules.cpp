@@ -285,8 +285,19 @@ constexpr Relation kRelations[] = {
     {"CcSeismicInput", {"coverIn", "hIn"}, cover_leaves_a_core, "the cover leaves no core (2 cover must be less than h)"},
 };
 
+
+// The failure modes whose design strengths the anchor interaction compares (§17.6 of 318-14,
+// §17.7 and §17.8 of 318-19 and -25): the channels the anchor checks answer.
+constexpr Spelling kAnchorModes[] = {
+    {"steelTension"}, {"concreteBreakoutTension"}, {"pullout"}, {"sideFaceBlowout"},
+    {"steelShear"},   {"concreteBreakoutShear"},   {"pryout"}};
+
+constexpr TextRule kTexts[] = {
+    text("channel", kAnchorModes).in("ModeCapacity"),
+};
+
 }  // namespace
 
-RuleTable concrete_rules() { return {"concrete", kRules, kRelations}; }
+RuleTable concrete_rules() { return {"concrete", kRules, kRelations, kTexts}; }
 
 }  // namespace pv::calc

@@ -230,8 +230,28 @@ constexpr Relation kRelations[] = {
      "section.shape", "I"},
 };
 
+
+// The section shapes the checks know, with the names of the rolled shapes that are each of them
+// (AISC Manual Part 1): W, S, M and HP are I-shapes, WT, MT and ST tees, MC channels, L angles,
+// 2L double angles, a pipe a round hollow section and a plate a rectangular bar. "HSS" alone is
+// either hollow shape and is not taken.
+constexpr Spelling kShapes[] = {
+    {"I"},        {"W", "I"},           {"S", "I"},         {"M", "I"},       {"HP", "I"},
+    {"C"},        {"MC", "C"},          {"Tee"},            {"WT", "Tee"},    {"MT", "Tee"},
+    {"ST", "Tee"}, {"DoubleAngle"},     {"2L", "DoubleAngle"}, {"Angle"},     {"L", "Angle"},
+    {"RectHSS"},  {"RoundHSS"},         {"Pipe", "RoundHSS"}, {"RectBar"},    {"PL", "RectBar"},
+    {"Plate", "RectBar"}, {"RoundBar"},
+};
+// The axis a shear acts along: "x" is the strong axis (the web), "y" the weak one.
+constexpr Spelling kShearAxes[] = {{"x"}, {"y"}};
+
+constexpr TextRule kTexts[] = {
+    text("shape", kShapes).in("SteelSection"),
+    text("axis", kShearAxes).in("SteelShearInput"),
+};
+
 }  // namespace
 
-RuleTable steel_rules() { return {"steel", kRules, kRelations}; }
+RuleTable steel_rules() { return {"steel", kRules, kRelations, kTexts}; }
 
 }  // namespace pv::calc

@@ -138,8 +138,20 @@ constexpr Relation kRelations[] = {
      "the hold-down offsets must leave a moment arm across the segment (2e/12 less than bs)"},
 };
 
+
+// The load a shear wall or diaphragm resists: SDPWS reads its nominal unit shear for seismic
+// (vs) or wind (vw).
+constexpr Spelling kLoadTypes[] = {{"Seismic"}, {"Wind"}};
+// The sheathing of a wood shear-wall element (SDPWS Table 4.3A to 4.3D).
+constexpr Spelling kWallMaterials[] = {{"WSP"}, {"WSP_UNBLOCKED"}, {"PARTICLEBOARD"}, {"DIAGONAL_LUMBER"}};
+
+constexpr TextRule kTexts[] = {
+    text("loadType", kLoadTypes),
+    text("material", kWallMaterials).in("ShearWallElementParams"),
+};
+
 }  // namespace
 
-RuleTable lateral_capacity_rules() { return {"lateral capacity", kRules, kRelations}; }
+RuleTable lateral_capacity_rules() { return {"lateral capacity", kRules, kRelations, kTexts}; }
 
 }  // namespace pv::calc
