@@ -10,9 +10,13 @@ import { DropFeedback } from './io/DropFeedback';
 import { ProjectMessage, ProjectOpenButton, ProjectSaveButton } from './io/ProjectSaveButton';
 import { useOpenProject } from './io/useOpenProject';
 import { fileName } from './io/openProject';
+import { installProjectKeys } from './io/projectKeys';
 
 export function App() {
   const open = useOpenProject();
+  const { openThroughDialog, save } = open;
+
+  useEffect(() => installProjectKeys({ open: () => void openThroughDialog(), save: () => void save() }), [openThroughDialog, save]);
 
   // The first committed frame is on screen underneath: the curtain can go.
   useEffect(() => {

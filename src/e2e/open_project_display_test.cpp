@@ -73,6 +73,7 @@ constexpr const char* kProbe = R"JS(
     const button = (text) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text);
     const save = button('Save project\u2026');
     const open = button('Open project\u2026');
+    const diagnostics = button('Diagnostics');
     const m = document.querySelector('[data-testid=save-message]');
     const message = m ? { tone: m.dataset.tone, parts: [...m.children].map((c) => c.textContent) } : null;
     if (message && JSON.stringify(messages.at(-1)) !== JSON.stringify(message)) messages.push(message);
@@ -91,6 +92,8 @@ constexpr const char* kProbe = R"JS(
       messageTitle: m ? m.title : null,
       save: place(save),
       open: place(open),
+      diagnostics: place(diagnostics),
+      panel: document.querySelector('[aria-modal="true"]') !== null,
       viewport: { w: innerWidth, h: innerHeight },
     };
   }
@@ -540,17 +543,9 @@ TEST(OpenProject, TheCommandLineProjectIsSavedBackUnchangedWithItsBackup) {
   EXPECT_EQ(read_file(home.documents / "house (Backup 1).pvd"), kHouse) << "copy 1 is the version replaced";
 }
 
-// The file chooser drops the first Return typed into a save dialog it has just shown (its
-// folder still loading, the key reaches the entry but never activates the dialog), so a test
-// that types a name and presses Return at once waits for the save for ever. These tests stay
-// off until they wait for the chooser to be ready.
-constexpr const char* kFirstReturnDropped =
-    "the file chooser drops the first Return typed into a freshly shown save dialog";
-
 TEST(OpenProject, ATypedNameIsSavedWithTheExtensionFromTheDataFolder) {
   std::string why;
   if (needs_tools(why)) GTEST_SKIP() << why;
-  GTEST_SKIP() << kFirstReturnDropped;
   Home home;
   const fs::path data = home.root / ".local" / "share" / "Plovencade";
   const fs::path plan = data / "plan.pvd";
@@ -595,7 +590,6 @@ TEST(OpenProject, ATypedNameIsSavedWithTheExtensionFromTheDataFolder) {
 TEST(OpenProject, DottedNamesAreSavedWithTheExtension) {
   std::string why;
   if (needs_tools(why)) GTEST_SKIP() << why;
-  GTEST_SKIP() << kFirstReturnDropped;
   Home home;
   const fs::path data = home.root / ".local" / "share" / "Plovencade";
 
@@ -617,6 +611,91 @@ TEST(OpenProject, DottedNamesAreSavedWithTheExtension) {
         << written[i];
   }
   EXPECT_EQ(names_in(data), (std::vector<std::string>{"Job 2024.03.pvd", "Smith Residence Rev 1.2.pvd", "x.PVD"}));
+}
+
+// The keys the help's shortcut page lists, each pressed in the window: the page lists
+// exactly these.
+std::vector<std::string> listed_shortcuts() {
+  std::ifstream in(PV_HELP_SHORTCUTS);
+  std::vector<std::string> keys;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("- **")) continue;
+    const auto end = line.find("**", 4);
+    if (end != std::string::npos) keys.push_back(line.substr(4, end - 4));
+  }
+  return keys;
+}
+
+TEST(OpenProject, TheShortcutsTheHelpListsWorkInTheWindow) {
+  std::string why;
+  if (needs_tools(why)) GTEST_SKIP() << why;
+  Home home;
+  const fs::path house = home.documents / "house.pvd";
+  write_file(house, kHouse);
+  const std::string data = (home.root / ".local/share/Plovencade").string();
+
+  Program program{home, {"plovencade"}};
+  std::vector<std::string> pressed;
+  std::vector<std::string> dialogs_after_escape, dialogs_under_panel;
+  json opened, shown, after_panel;
+  std::string help_url;
+  program.run([&](Program& p) {
+    p.ready();
+    p.mark();  // the page has the focus
+    xdo("key --clearmodifiers ctrl+o");
+    pressed.push_back("Ctrl+O");
+    window_named("Open project");
+    keys_to("Open project", "Escape");
+    pressed.push_back("Esc");
+    p.page.wait("the open dialog to close", [](const json& s) { return !s["openBusy"].get<bool>(); });
+    dialogs_after_escape = p.dialogs->shown();
+
+    p.mark();
+    xdo("key --clearmodifiers ctrl+o");
+    type_into("Open project", house.string());
+    keys_to("Open project", "Return");
+    opened = p.page.wait("the picked project", [](const json& s) { return s["project"] == "house.pvd"; });
+
+    p.mark();
+    xdo("key --clearmodifiers ctrl+s");
+    pressed.push_back("Ctrl+S");
+    keys_to("Save project", "Return");
+    p.replace_question();
+    keys_to("Replace file", "alt+r");
+    shown = p.saved_message();
+
+    // Under the Diagnostics panel the keys wait; Esc closes it.
+    const json s = p.page.wait("the Diagnostics button", [](const json& st) { return st["diagnostics"].is_object(); });
+    p.click_button(s["diagnostics"]);
+    p.page.wait("the Diagnostics panel", [](const json& st) { return st["panel"].get<bool>(); });
+    xdo("key --clearmodifiers ctrl+s");
+    xdo("key --clearmodifiers ctrl+o");
+    xdo("key --clearmodifiers Escape");
+    after_panel = p.page.wait("the panel to close", [](const json& st) { return !st["panel"].get<bool>(); });
+    p.mark();
+    dialogs_under_panel = p.dialogs->shown();
+
+    xdo("key --clearmodifiers F1");
+    pressed.push_back("F1");
+    window_named("Plovencade Help");
+    help_url = p.on_main<std::string>([&] {
+      auto window = p.app->window("help-index");
+      auto view = window ? window->webview() : nullptr;
+      return view ? view->url() : std::string("<gone>");
+    });
+  });
+  std::sort(pressed.begin(), pressed.end());
+  std::vector<std::string> listed = listed_shortcuts();
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, pressed) << "the help lists exactly the keys that work";
+  EXPECT_EQ(dialogs_after_escape, std::vector<std::string>{"open " + data});
+  EXPECT_EQ(opened["message"], said("success", "Opened " + house.string() + "."));
+  EXPECT_EQ(shown["message"], said("success", "Saved to " + house.string() + "."));
+  EXPECT_EQ(read_file(home.documents / "house (Backup 1).pvd"), kHouse);
+  EXPECT_EQ(dialogs_under_panel, (std::vector<std::string>{"open " + data, "open " + data, "save " + house.string()}))
+      << "no dialog while the Diagnostics panel was open";
+  EXPECT_FALSE(after_panel["busy"].get<bool>());
+  EXPECT_EQ(help_url, "plovencade://localhost/help/program_help/index.html");
 }
 
 TEST(OpenProject, ADroppedProjectOpensAndSavesBackAndTheHelpWindowTakesNoDrop) {
@@ -698,8 +777,8 @@ TEST(OpenProject, ADroppedProjectOpensAndSavesBackAndTheHelpWindowTakesNoDrop) {
 
 
 
-// Save waits while a project is being read, and says so; a click on it meanwhile does
-// nothing. The read is held at the file plugin until the test lets it go.
+// Save waits while a project is being read, and says so; a click on it or Ctrl+S meanwhile
+// does nothing. The read is held at the file plugin until the test lets it go.
 TEST(OpenProject, SaveWaitsWhileAProjectIsBeingRead) {
   std::string why;
   if (needs_tools(why)) GTEST_SKIP() << why;
@@ -720,6 +799,7 @@ TEST(OpenProject, SaveWaitsWhileAProjectIsBeingRead) {
       return s["ready"].get<bool>() && s["message"] == said("info", "Reading house.pvd\u2026");
     });
     p.click_button(reading_house["save"]);
+    xdo("key --clearmodifiers ctrl+s");
     p.mark();
     dialogs_while_reading = p.dialogs->shown();
     p.held->release();
@@ -736,6 +816,7 @@ TEST(OpenProject, SaveWaitsWhileAProjectIsBeingRead) {
       return s["message"] == said("info", "Reading other.pvd\u2026");
     });
     p.click_button(reading_other["save"]);
+    xdo("key --clearmodifiers ctrl+s");
     p.mark();
     const auto shown_then = p.dialogs->shown();
     dialogs_while_reading.insert(dialogs_while_reading.end(), shown_then.begin(), shown_then.end());
@@ -906,7 +987,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OpenProject, DroppedAndPickedFilesAreOpenedOrRefusedAlike) {
   std::string why;
   if (needs_tools(why)) GTEST_SKIP() << why;
-  GTEST_SKIP() << kFirstReturnDropped;
   Home home;
   const fs::path house = home.documents / "house.pvd";
   const fs::path cafe = home.documents / "cafe.pvd";
