@@ -15,6 +15,10 @@ target_compile_options(pv_warnings INTERFACE
 add_library(pv_no_exceptions INTERFACE)
 target_compile_options(pv_no_exceptions INTERFACE -fno-exceptions)
 
+# Compile the engines' many small sources a batch at a time (the test run turns it on; an
+# edit-compile loop is quicker without).
+option(PV_UNITY_BUILD "Compile the engines' sources in batches" OFF)
+
 # lld links the many test programs in a fraction of the time ld.bfd takes.
 if(NOT PV_WASM)
   include(CheckLinkerFlag)
