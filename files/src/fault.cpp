@@ -68,11 +68,15 @@ std::uint64_t calls(Op op) { return seam().counts[static_cast<std::size_t>(op)].
 namespace {
 std::atomic<bool> walk_only{false};
 std::atomic<bool> clock_fixed{false};
+std::atomic<bool> no_pauses{false};
 std::atomic<std::int64_t> clock_value{0};
 }  // namespace
 
 void use_component_walk(bool on) { walk_only.store(on); }
 bool component_walk() { return walk_only.load(std::memory_order_relaxed); }
+
+void skip_pauses(bool on) { no_pauses.store(on); }
+bool pauses_skipped() { return no_pauses.load(std::memory_order_relaxed); }
 
 void fix_clock(std::optional<std::int64_t> ns) {
   clock_value.store(ns.value_or(0));

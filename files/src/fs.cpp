@@ -68,6 +68,7 @@ FileInfo to_info(const struct stat& st) {
     info.type = FileType::Other;
   }
   info.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+  info.format = static_cast<std::uint32_t>(st.st_mode & S_IFMT);
   info.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   info.mtime_ns = to_ns(st.st_mtim);
   info.device = static_cast<std::uint64_t>(st.st_dev);
@@ -575,12 +576,38 @@ IoResult<Unit> File::set_mode(std::uint32_t mode) {
   return Unit{};
 }
 
-IoResult<Unit> File::lock_exclusive() {
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) return fail_errno();
+namespace {
+
+void pause_for(unsigned ms) {
+  if (ms == 0 || fault::pauses_skipped()) return;
+  timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
-  return Unit{};
 }
+
+IoResult<Unit> lock_with_tries(int fd, const LockWait& wait) {
+  const unsigned tries = std::max(wait.tries, 1u);
+  for (unsigned attempt = 1;; ++attempt) {
+    int code = injected(Op::Lock);
+    if (code < 0) {
+      code = 0;
+      while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) {
+          code = errno;
+          break;
+        }
+      }
+    }
+    if (code == 0) return Unit{};
+    if (code != EWOULDBLOCK) return fail_code(code);
+    if (attempt >= tries) return fail_code(EWOULDBLOCK);
+    pause_for(wait.pause_ms);
+  }
+}
+
+}  // namespace
+
+IoResult<Unit> File::lock_exclusive(const LockWait& wait) { return lock_with_tries(fd_, wait); }
 
 IoResult<Unit> File::set_times(std::int64_t atime_ns, std::int64_t mtime_ns) {
   if (int e = injected(Op::Chmod); e >= 0) return fail_code(e);
@@ -920,6 +947,15 @@ IoResult<Unit> Folder::rename_entry(const std::string& from, const std::string& 
   return Unit{};
 }
 
+IoResult<Unit> Folder::link_entry(const std::string& from, const std::string& to) const {
+  if (has_nul(from) || has_nul(to) || from.find('/') != std::string::npos || to.find('/') != std::string::npos) {
+    return fail_code(EINVAL);
+  }
+  if (int e = injected(Op::Link); e >= 0) return fail_code(e);
+  if (::linkat(fd_, from.c_str(), fd_, to.c_str(), 0) != 0) return fail_errno();
+  return Unit{};
+}
+
 IoResult<Unit> Folder::remove_entry(const std::string& name) const {
   if (has_nul(name) || name.find('/') != std::string::npos) return fail_code(EINVAL);
   if (int e = injected(Op::Unlink); e >= 0) return fail_code(e);
@@ -968,12 +1004,7 @@ IoResult<Unit> Folder::sync() const {
   return Unit{};
 }
 
-IoResult<Unit> Folder::lock_exclusive() const {
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) return fail_errno();
-  }
-  return Unit{};
-}
+IoResult<Unit> Folder::lock_exclusive(const LockWait& wait) const { return lock_with_tries(fd_, wait); }
 
 IoResult<Dir> Folder::list() const {
   if (int e = injected(Op::OpenDir); e >= 0) return fail_code(e);

@@ -30,6 +30,52 @@ IoResult<File> create_fresh(const Folder& folder, const std::string& name, std::
   return folder.open_file(name, O_WRONLY | O_CREAT | O_EXCL, mode);
 }
 
+// The process's umask, read without changing it (umask(2) would, for every thread at
+// once). The program never sets its own, so it is read once; unknown, it counts as 077.
+std::uint32_t process_umask() {
+  static const std::uint32_t mask = [] {
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::uint32_t{077};
+    char buf[4096];
+    std::size_t got = 0;
+    for (;;) {
+      const auto n = ::read(fd, buf + got, sizeof buf - 1 - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+      if (got == sizeof buf - 1) break;
+    }
+    ::close(fd);
+    const std::string_view text(buf, got);
+    const auto at = text.find("\nUmask:");
+    if (at == std::string_view::npos) return std::uint32_t{077};
+    std::size_t i = at + 7;
+    while (i < text.size() && (text[i] == '\t' || text[i] == ' ')) ++i;
+    std::uint32_t value = 0;
+    bool any = false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '7') {
+      value = value * 8 + static_cast<std::uint32_t>(text[i++] - '0');
+      any = true;
+    }
+    return any ? (value & 0777) : std::uint32_t{077};
+  }();
+  return mask;
+}
+
+// The bits the written file ends with: the caller's, the replaced file's, else those a new
+// file gets from the creation mode and the umask.
+std::uint32_t final_mode(const Folder& folder, const std::string& target_name, const ReplaceOptions& options) {
+  if (options.mode) return *options.mode & 07777;
+  if (options.keep_target_mode) {
+    if (auto old = folder.entry_info(target_name); old && old->is_regular()) return (old->mode | options.add_mode) & 07777;
+  }
+  return options.create_mode & ~process_umask() & 0777;
+}
+
+// A temporary file is made for its owner alone (0600, or the final bits when they are
+// narrower): the text it is filled with is never readable wider than its file will be.
+std::uint32_t private_mode(std::uint32_t final) { return final & 0600; }
+
 }  // namespace
 
 IoResult<Unit> clear_temp_name(const Folder& folder, const std::string& name) {
@@ -78,7 +124,7 @@ namespace {
 // over the target. `keep_after_fill` leaves it after a failed fill or flush.
 ReplaceResult finish_replace(const Folder& folder, File& file, const std::string& temp_name,
                              const std::string& target_name, const Fill& fill, const ReplaceOptions& options,
-                             bool keep_after_fill) {
+                             std::uint32_t mode, bool keep_after_fill) {
   const auto give_up = [&](ReplaceStep step, IoError error, bool keep) {
     (void)file.close();
     if (!keep) (void)folder.remove_entry(temp_name);
@@ -87,14 +133,10 @@ ReplaceResult finish_replace(const Folder& folder, File& file, const std::string
 
   if (auto w = fill(file); !w) return give_up(ReplaceStep::Write, std::move(w).error(), keep_after_fill);
 
-  std::optional<std::uint32_t> mode = options.mode;
-  if (options.keep_target_mode) {
-    if (auto old = folder.entry_info(target_name); old && old->is_regular()) mode = old->mode | options.add_mode;
-  }
-  if (mode) {
-    if (auto m = file.set_mode(*mode); !m && options.mode_required) {
-      return give_up(ReplaceStep::Mode, std::move(m).error(), false);
-    }
+  // Its own bits before the rename: the file is never seen with others. Bits that cannot
+  // be set leave it private, narrower than asked, unless the caller needs them.
+  if (auto m = file.set_mode(mode); !m && options.mode_required) {
+    return give_up(ReplaceStep::Mode, std::move(m).error(), false);
   }
   if (auto s = file.sync(); !s) return give_up(ReplaceStep::Sync, std::move(s).error(), keep_after_fill);
   if (options.before_rename) {
@@ -117,12 +159,20 @@ bool digits_only(std::string_view text) {
 
 ReplaceResult replace_file(const Folder& folder, const std::string& temp_name, const std::string& target_name,
                            const Fill& fill, const ReplaceOptions& options) {
+  const std::uint32_t mode = final_mode(folder, target_name, options);
   auto file = options.temp == TempUse::Fresh
-                  ? create_fresh(folder, temp_name, options.create_mode)
-                  : open_reusable_temp(folder, temp_name, options.create_mode,
+                  ? create_fresh(folder, temp_name, private_mode(mode))
+                  : open_reusable_temp(folder, temp_name, private_mode(mode),
                                        options.temp == TempUse::ReuseRegularOnly);
   if (!file) return failed(ReplaceStep::Create, std::move(file).error());
-  return finish_replace(folder, *file, temp_name, target_name, fill, options, options.keep_temp_after_failed_fill);
+  if (options.temp != TempUse::Fresh) {
+    // A reused file keeps the bits it had: made private before the text goes in.
+    if (auto m = file->set_mode(private_mode(mode)); !m) {
+      (void)file->close();
+      return failed(ReplaceStep::Create, std::move(m).error());
+    }
+  }
+  return finish_replace(folder, *file, temp_name, target_name, fill, options, mode, options.keep_temp_after_failed_fill);
 }
 
 std::string temp_name(const TempPattern& pattern, const std::string& target, std::int64_t pid, std::int64_t time_ns) {
@@ -182,9 +232,10 @@ IoResult<std::pair<File, std::string>> create_unique_temp(const Folder& folder, 
 
 ReplaceResult replace_file_unique(const Folder& folder, const TempPattern& pattern, const std::string& target_name,
                                   const Fill& fill, const ReplaceOptions& options) {
-  auto temp = create_unique_temp(folder, pattern, target_name, options.create_mode);
+  const std::uint32_t mode = final_mode(folder, target_name, options);
+  auto temp = create_unique_temp(folder, pattern, target_name, private_mode(mode));
   if (!temp) return failed(ReplaceStep::Create, std::move(temp).error());
-  return finish_replace(folder, temp->first, temp->second, target_name, fill, options, false);
+  return finish_replace(folder, temp->first, temp->second, target_name, fill, options, mode, false);
 }
 
 ReplaceResult replace_file_unique(const Folder& folder, const TempPattern& pattern, const std::string& target_name,
@@ -212,6 +263,16 @@ void remove_stale_temps(const Folder& folder, const TempPattern& pattern, const 
   for (const auto& name : stale) {
     auto info = folder.entry_info(name);
     if (info && info->is_regular()) (void)folder.remove_entry(name);
+  }
+}
+
+void remove_stale_fixed_temps(const Folder& folder, const std::vector<std::string>& names, std::int64_t idle_ns) {
+  const std::int64_t now = now_ns();
+  for (const auto& name : names) {
+    auto info = folder.entry_info(name);
+    if (!info || !info->is_regular()) continue;
+    if (now - info->mtime_ns < idle_ns) continue;
+    (void)folder.remove_entry(name);
   }
 }
 

@@ -246,7 +246,7 @@ TEST(FaultSeam, AHookRunsAtTheChosenCall) {
   EXPECT_EQ(read_file(dir / "t"), "new");
 }
 
-// A folder's lock: while one process holds it another cannot take it, and waits for it
+// A folder's lock: while one process holds it another cannot take it, and tries again
 // until the first one's descriptor closes.
 TEST(FolderLock, ASecondProcessWaitsUntilTheFirstLetsGo) {
   TempDir dir;
@@ -255,6 +255,8 @@ TEST(FolderLock, ASecondProcessWaitsUntilTheFirstLetsGo) {
   ASSERT_TRUE(folder->lock_exclusive());
   int report[2];
   ASSERT_EQ(::pipe(report), 0);
+  int released[2];
+  ASSERT_EQ(::pipe(released), 0);
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(folder->fd());  // the parent's lock lives on in every copy of its descriptor
@@ -262,6 +264,9 @@ TEST(FolderLock, ASecondProcessWaitsUntilTheFirstLetsGo) {
     if (!mine) ::_exit(1);
     char c = ::flock(mine->fd(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? 'b' : 'f';
     (void)!::write(report[1], &c, 1);
+    // Its second try comes only once the parent has let go: no timing involved.
+    fault::on_nth(fault::Op::Lock, 2, [&] { (void)!::read(released[0], &c, 1); });
+    fault::skip_pauses(true);
     if (!mine->lock_exclusive()) ::_exit(1);
     c = 'l';
     (void)!::write(report[1], &c, 1);
@@ -272,12 +277,15 @@ TEST(FolderLock, ASecondProcessWaitsUntilTheFirstLetsGo) {
   ASSERT_EQ(::read(report[0], &c, 1), 1);
   EXPECT_EQ(c, 'b') << "the lock was free while held";
   folder = Folder{};  // closing the descriptor lets go
+  ASSERT_EQ(::write(released[1], "r", 1), 1);
   ASSERT_EQ(::read(report[0], &c, 1), 1);
   EXPECT_EQ(c, 'l');
   int status = 0;
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ::close(report[0]);
+  ::close(released[0]);
+  ::close(released[1]);
 }
 
 }  // namespace

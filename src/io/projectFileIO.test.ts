@@ -212,6 +212,22 @@ describe('what the user is told', () => {
       },
       { result: { kind: 'saved', path: PATH, backup: { created: true } }, message: { tone: 'success', title: `Saved to ${PATH}.`, detail: '' } },
       { result: { kind: 'saved', path: PATH, backup: { created: false } }, message: { tone: 'success', title: `Saved to ${PATH}.`, detail: '' } },
+      {
+        result: { kind: 'saved', path: PATH, backup: { created: false, alreadyKept: true } },
+        message: { tone: 'success', title: `Saved to ${PATH}.`, detail: '' },
+      },
+      {
+        result: {
+          kind: 'saved',
+          path: PATH,
+          backup: { created: true, notice: 'house (Backup 3).pvd is a folder; move it away to keep numbered copies.' },
+        },
+        message: {
+          tone: 'warning',
+          title: `Saved to ${PATH}.`,
+          detail: 'house (Backup 3).pvd is a folder; move it away to keep numbered copies.',
+        },
+      },
     ];
     for (const c of cases) expect(saveMessage(c.result), JSON.stringify(c.result)).toEqual(c.message);
   });

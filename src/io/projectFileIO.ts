@@ -69,10 +69,14 @@ export async function openProjectThroughDialog(folder?: string): Promise<Outcome
 export const saveProjectAtomic = (path: string, contents: string) =>
   outcome(() => invoke<null>('save_project_atomic', { path, contents }));
 
-export const backupProjectFile = (path: string, copies = BACKUP_COPIES) =>
-  outcome(() => invoke<{ created: boolean }>('backup_project_file', { path, copies }));
+// `created`: copy 1 was written; `alreadyKept`: copy 1 already held this text; `notice`: the
+// entries at copies' names that are not copies (a folder, say), passed over, and what to do.
+export type BackupAnswer = { created: boolean; alreadyKept?: boolean; notice?: string };
 
-export type BackupState = { created: boolean } | { error: string };
+export const backupProjectFile = (path: string, copies = BACKUP_COPIES) =>
+  outcome(() => invoke<BackupAnswer>('backup_project_file', { path, copies }));
+
+export type BackupState = BackupAnswer | { error: string };
 
 export type SaveFlowResult =
   | { kind: 'cancelled' }
@@ -128,6 +132,9 @@ export function saveMessage(result: SaveFlowResult): SaveMessage | null {
     case 'saved':
       if ('error' in result.backup) {
         return { tone: 'warning', title: `Saved to ${result.path}, but no backup copy was kept.`, detail: result.backup.error };
+      }
+      if (result.backup.notice) {
+        return { tone: 'warning', title: `Saved to ${result.path}.`, detail: result.backup.notice };
       }
       return { tone: 'success', title: `Saved to ${result.path}.`, detail: '' };
   }

@@ -2,6 +2,7 @@
 
 #include "file_context.hpp"
 #include "pv/automation/automation.hpp"
+#include "pv/automation/limits.hpp"
 #include "pv/shell/app.hpp"
 
 namespace pv::dispatch {
@@ -19,7 +20,8 @@ std::optional<project_files::FileCommandContext> file_context(const CommandConte
       [scope = context.scope](const std::filesystem::path& path) { return scope->is_allowed(path); },
       [folders = context.known_folders] { return folders(); },
       [scope = context.scope](const std::filesystem::path& path) { return scope->root_for(path); },
-      [scope = context.scope](const std::filesystem::path& path) { return scope->allows_checked(path); }};
+      [scope = context.scope](const std::filesystem::path& path) { return scope->allows_checked(path); },
+      automation::max_project_file_bytes()};
 }
 
 }  // namespace pv::dispatch

@@ -57,6 +57,7 @@ std::string list_failure(const stdfs::path& file, const files::IoError& error) {
            "; Plovencade cannot read the folders kept linked.";
   if (error.shortage())
     return name + " could not be read: " + error.text() + ". Close some other windows or programs and try again.";
+  if (files::is_held_elsewhere(error)) return std::string(kListBusyError);
   return std::string(kChoiceNotSavedError);
 }
 
@@ -127,10 +128,14 @@ namespace {
 // The list's temporary file: "{name}.{process id}.{time}.tmp".
 constexpr files::TempPattern kListTempPattern{"", ".tmp"};
 
+constexpr files::LockWait kListLockWait{20, 50};
+
 // The lock that makes each change of the list one read, change and write of its own.
 // The lock file is created in the list's folder and locked (flock); the system lets go
 // of it when the process ends, so a program that was killed holds no one up. A lock
-// file that its holder removed meanwhile is let go and taken afresh.
+// file that its holder removed meanwhile is let go and taken afresh. The change runs on
+// the main thread and is over in moments, so the lock is waited for a second at most:
+// a holder that was stopped costs that second, then the answer says so.
 class ListLock {
  public:
   static files::IoResult<ListLock> take(const files::Folder& folder) {
@@ -138,7 +143,7 @@ class ListLock {
     for (;;) {
       auto file = folder.open_regular_file(name, O_RDWR | O_CREAT, 0600);
       if (!file) return fail(std::move(file).error());
-      if (auto locked = file->lock_exclusive(); !locked) return fail(std::move(locked).error());
+      if (auto locked = file->lock_exclusive(kListLockWait); !locked) return fail(std::move(locked).error());
       auto held = file->info();
       if (!held) return fail(std::move(held).error());
       auto named = folder.entry_info(name);

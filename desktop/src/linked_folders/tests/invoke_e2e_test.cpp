@@ -291,7 +291,10 @@ TEST_F(Invoke, ThreeProgramsSavingOneProject) {
     ASSERT_EQ(sessions[p].answers.size(), 8u) << sessions[p].out;
     for (int i = 0; i < 4; ++i) {
       const std::string n = std::to_string(i);
-      EXPECT_EQ(sessions[p].answers["copy" + n].value("ok", json()), json({{"created", true}})) << p << " " << i;
+      // A copy that another program has just taken of the same text is already kept.
+      const json copied = sessions[p].answers["copy" + n].value("ok", json());
+      EXPECT_TRUE(copied == json({{"created", true}}) || copied == json({{"created", false}, {"alreadyKept", true}}))
+          << p << " " << i << ": " << copied;
       EXPECT_TRUE(sessions[p].answers["save" + n].contains("ok")) << sessions[p].answers["save" + n];
     }
   }

@@ -580,17 +580,14 @@ TEST_F(KeptFolders, SixProgramsKeepingAtOnceLoseNoChoice) {
 }
 
 // One program held while it changes the list (its new list written, not yet renamed over
-// the old one); another keeps its own folder meanwhile. It waits for the first, reads the
-// list again, and both folders are kept.
+// the old one); another keeps its own folder meanwhile. Its first try finds the lock held;
+// it tries again once the first is done, reads the list again, and both folders are kept.
 TEST_F(KeptFolders, AChangeWaitsForAHeldOneAndKeepsIt) {
   const auto second = stdfs::canonical(home_.outside) / "second";
   stdfs::create_directories(second);
   home_.granted.push_back(second);
-  int held[2], release[2], started[2], report[2];
-  ASSERT_EQ(::pipe(held), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  ASSERT_EQ(::pipe(started), 0);
-  ASSERT_EQ(::pipe(report), 0);
+  int held[2], release[2], tried[2], go[2], report[2];
+  for (int* p : {held, release, tried, go, report}) ASSERT_EQ(::pipe(p), 0);
   const auto in_child = [&](const stdfs::path& folder, bool hold) {
     const pid_t child = ::fork();
     if (child != 0) return child;
@@ -601,8 +598,13 @@ TEST_F(KeptFolders, AChangeWaitsForAHeldOneAndKeepsIt) {
         (void)!::read(release[0], &c, 1);
       });
     } else {
-      char c = 's';
-      (void)!::write(started[1], &c, 1);
+      // Its second try comes once the first program is done: no timing involved.
+      fault::skip_pauses(true);
+      fault::on_nth(fault::Op::Lock, 2, [&] {
+        char c = 't';
+        (void)!::write(tried[1], &c, 1);
+        (void)!::read(go[0], &c, 1);
+      });
     }
     auto kept = keep_detail_folder_linked(folder.string(), context());
     project_files::test::send(report[1], kept ? (*kept ? "t" : "f") : kept.error());
@@ -612,23 +614,12 @@ TEST_F(KeptFolders, AChangeWaitsForAHeldOneAndKeepsIt) {
   char c = 0;
   ASSERT_EQ(::read(held[0], &c, 1), 1);
   const pid_t other = in_child(second, false);
-  ASSERT_EQ(::read(started[0], &c, 1), 1);
-  // Let the first go once the other waits for the lock (the kernel lists it as a waiter),
-  // or has finished without waiting, which would lose the first one's change.
-  bool other_done = false;
-  const std::string waiter = " " + std::to_string(other) + " ";
-  for (bool waiting = false; !waiting && !other_done;) {
-    other_done = ::waitpid(other, nullptr, WNOHANG) == other;
-    std::ifstream locks("/proc/locks");
-    if (!locks) break;
-    for (std::string line; std::getline(locks, line);) {
-      if (line.find("-> FLOCK") != std::string::npos && line.find(waiter) != std::string::npos) waiting = true;
-    }
-  }
+  ASSERT_EQ(::read(tried[0], &c, 1), 1) << "the other found the lock held";
   c = 'r';
   ASSERT_EQ(::write(release[1], &c, 1), 1);
   ::waitpid(first, nullptr, 0);
-  if (!other_done) ::waitpid(other, nullptr, 0);
+  ASSERT_EQ(::write(go[1], &c, 1), 1);
+  ::waitpid(other, nullptr, 0);
   ::close(report[1]);
   EXPECT_EQ(project_files::test::receive_all(report[0]), "tt");
   auto list = load_linked_folders(list_file());
@@ -636,7 +627,7 @@ TEST_F(KeptFolders, AChangeWaitsForAHeldOneAndKeepsIt) {
   auto expected = std::vector<std::string>{picked_.string(), second.string()};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(list, expected);
-  for (int* p : {held, release, started}) {
+  for (int* p : {held, release, tried, go}) {
     ::close(p[0]);
     ::close(p[1]);
   }

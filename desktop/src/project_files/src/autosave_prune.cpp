@@ -237,6 +237,8 @@ Result<AutosavePruneReport> prune_autosaves(std::uint32_t retention_days, const 
 nlohmann::ordered_json to_json(const ProjectBackupResult& result) {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   j["created"] = result.created;
+  if (result.already_kept) j["alreadyKept"] = true;
+  if (!result.notice.empty()) j["notice"] = result.notice;
   return j;
 }
 

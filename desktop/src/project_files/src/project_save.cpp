@@ -117,6 +117,10 @@ std::string read_only_project_error(const std::string& file_name) {
   return lossy_utf8(file_name) + std::string(kReadOnlySuffix);
 }
 
+std::string too_large_project_error(const std::string& file_name, std::uint64_t bound) {
+  return lossy_utf8(file_name) + std::string(kTooLargeMiddle) + byte_size_text(bound) + std::string(kTooLargeSuffix);
+}
+
 std::string no_parent_directory_error() { return std::string(kNoParentError); }
 
 std::string save_dir_inaccessible_error(const IoError& error) { return with_error(kSaveDirPrefix, error); }
@@ -232,6 +236,11 @@ Result<Unit> save_project_atomic(std::string_view path, std::string_view content
   auto target = resolve_save_target(path, context);
   if (!target) return fail(std::move(target).error());
   if (target->path.filename().native().size() > kMaxSavedNameBytes) return fail(save_name_too_long_error(target->path.filename()));
+  // A text the program would refuse to read back is not written: the save would answer
+  // success for a project that cannot be opened again.
+  if (contents.size() > context.max_project_file_bytes) {
+    return fail(too_large_project_error(target->path.filename().native(), context.max_project_file_bytes));
+  }
   // Opened beneath the root that allowed it: a folder swapped for a link since the
   // check is refused as the check refuses a link out.
   auto folder = open_target_folder(*target);
@@ -247,6 +256,7 @@ Result<Unit> save_project_atomic(std::string_view path, std::string_view content
   }
   // Temporary files that ended saves of this project left would otherwise stay for good.
   remove_stale_temps(*folder, kProjectTempPattern, {name});
+  remove_stale_fixed_temps(*folder, {name + std::string(kSaveTmpSuffix)});
 
   ReplaceOptions options;
   // The saved file keeps the permission bits of the one it replaces; they are set on

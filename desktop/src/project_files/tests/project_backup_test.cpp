@@ -135,7 +135,10 @@ TEST(ProjectBackup, ACopyEqualToTheNewestIsNotTakenAgain) {
     for (int run = 0; run < 2; ++run) {
       auto r = backup_project_file(project.native(), c.copies, home.context());
       ASSERT_TRUE(r) << c.name << ": " << r.error();
-      EXPECT_TRUE(r->created) << c.name;
+      // Written only when copy 1 held another text, on the first run alone.
+      const bool written = run == 0 && c.copy1 != "P";
+      EXPECT_EQ(r->created, written) << c.name << " run " << run;
+      EXPECT_EQ(r->already_kept, !written) << c.name << " run " << run;
     }
     EXPECT_EQ(copies_in(home.documents), c.expected) << c.name << " (backed up twice)";
   }
@@ -277,7 +280,8 @@ TEST(ProjectBackup, OnlyARegularProjectFileIsCopied) {
 
 // Each step's failure through the seam: the answer, the log line and what is left. The
 // new copy is written whole before any older copy moves, so a copy that cannot be made
-// (the project unreadable, the disk full, the flush failing) shifts nothing and drops nothing.
+// (the project unreadable, the disk full, the flush failing) shifts nothing and drops nothing;
+// a move or rename that fails later puts the copies back (less the oldest, already dropped).
 TEST(ProjectBackup, FaultsStopTheRotationWhereTheyHappen) {
   struct Case {
     const char* name;
@@ -296,12 +300,13 @@ TEST(ProjectBackup, FaultsStopTheRotationWhereTheyHappen) {
       {"project cannot be read", fault::Op::Read, 1, EIO, "Input/output error (os error 5)", untouched},
       {"copy cannot be written", fault::Op::Write, 1, ENOSPC, "No space left on device (os error 28)", untouched},
       {"copy cannot be flushed", fault::Op::Sync, 1, EIO, "Input/output error (os error 5)", untouched},
-      {"surplus copy cannot be removed", fault::Op::Unlink, 18, EACCES, "Permission denied (os error 13)",
-       {{1, "copy 1"}, {2, "copy 2"}, {3, "copy 3"}}},  // 20..5 skipped as missing, 4 removed, 3 refused
-      {"copy cannot be moved up", fault::Op::Rename, 2, EBUSY, "Device or resource busy (os error 16)",
-       {{1, "copy 1"}, {3, "copy 2"}}},
-      {"copy cannot be renamed into place", fault::Op::Rename, 3, EACCES, "Permission denied (os error 13)",
-       {{2, "copy 1"}, {3, "copy 2"}}},
+      {"surplus copy cannot be removed", fault::Op::Unlink, 2, EACCES, "Permission denied (os error 13)",
+       {{1, "copy 1"}, {2, "copy 2"}, {3, "copy 3"}}},  // only present copies are removed: 4 went, 3 refused
+      {"copy cannot be moved up", fault::Op::Rename, 1, EBUSY, "Device or resource busy (os error 16)",
+       {{1, "copy 1"}, {2, "copy 2"}}},
+      // Copy 1 got its second name as copy 2, copy 2 had moved to 3: both put back.
+      {"copy cannot be renamed into place", fault::Op::Rename, 2, EACCES, "Permission denied (os error 13)",
+       {{1, "copy 1"}, {2, "copy 2"}}},
   };
   for (const auto& c : cases) {
     Home home;

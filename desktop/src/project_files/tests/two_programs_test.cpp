@@ -142,7 +142,8 @@ TEST(TwoPrograms, ManyProgramsSavingOneProject) {
         std::string answers;
         for (int i = 0; i < kSaves; ++i) {
           auto copy = backup_project_file(target.native(), 5, home.context());
-          answers += copy ? (copy->created ? "copy " : "no copy ") : copy.error() + " ";
+          // A copy another program has just taken of the same text counts as taken.
+          answers += copy ? (copy->created || copy->already_kept ? "copy " : "no copy ") : copy.error() + " ";
           answers += answer_of(save_project_atomic(target.native(), text_of(w, i + 1, kSize), home.context())) + "\n";
         }
         send(reports.back()->write_end(), answers);

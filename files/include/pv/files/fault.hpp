@@ -22,6 +22,8 @@ enum class Op : unsigned {
   Unlink,
   RemoveDir,
   MakeDir,
+  Link,       // a second name for a file (linkat)
+  Lock,       // one try for an advisory lock (flock without waiting)
   Count,
 };
 
@@ -43,6 +45,11 @@ bool component_walk();
 // now_ns() answers `ns` until cleared (nullopt), so tests know time-stamped names.
 void fix_clock(std::optional<std::int64_t> ns);
 std::optional<std::int64_t> fixed_clock();
+
+// The pause between two tries for a lock is skipped while set: the tries themselves, and
+// what the seam makes them answer, stay the same.
+void skip_pauses(bool on);
+bool pauses_skipped();
 
 // For the file layer: counts the call; the errno to fail it with, or -1 to let it run.
 int check(Op op);

@@ -69,6 +69,7 @@ struct FileInfo {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint64_t link_count = 0;
+  std::uint32_t format = 0;  // the kind as the system gives it (st_mode & S_IFMT)
 
   bool is_regular() const { return type == FileType::Regular; }
   bool is_directory() const { return type == FileType::Directory; }
@@ -88,6 +89,17 @@ IoResult<stdfs::path> canonical_with_missing_tail(const stdfs::path& path);
 IoResult<FileInfo> lstat(const stdfs::path& path);
 // Attributes of what the path leads to.
 IoResult<FileInfo> stat(const stdfs::path& path);
+
+// How long a lock is waited for: `tries` tries that never block, `pause_ms` apart, so a
+// holder that hangs (or was stopped) holds no one up for long and never a thread for good.
+struct LockWait {
+  unsigned tries = 30;
+  unsigned pause_ms = 100;
+};
+inline constexpr LockWait kLockWait{};
+
+// A lock that someone else still held after the last try (EWOULDBLOCK).
+inline bool is_held_elsewhere(const IoError& error) { return error.code == EWOULDBLOCK; }
 
 // An open file descriptor, closed on destruction.
 class File {
@@ -118,9 +130,10 @@ class File {
   IoResult<FileInfo> info() const;
   IoResult<Unit> sync();
   IoResult<Unit> set_mode(std::uint32_t mode);
-  // Waits for the exclusive advisory lock of the open file (flock). The system drops it
-  // when the descriptor closes, so a process that ends leaves no lock behind.
-  IoResult<Unit> lock_exclusive();
+  // Takes the exclusive advisory lock of the open file (flock), waiting as `wait` says.
+  // The system drops it when the descriptor closes, so a process that ends leaves no lock
+  // behind; one that was stopped while it holds it is told apart (is_held_elsewhere).
+  IoResult<Unit> lock_exclusive(const LockWait& wait = kLockWait);
   // Sets the last-access and last-write times (nanoseconds since the epoch).
   IoResult<Unit> set_times(std::int64_t atime_ns, std::int64_t mtime_ns);
   // Closes now; a close error is reported (the descriptor is gone either way).
@@ -261,6 +274,9 @@ class Folder {
   // held to the bits: a file no one may write is read-only for it too.
   IoResult<bool> entry_writable(const std::string& name) const;
   IoResult<Unit> rename_entry(const std::string& from, const std::string& to) const;
+  // A second name `to` for the file `from` (never following a link); fails with EEXIST
+  // when `to` is taken, and on a file system without hard links (EPERM, EOPNOTSUPP).
+  IoResult<Unit> link_entry(const std::string& from, const std::string& to) const;
   IoResult<Unit> remove_entry(const std::string& name) const;         // a file or a link
   IoResult<Unit> remove_folder_entry(const std::string& name) const;  // an empty folder
   IoResult<Unit> make_folder_entry(const std::string& name, std::uint32_t mode = 0777) const;
@@ -270,9 +286,9 @@ class Folder {
   IoResult<Folder> open_parent(const FileInfo& expected) const;
   // Flushes the folder's entries (after a rename into it) to disk.
   IoResult<Unit> sync() const;
-  // Waits for the folder's exclusive advisory lock (flock), held until this descriptor
-  // closes; fails (EBADF) on a folder held only for searching.
-  IoResult<Unit> lock_exclusive() const;
+  // Takes the folder's exclusive advisory lock (flock), waiting as `wait` says; held until
+  // this descriptor closes. Fails (EBADF) on a folder held only for searching.
+  IoResult<Unit> lock_exclusive(const LockWait& wait = kLockWait) const;
   // A listing of this folder (its own descriptor).
   IoResult<Dir> list() const;
 

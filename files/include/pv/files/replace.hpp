@@ -42,10 +42,14 @@ enum class TempUse {
   ReuseRegularOnly,
 };
 
+// The temporary file is created (or, reused, first set) with the owner's bits alone
+// (0600, or the final bits when narrower) and gets its final bits before the rename:
+// `mode`, else the replaced file's with `keep_target_mode`, else `create_mode` under the
+// umask, as a new file would have had.
 struct ReplaceOptions {
   TempUse temp = TempUse::Reuse;
-  std::uint32_t create_mode = 0666;          // for a new temporary file, before the umask
-  std::optional<std::uint32_t> mode;         // bits set on the temporary file
+  std::uint32_t create_mode = 0666;          // a new file's bits before the umask
+  std::optional<std::uint32_t> mode;         // the written file's bits
   bool keep_target_mode = false;             // the replaced file's bits (with `add_mode`)
   std::uint32_t add_mode = 0;
   bool mode_required = false;                // a failure to set the bits fails the replace
@@ -75,7 +79,7 @@ ReplaceResult replace_file(const Folder& folder, const std::string& temp_name, c
 IoResult<Unit> clear_temp_name(const Folder& folder, const std::string& name);
 
 // Opens the temporary file `name` in `folder` for writing as TempUse::Reuse describes.
-IoResult<File> open_reusable_temp(const Folder& folder, const std::string& name, std::uint32_t create_mode = 0666,
+IoResult<File> open_reusable_temp(const Folder& folder, const std::string& name, std::uint32_t create_mode = 0600,
                                   bool regular_only = false);
 
 // ---- Temporary names unique to one write ----
@@ -104,7 +108,7 @@ std::optional<std::int64_t> temp_name_owner(const TempPattern& pattern, std::str
 
 // A new temporary file for `target` in `folder`, created exclusively, with its name.
 IoResult<std::pair<File, std::string>> create_unique_temp(const Folder& folder, const TempPattern& pattern,
-                                                          const std::string& target, std::uint32_t create_mode = 0666);
+                                                          const std::string& target, std::uint32_t create_mode = 0600);
 
 // replace_file through a temporary file of its own (options.temp is not used). Whatever
 // step fails, that temporary file is removed again: with a name no later write uses, a
@@ -118,5 +122,15 @@ ReplaceResult replace_file_unique(const Folder& folder, const TempPattern& patte
 // left behind: regular files named exactly as temp_name writes them. A live process's
 // (or one this process may not signal), a link, and every other name stay.
 void remove_stale_temps(const Folder& folder, const TempPattern& pattern, const std::vector<std::string>& targets);
+
+// Older builds wrote every save of a file through one fixed name ("Plan.pvd.savetmp"),
+// which says nothing of its writer. One that no one wrote for `idle_ns` is taken to be
+// left behind: a save fills, flushes and renames its temporary file within moments, and a
+// save held up for longer than that (a stopped program) loses nothing when it is removed,
+// as its rename then fails and says so. Only a regular file goes; a link, a folder or a
+// FIFO at the name stays.
+inline constexpr std::int64_t kFixedTempIdleNs = std::int64_t{3600} * 1000000000;
+void remove_stale_fixed_temps(const Folder& folder, const std::vector<std::string>& names,
+                              std::int64_t idle_ns = kFixedTempIdleNs);
 
 }  // namespace pv::files

@@ -36,6 +36,9 @@ inline constexpr std::string_view kLinkNowText = "it is a symbolic link now";
 inline constexpr std::string_view kHomeFolderText = "it is the home folder or a folder above it";
 
 inline constexpr std::string_view kChoiceNotSavedError = "The choice could not be saved on this computer. Try again.";
+// The list's lock still held after the last try: another program (one that was stopped, say).
+inline constexpr std::string_view kListBusyError =
+    "Another copy of Plovencade is changing the folders kept linked. Try again in a moment.";
 inline constexpr std::string_view kNotFoundSuffix = " could not be found. It may have been moved, renamed or deleted.";
 inline constexpr std::string_view kNotFolderSuffix = " is not a folder.";
 inline constexpr std::string_view kNotChosenError =

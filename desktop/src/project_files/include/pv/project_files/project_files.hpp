@@ -39,6 +39,10 @@ using ScopeRoot = std::function<std::optional<stdfs::path>(const stdfs::path&)>;
 // ScopeAllows, failing when descriptors or memory ran short while the path was resolved.
 using ScopeCheck = std::function<files::IoResult<bool>(const stdfs::path&)>;
 
+// The largest project the program opens (`maxProjectFileBytes` of the automation limits
+// document); a save never writes a larger one.
+inline constexpr std::uint64_t kDefaultMaxProjectFileBytes = std::uint64_t{64} << 20;
+
 // What the commands read of the shell at each call; nothing is cached.
 struct FileCommandContext {
   ScopeAllows scope_allows;
@@ -47,6 +51,8 @@ struct FileCommandContext {
   ScopeRoot scope_root;
   // When absent, scope_allows answers.
   ScopeCheck scope_check;
+  // The bound on a project's text, the same as the read's.
+  std::uint64_t max_project_file_bytes = kDefaultMaxProjectFileBytes;
 };
 
 inline constexpr std::string_view kProgramFolderName = "Plovencade";
@@ -66,6 +72,9 @@ inline constexpr std::string_view kFsyncTempPrefix = "fsync temp file: ";
 inline constexpr std::string_view kRenamePrefix = "atomic rename over target: ";
 // "{file name} is read-only. Save it under another name."
 inline constexpr std::string_view kReadOnlySuffix = " is read-only. Save it under another name.";
+// "{file name} would be larger than {bound}; Plovencade could not open it again. Nothing was written."
+inline constexpr std::string_view kTooLargeMiddle = " would be larger than ";
+inline constexpr std::string_view kTooLargeSuffix = "; Plovencade could not open it again. Nothing was written.";
 
 inline constexpr std::uint32_t kMaxBackupCopies = 20;
 inline constexpr std::string_view kBackupCopiesError = "the number of backup copies must be between 1 and 20";
@@ -85,6 +94,11 @@ std::string save_name_too_long_error(const stdfs::path& name);
 // "The project file name is too long for backup copies: use a name of at most {n} letters."
 std::string backup_name_too_long_error(const stdfs::path& name);
 inline constexpr std::string_view kBackupDidNotFinishError = "the backup copy did not finish";
+// "Another copy of Plovencade is making backup copies of {file name}; no copy was kept this time."
+inline constexpr std::string_view kBackupBusyPrefix = "Another copy of Plovencade is making backup copies of ";
+inline constexpr std::string_view kBackupBusySuffix = "; no copy was kept this time.";
+// "{copy's name} is a folder; move it away to keep numbered copies."
+inline constexpr std::string_view kMoveAwaySuffix = "; move it away to keep numbered copies.";
 inline constexpr std::string_view kNotRegularProjectText = "the project path is not a regular file";
 inline constexpr std::string_view kStemNotUnicodeText = "the project file name is not valid Unicode";
 
@@ -134,6 +148,7 @@ stdfs::path join_in_folder(const stdfs::path& folder, const std::string& file_na
 stdfs::path append_savetmp_suffix(const stdfs::path& path);
 
 std::string read_only_project_error(const std::string& file_name);
+std::string too_large_project_error(const std::string& file_name, std::uint64_t bound);
 std::string no_parent_directory_error();
 std::string save_dir_inaccessible_error(const IoError& error);
 std::string atomic_rename_error(const stdfs::path& temp, const stdfs::path& target, const IoError& error);
@@ -152,8 +167,13 @@ Result<Unit> save_project_atomic(std::string_view path, std::string_view content
 
 // ---- Backups ----
 
+// `created`: copy 1 was written. `already_kept`: copy 1 already held the project's text, so
+// none was written. `notice`: the entries at copies' names that are not copies (a folder,
+// a link, a FIFO), left where they are and passed over, each in a sentence saying what to do.
 struct ProjectBackupResult {
   bool created = false;
+  bool already_kept = false;
+  std::string notice;
   friend bool operator==(const ProjectBackupResult&, const ProjectBackupResult&) = default;
 };
 
@@ -161,10 +181,16 @@ struct ProjectBackupResult {
 // missing or not valid UTF-8.
 std::optional<stdfs::path> backup_copy_path(const stdfs::path& project, std::uint32_t n);
 
-// The file work of a backup (on the blocking pool): whether copy 1 was written.
-IoResult<bool> rotate_project_backups(const stdfs::path& target, std::uint32_t copies);
+// The file work of a backup (on the blocking pool). A copy's name held by anything but a
+// regular file is passed over: the copies take the other names up to `copies`, newest
+// first. With no name left, it fails with the notice's text.
+IoResult<ProjectBackupResult> rotate_project_backups(const stdfs::path& target, std::uint32_t copies);
 // The same in the project's folder, held open.
-IoResult<bool> rotate_project_backups(const Folder& folder, const stdfs::path& target, std::uint32_t copies);
+IoResult<ProjectBackupResult> rotate_project_backups(const Folder& folder, const stdfs::path& target,
+                                                     std::uint32_t copies);
+
+// What an entry that is not a regular file is, in a few words ("a folder", "a link").
+std::string entry_kind_text(const FileInfo& info);
 
 // The whole command body. Blocking: the dispatcher runs it on the blocking pool.
 // Backups of one project are serialised inside the process.
