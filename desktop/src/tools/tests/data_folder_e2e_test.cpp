@@ -60,7 +60,7 @@ void set_mtime(const stdfs::path& path, std::int64_t ns) {
 }
 
 class DataFolder : public testing::Test {
- protected:
+ public:
   void SetUp() override {
     home_ = dir_.path() / "home";
     share_ = home_ / ".local" / "share";

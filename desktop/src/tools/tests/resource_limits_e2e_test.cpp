@@ -171,7 +171,7 @@ TEST_F(ResourceLimits, AutosavePruningShortOfDescriptorsSkipsOnlyWhatItCannotOpe
     ASSERT_TRUE(s.answers["prune"].contains("ok")) << s.answers["prune"] << s.err;
     const json report = s.answers["prune"]["ok"];
     std::uint64_t left = 0;
-    for (const auto& f : files) left += stdfs::exists(f) ? 1 : 0;
+    for (const auto& f : files) left += stdfs::exists(f) ? 1u : 0u;
     EXPECT_EQ(report["filesRemoved"].get<std::uint64_t>() + left, files.size()) << report;
     if (left > 0) {
       EXPECT_GT(report["failures"].get<std::uint64_t>(), 0u) << report;
