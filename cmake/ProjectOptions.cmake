@@ -15,6 +15,19 @@ target_compile_options(pv_warnings INTERFACE
 add_library(pv_no_exceptions INTERFACE)
 target_compile_options(pv_no_exceptions INTERFACE -fno-exceptions)
 
+# Compile the engines' many small sources a batch at a time (the test run turns it on; an
+# edit-compile loop is quicker without).
+option(PV_UNITY_BUILD "Compile the engines' sources in batches" OFF)
+
+# lld links the many test programs in a fraction of the time ld.bfd takes.
+if(NOT PV_WASM)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld PV_HAVE_LLD)
+  if(PV_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 if(PV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -30,6 +43,9 @@ function(pv_add_test name)
   add_executable(${name} ${T_SOURCES})
   # Every test may use the shared scratch folder and pipe handshake (files/testing).
   target_link_libraries(${name} PRIVATE ${T_LIBS} pv_test_support GTest::gtest GTest::gtest_main GTest::gmock pv_warnings)
+  # The code under test keeps the release optimisation; the tests' own long bodies of
+  # assertions compile at -O1, which costs a third less time than -O3 does.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   if("display" IN_LIST T_LABELS)
     set(launcher ${PV_WITH_DISPLAY})
     if(T_WINDOW_MANAGER)

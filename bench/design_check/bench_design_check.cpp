@@ -26,7 +26,7 @@ void BM_BendingCore(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(wood::check_bending(params, wood::nds2018));
 }
 void BM_BendingSweep(benchmark::State& state) {
-  const auto params = decoded<wood::BendingParams>(kBending);
+  auto params = decoded<wood::BendingParams>(kBending);
   for (auto _ : state) {
     Sweep sweep("nds2018_check_bending");
     pv::value::walk_value(sweep, params);
@@ -42,7 +42,7 @@ void BM_EccentricCore(benchmark::State& state) {
   }
 }
 void BM_EccentricSweep(benchmark::State& state) {
-  const auto params = decoded<foundations::EccentricParams>(kEccentric);
+  auto params = decoded<foundations::EccentricParams>(kEccentric);
   for (auto _ : state) {
     Sweep sweep("ibc2018_check_eccentric_soil_bearing");
     pv::value::walk_value(sweep, params);

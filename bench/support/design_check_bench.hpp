@@ -25,14 +25,17 @@ T decoded(const char* json) {
 }
 
 // The export is looked up once; each iteration decodes, checks and encodes.
-inline void run_export(benchmark::State& state, const char* name, const char* json) {
-  const auto parsed = nlohmann::json::parse(json);
+inline void run_export(benchmark::State& state, std::string_view name,
+                       const nlohmann::json& parsed) {
   const calc::ExportEntry* e = calc::find_export(name);
   for (auto _ : state) {
     value::JsonTextWriter out;
     benchmark::DoNotOptimize(e->fn(value::json::view(parsed), out));
     benchmark::DoNotOptimize(out.text().size());
   }
+}
+inline void run_export(benchmark::State& state, const char* name, const char* json) {
+  run_export(state, name, nlohmann::json::parse(json));
 }
 
 // The inputs file named on the command line, by export name (see main_with_inputs).

@@ -16,12 +16,6 @@ namespace pv::calc {
 namespace {
 
 // The range of `key`'s row in `record`.
-Range row_range(std::string_view record, std::string_view key) {
-  const KeyRule* r = find_rule(record, key);
-  EXPECT_TRUE(r != nullptr && r->rule == Rule::range) << record << "." << key;
-  return r != nullptr ? r->range : Range{};
-}
-
 constexpr const char* kSideFace = R"({"nuaKip":5,"fcPsi":4000,"hefIn":10,"ca1In":3,"abrgIn2":0.911})";
 constexpr const char* kBreakout = R"({"nuaKip":5,"fcPsi":4000,"hefIn":6,"edgeXNegIn":6})";
 constexpr const char* kPryout = R"({"vuaKip":5,"fcPsi":4000,"hefIn":6})";
@@ -33,17 +27,17 @@ constexpr const char* kSteelShear = R"({"vuaKip":5,"aseIn2":0.334,"futaPsi":5800
 
 TEST(AnchorRanges, EveryStrengthIsSweptThroughTheChecksThatReadIt) {
   const std::vector<test::RangeSweep> sweeps{
-      {"side-face blowout f'c", "aci318_14_check_side_face_blowout", kSideFace, "fcPsi", row_range("SideFaceBlowoutInput", "fcPsi")},
-      {"breakout in tension f'c", "aci318_19_check_concrete_breakout_tension", kBreakout, "fcPsi", row_range("AnchorBreakoutTensionInput", "fcPsi")},
-      {"pryout f'c", "aci318_25_check_concrete_pryout", kPryout, "fcPsi", row_range("PryoutInput", "fcPsi")},
-      {"pullout f'c", "aci318_19_check_anchor_pullout", kPullout, "fcPsi", row_range("AnchorPulloutInput", "fcPsi")},
-      {"breakout in shear f'c", "aci318_14_check_concrete_breakout_shear_direction", kShear, "fcPsi", row_range("BreakoutShearInput", "fcPsi")},
-      {"lug bearing f'c", "aci318_19_check_shear_lug_front_face_bearing", kLug, "fcPsi", row_range("ShearLugInput", "fcPsi")},
-      {"lug breakout f'c", "aci318_25_check_shear_lug_concrete_breakout", kLug, "fcPsi", row_range("ShearLugInput", "fcPsi")},
-      {"steel in tension futa", "aci318_19_check_anchor_steel_tension", kSteel, "futaPsi", row_range("AnchorSteelTensionInput", "futaPsi")},
-      {"steel in shear futa", "aci318_14_check_anchor_steel_shear", kSteelShear, "futaPsi", row_range("AnchorSteelShearInput", "futaPsi")},
-      {"steel in tension fya", "aci318_25_check_anchor_steel_tension", kSteel, "fyaPsi", row_range("AnchorSteelTensionInput", "fyaPsi")},
-      {"steel in shear fya", "aci318_19_check_anchor_steel_shear", kSteelShear, "fyaPsi", row_range("AnchorSteelShearInput", "fyaPsi")},
+      {"side-face blowout f'c", "aci318_14_check_side_face_blowout", kSideFace, "fcPsi"},
+      {"breakout in tension f'c", "aci318_19_check_concrete_breakout_tension", kBreakout, "fcPsi"},
+      {"pryout f'c", "aci318_25_check_concrete_pryout", kPryout, "fcPsi"},
+      {"pullout f'c", "aci318_19_check_anchor_pullout", kPullout, "fcPsi"},
+      {"breakout in shear f'c", "aci318_14_check_concrete_breakout_shear_direction", kShear, "fcPsi"},
+      {"lug bearing f'c", "aci318_19_check_shear_lug_front_face_bearing", kLug, "fcPsi"},
+      {"lug breakout f'c", "aci318_25_check_shear_lug_concrete_breakout", kLug, "fcPsi"},
+      {"steel in tension futa", "aci318_19_check_anchor_steel_tension", kSteel, "futaPsi"},
+      {"steel in shear futa", "aci318_14_check_anchor_steel_shear", kSteelShear, "futaPsi"},
+      {"steel in tension fya", "aci318_25_check_anchor_steel_tension", kSteel, "fyaPsi"},
+      {"steel in shear fya", "aci318_19_check_anchor_steel_shear", kSteelShear, "fyaPsi"},
   };
   std::set<std::string> swept;
   for (const auto& s : sweeps) {

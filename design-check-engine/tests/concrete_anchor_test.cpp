@@ -126,7 +126,7 @@ TEST(ConcreteAnchor, EditionsAgreeOutsideTheirCodeRef) {
        {"14", "19", "25"}},
       {"check_interaction_trilinear", R"({"nuaKip":5,"vuaKip":4,"phiNnKip":10,"phiVnKip":10})", {"14", "19"}},
       {"check_combined_interaction_final",
-       R"({"nuaKip":5,"vuaKip":4,"tensionModes":[{"channel":"a","capacityKip":12},{"channel":"b","capacityKip":10}],"shearModes":[{"channel":"c","capacityKip":10}]})",
+       R"({"nuaKip":5,"vuaKip":4,"tensionModes":[{"channel":"steelTension","capacityKip":12},{"channel":"pullout","capacityKip":10}],"shearModes":[{"channel":"pryout","capacityKip":10}]})",
        {"14", "19"}},
       {"tension_side_subgroup", R"({"anchors":[{"xIn":0,"yIn":0},{"xIn":6,"yIn":0},{"xIn":0,"yIn":6},{"xIn":6,"yIn":6}],"nuKip":4,"myKipFt":3})",
        {"14", "19", "25"}},

@@ -12,13 +12,6 @@
 namespace pv::calc {
 namespace {
 
-// The range of `key`'s row in `record` (its own row, else the key's general row).
-Range row_range(std::string_view record, std::string_view key) {
-  const KeyRule* r = find_rule(record, key);
-  EXPECT_TRUE(r != nullptr && r->rule == Rule::range) << record << "." << key;
-  return r != nullptr ? r->range : Range{};
-}
-
 constexpr const char* kFlexure =
     R"({"muKipFt": 100, "bwIn": 12, "dIn": 21.5, "hIn": 24, "asIn2": 2.4, "fcPsi": 4000, "fyPsi": 60000,
         "esPsi": 29000000})";
@@ -51,26 +44,23 @@ constexpr Range kSpecialWallFy{20000.0, 100000.0, "psi", {{{0.001, "ksi"}, {}}}}
 
 TEST(ConcreteRanges, EveryKeyOfTheTableIsSweptThroughTheChecksThatReadIt) {
   const std::vector<test::RangeSweep> sweeps{
-      {"beam flexure f'c", "aci318_19_check_cb_flexure", kFlexure, "fcPsi", row_range("CbFlexureInput", "fcPsi")},
-      {"beam flexure fy", "aci318_14_check_cb_flexure", kFlexure, "fyPsi", row_range("CbFlexureInput", "fyPsi")},
-      {"beam flexure Es", "aci318_25_check_cb_flexure", kFlexure, "esPsi", row_range("CbFlexureInput", "esPsi")},
-      {"beam shear f'c", "aci318_19_check_cb_shear", kShear, "fcPsi", row_range("CbShearInput", "fcPsi")},
-      {"beam shear fyt", "aci318_14_check_cb_shear", kShear, "fytPsi", row_range("CbShearInput", "fytPsi")},
-      {"column shear fyt", "aci318_25_check_cc_shear", kShear, "fytPsi", row_range("CbShearInput", "fytPsi")},
-      {"development length fy", "aci318_25_check_rebar_development_length", kDevelopment, "fyPsi",
-       row_range("DevLengthInput", "fyPsi")},
-      {"development length f'c", "aci318_14_check_rebar_development_length", kDevelopment, "fcPsi",
-       row_range("DevLengthInput", "fcPsi")},
-      {"crack control fy", "aci318_25_check_cb_crack_control", kCrack, "fyPsi", row_range("CrackControlInput", "fyPsi")},
-      {"crack control fs", "aci318_19_check_cb_crack_control", kCrack, "fsPsi", row_range("CrackControlInput", "fsPsi")},
-      {"minimum beam steel f'c", "aci318_19_check_cb_min_reinforcement", kMinSteel, "fcPsi",
-       row_range("CbMinSteelInput", "fcPsi")},
-      {"deflection Ec", "aci318_19_check_cb_deflection_ie", kDeflection, "ecPsi", row_range("CbDeflectionInput", "ecPsi")},
-      {"wall shear fyt", "aci318_19_check_wall_shear", kWallShear, "fytPsi", row_range("WallShearInput", "fytPsi")},
+      {"beam flexure f'c", "aci318_19_check_cb_flexure", kFlexure, "fcPsi"},
+      {"beam flexure fy", "aci318_14_check_cb_flexure", kFlexure, "fyPsi"},
+      {"beam flexure Es", "aci318_25_check_cb_flexure", kFlexure, "esPsi"},
+      {"beam shear f'c", "aci318_19_check_cb_shear", kShear, "fcPsi"},
+      {"beam shear fyt", "aci318_14_check_cb_shear", kShear, "fytPsi"},
+      {"column shear fyt", "aci318_25_check_cc_shear", kShear, "fytPsi"},
+      {"development length fy", "aci318_25_check_rebar_development_length", kDevelopment, "fyPsi"},
+      {"development length f'c", "aci318_14_check_rebar_development_length", kDevelopment, "fcPsi"},
+      {"crack control fy", "aci318_25_check_cb_crack_control", kCrack, "fyPsi"},
+      {"crack control fs", "aci318_19_check_cb_crack_control", kCrack, "fsPsi"},
+      {"minimum beam steel f'c", "aci318_19_check_cb_min_reinforcement", kMinSteel, "fcPsi"},
+      {"deflection Ec", "aci318_19_check_cb_deflection_ie", kDeflection, "ecPsi"},
+      {"wall shear fyt", "aci318_19_check_wall_shear", kWallShear, "fytPsi"},
       {"seismic hoops f'c", "aci318_19_check_cc_seismic_detailing", kSeismic, "fcPsi", kSpecialFc},
-      {"seismic hoops fyt", "aci318_14_check_cc_seismic_detailing", kSeismic, "fytPsi", row_range("CcSeismicInput", "fytPsi")},
+      {"seismic hoops fyt", "aci318_14_check_cc_seismic_detailing", kSeismic, "fytPsi"},
       {"seismic hoops fy", "aci318_25_check_cc_seismic_detailing", kSeismic, "fyPsi", kSpecialFy},
-      {"special wall tie trigger fy", "lateral_csw_ties_required_for_vertical_reinforcement_aci318_19", kTies, "fyPsi", row_range("CswTiesRequiredInput", "fyPsi")},
+      {"special wall tie trigger fy", "lateral_csw_ties_required_for_vertical_reinforcement_aci318_19", kTies, "fyPsi"},
       {"special wall f'c", "lateral_concrete_shear_wall_aci318_19", kWall, "fcPsi", kSpecialFc},
       {"special wall fy", "lateral_concrete_shear_wall_aci318_19", kWall, "fyPsi", kSpecialWallFy},
   };

@@ -48,7 +48,7 @@ TEST(FrameAnalysis, IndexValidationFailsBeforeAnalysis) {
       {"unknown load type",
        R"({"nodes":[{"x":0,"y":0},{"x":100,"y":0}],"elements":[)" + element(0, 1) +
            R"(],"supports":[{"nodeIndex":0,"Rx":true,"Ry":true,"Mz":true}],"loads":[{"type":"gust","elementIndex":0}]})",
-       "solver_analyze_frame: load 0 has unknown type \"gust\" (expected \"distributed\", \"point\" or \"moment\")"},
+       "solver_analyze_frame: loads[0].type \"gust\" is not one of \"distributed\", \"point\", \"moment\""},
       {"zero length",
        R"({"nodes":[{"x":0,"y":0},{"x":0,"y":0}],"elements":[)" + element(0, 1) + R"(],"supports":[]})",
        "solver_analyze_frame: element 0 has zero length"},

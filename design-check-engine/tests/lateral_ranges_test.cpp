@@ -15,13 +15,6 @@
 namespace pv::calc {
 namespace {
 
-// The range of the key's row in the record.
-Range row_range(const char* record, const char* key) {
-  const KeyRule* r = find_rule(record, key);
-  EXPECT_TRUE(r != nullptr && r->rule == Rule::range) << record << "." << key << " has no range row";
-  return r != nullptr ? r->range : Range{};
-}
-
 constexpr const char* kSpectrum16 = R"({"SS":1,"S1":0.4,"siteClass":"D","TL":8})";
 constexpr const char* kSpectrum22 = R"({"SMS":1.2,"SM1":0.9,"SS":1,"S1":0.5})";
 constexpr const char* kPeriod = R"({"SDS":1,"SD1":0.6,"S1":0.6,"TL":8,"R":8,"Ie":1,"hnFt":40,"siteClass":"C"})";
@@ -39,48 +32,40 @@ constexpr const char* kMwfrs =
 constexpr const char* kEnvelope = R"({"windSpeedMph":115,"exposure":"C","meanRoofHeightFt":30,"Kzt":1,"Kd":0.85})";
 
 TEST(LateralRanges, EveryParameterIsSweptThroughTheOperationsThatReadIt) {
-  auto sweep = [](const char* name, const char* op, const char* json, const char* record, const char* key) {
-    return test::RangeSweep{name, op, json, key, row_range(record, key)};
-  };
   const std::vector<test::RangeSweep> sweeps{
-      sweep("mapped SS", "lateral_spectrum_asce7_16", kSpectrum16, "SpectrumInput", "SS"),
-      sweep("mapped S1", "lateral_spectrum_asce7_10", kSpectrum16, "SpectrumInput", "S1"),
-      sweep("TL of the spectrum", "lateral_spectrum_asce7_16", kSpectrum16, "SpectrumInput", "TL"),
-      sweep("SMS", "lateral_spectrum_asce7_22", kSpectrum22, "MultiPeriodSpectrumInput", "SMS"),
-      sweep("SM1", "lateral_spectrum_asce7_22", kSpectrum22, "MultiPeriodSpectrumInput", "SM1"),
-      sweep("7-22 SS beside SMS", "lateral_spectrum_asce7_22", kSpectrum22, "MultiPeriodSpectrumInput", "SS"),
-      sweep("SDS of Cs", "lateral_period_cs_asce7_16", kPeriod, "PeriodCsInput", "SDS"),
-      sweep("SD1 of Cs", "lateral_period_cs_asce7_22", kPeriod, "PeriodCsInput", "SD1"),
-      sweep("S1 of Cs", "lateral_period_cs_asce7_10", kPeriod, "PeriodCsInput", "S1"),
-      sweep("TL of Cs", "lateral_period_cs_asce7_16", kPeriod, "PeriodCsInput", "TL"),
-      sweep("TL of the ELF", "lateral_elf_asce7_16", kElf, "ElfInput", "TL"),
-      sweep("R of the ELF", "lateral_elf_asce7_22", kElf, "ElfInput", "R"),
-      sweep("R", "lateral_period_cs_asce7_16", kPeriod, "PeriodCsInput", "R"),
-      sweep("Ie of Cs", "lateral_period_cs_asce7_10", kPeriod, "PeriodCsInput", "Ie"),
-      sweep("rho of the load effects", "lateral_load_effects_asce7_16", kEffects, "LoadEffectsInput", "rho"),
-      sweep("Omega0 of the load effects", "lateral_load_effects_asce7_22", kEffects, "LoadEffectsInput", "Omega0"),
-      sweep("SDS of the load effects", "lateral_load_effects_asce7_10", kEffects, "LoadEffectsInput", "SDS"),
-      sweep("SDS of the diaphragm force", "lateral_diaphragm_force_asce7_16", kDiaphragm, "DiaphragmForceInput",
-            "SDS"),
-      sweep("Ie of the diaphragm force", "lateral_diaphragm_force_asce7_22", kDiaphragm, "DiaphragmForceInput", "Ie"),
-      sweep("rho of the diaphragm force", "lateral_diaphragm_force_asce7_10", kDiaphragm, "DiaphragmForceInput",
-            "rho"),
-      sweep("Omega0 of the diaphragm force", "lateral_diaphragm_force_asce7_16", kDiaphragm, "DiaphragmForceInput",
-            "Omega0"),
-      sweep("Omega0 of a collector", "lateral_collector_force_asce7_16", kCollector, "CollectorForceInput", "Omega0"),
-      sweep("Ie of a collector", "lateral_collector_force_asce7_10", kCollector, "CollectorForceInput", "Ie"),
-      sweep("SD1 of the alternative diaphragm force", "lateral_alternative_diaphragm_force_asce7_16", kAlternative,
-            "AlternativeDiaphragmForceInput", "SD1"),
-      sweep("Omega0 of the alternative diaphragm force", "lateral_alternative_diaphragm_force_asce7_22", kAlternative,
-            "AlternativeDiaphragmForceInput", "Omega0"),
-      sweep("Cd", "lateral_story_drift_asce7_16", kDrift, "StoryDriftInput", "Cd"),
-      sweep("Ie of the drift", "lateral_story_drift_asce7_22", kDrift, "StoryDriftInput", "Ie"),
-      sweep("rho of the drift limit", "lateral_story_drift_limit_asce7_16", kDriftLimit, "StoryDriftLimitInput", "rho"),
-      sweep("wind speed", "lateral_mwfrs_asce7_16", kMwfrs, "MwfrsInput", "windSpeedMph"),
-      sweep("gust factor", "lateral_mwfrs_asce7_22", kMwfrs, "MwfrsInput", "G"),
-      sweep("Kd", "lateral_mwfrs_envelope_asce7_10", kEnvelope, "MwfrsEnvelopeInput", "Kd"),
-      sweep("Kzt", "lateral_mwfrs_envelope_asce7_22", kEnvelope, "MwfrsEnvelopeInput", "Kzt"),
-      sweep("envelope wind speed", "lateral_mwfrs_envelope_asce7_16", kEnvelope, "MwfrsEnvelopeInput", "windSpeedMph"),
+      {"mapped SS", "lateral_spectrum_asce7_16", kSpectrum16, "SS"},
+      {"mapped S1", "lateral_spectrum_asce7_10", kSpectrum16, "S1"},
+      {"TL of the spectrum", "lateral_spectrum_asce7_16", kSpectrum16, "TL"},
+      {"SMS", "lateral_spectrum_asce7_22", kSpectrum22, "SMS"},
+      {"SM1", "lateral_spectrum_asce7_22", kSpectrum22, "SM1"},
+      {"7-22 SS beside SMS", "lateral_spectrum_asce7_22", kSpectrum22, "SS"},
+      {"SDS of Cs", "lateral_period_cs_asce7_16", kPeriod, "SDS"},
+      {"SD1 of Cs", "lateral_period_cs_asce7_22", kPeriod, "SD1"},
+      {"S1 of Cs", "lateral_period_cs_asce7_10", kPeriod, "S1"},
+      {"TL of Cs", "lateral_period_cs_asce7_16", kPeriod, "TL"},
+      {"TL of the ELF", "lateral_elf_asce7_16", kElf, "TL"},
+      {"R of the ELF", "lateral_elf_asce7_22", kElf, "R"},
+      {"R", "lateral_period_cs_asce7_16", kPeriod, "R"},
+      {"Ie of Cs", "lateral_period_cs_asce7_10", kPeriod, "Ie"},
+      {"rho of the load effects", "lateral_load_effects_asce7_16", kEffects, "rho"},
+      {"Omega0 of the load effects", "lateral_load_effects_asce7_22", kEffects, "Omega0"},
+      {"SDS of the load effects", "lateral_load_effects_asce7_10", kEffects, "SDS"},
+      {"SDS of the diaphragm force", "lateral_diaphragm_force_asce7_16", kDiaphragm, "SDS"},
+      {"Ie of the diaphragm force", "lateral_diaphragm_force_asce7_22", kDiaphragm, "Ie"},
+      {"rho of the diaphragm force", "lateral_diaphragm_force_asce7_10", kDiaphragm, "rho"},
+      {"Omega0 of the diaphragm force", "lateral_diaphragm_force_asce7_16", kDiaphragm, "Omega0"},
+      {"Omega0 of a collector", "lateral_collector_force_asce7_16", kCollector, "Omega0"},
+      {"Ie of a collector", "lateral_collector_force_asce7_10", kCollector, "Ie"},
+      {"SD1 of the alternative diaphragm force", "lateral_alternative_diaphragm_force_asce7_16", kAlternative, "SD1"},
+      {"Omega0 of the alternative diaphragm force", "lateral_alternative_diaphragm_force_asce7_22", kAlternative, "Omega0"},
+      {"Cd", "lateral_story_drift_asce7_16", kDrift, "Cd"},
+      {"Ie of the drift", "lateral_story_drift_asce7_22", kDrift, "Ie"},
+      {"rho of the drift limit", "lateral_story_drift_limit_asce7_16", kDriftLimit, "rho"},
+      {"wind speed", "lateral_mwfrs_asce7_16", kMwfrs, "windSpeedMph"},
+      {"gust factor", "lateral_mwfrs_asce7_22", kMwfrs, "G"},
+      {"Kd", "lateral_mwfrs_envelope_asce7_10", kEnvelope, "Kd"},
+      {"Kzt", "lateral_mwfrs_envelope_asce7_22", kEnvelope, "Kzt"},
+      {"envelope wind speed", "lateral_mwfrs_envelope_asce7_16", kEnvelope, "windSpeedMph"},
   };
   std::set<std::string> swept;
   for (const auto& s : sweeps) {

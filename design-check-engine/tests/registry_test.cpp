@@ -30,6 +30,7 @@ struct NumericField {
 class Collect final : public value::Describer {
  public:
   std::set<NumericField> numbers;
+  std::set<NumericField> texts;
   std::set<NumericField> opaque_fields;
   std::set<std::string> records;
 
@@ -42,6 +43,7 @@ class Collect final : public value::Describer {
   void enter_field(std::string_view key) override { stack_.back().second.emplace_back(key); }
   void leave_field() override { stack_.back().second.pop_back(); }
   void number(bool) override { numbers.insert({stack_.back().first, stack_.back().second.back()}); }
+  void text() override { texts.insert({stack_.back().first, stack_.back().second.back()}); }
   void opaque() override { opaque_fields.insert({stack_.back().first, stack_.back().second.back()}); }
 
  private:
@@ -106,6 +108,52 @@ TEST(Registry, NoRowStandsTwiceOrForAKeyNoRecordHas) {
   }
 }
 
+TEST(Registry, EveryTextFieldOfEveryInputRecordHasARow) {
+  const Collect& c = all_fields();
+  ASSERT_GT(c.texts.size(), 50u);
+  std::vector<std::string> missing;
+  for (const NumericField& f : c.texts)
+    if (find_text_rule(f.record, f.key) == nullptr) missing.push_back(f.record + "." + f.key);
+  EXPECT_TRUE(missing.empty()) << missing.size() << " text fields without a row:" << [&] {
+    std::string list;
+    for (const std::string& m : missing) list += "\n  " + m;
+    return list;
+  }();
+}
+
+// A text row names a key some record has, maps each spelling to a meaning it also lists, and no
+// two spellings of different meanings look alike once case and spaces are set aside.
+TEST(Registry, EveryTextRowIsUnambiguousAndListsItsMeanings) {
+  const Collect& c = all_fields();
+  std::set<std::string> keys;
+  for (const NumericField& f : c.texts) keys.insert(f.key);
+  std::set<std::pair<std::string, std::string>> seen;
+  for (const RuleTable& t : rule_tables()) {
+    for (const TextRule& r : t.texts) {
+      const std::string key(r.key);
+      EXPECT_TRUE(seen.emplace(std::string(r.record), key).second) << "`" << key << "` has two text rows";
+      if (r.record.empty()) {
+        EXPECT_TRUE(keys.count(key) == 1) << "no record has the text `" << key << "` (" << t.family << ")";
+      } else {
+        EXPECT_TRUE(c.texts.count({std::string(r.record), key}) == 1)
+            << r.record << " has no text `" << key << "` (" << t.family << ")";
+      }
+      if (r.spellings.empty() || r.pattern != nullptr) {
+        EXPECT_FALSE(r.why.empty()) << "`" << key << "` takes texts without saying which";
+      }
+      std::map<std::string, std::string_view> folded;
+      for (const Spelling& sp : r.spellings) {
+        bool listed = false;
+        for (const Spelling& other : r.spellings) listed = listed || (other.text == sp.means() && other.meaning.empty());
+        EXPECT_TRUE(listed) << "`" << key << "`: \"" << sp.text << "\" means \"" << sp.means() << "\", which is not listed";
+        const auto [it, fresh] = folded.emplace(folded_text(sp.text), sp.means());
+        EXPECT_TRUE(fresh || it->second == sp.means())
+            << "`" << key << "`: \"" << sp.text << "\" reads as another spelling of \"" << it->second << "\"";
+      }
+    }
+  }
+}
+
 TEST(Registry, EveryRelationNamesNumbersOfItsRecord) {
   const Collect& c = all_fields();
   for (const RuleTable& t : rule_tables()) {
@@ -135,7 +183,7 @@ namespace {
 class Dump final : public value::Describer {
  public:
   std::string export_name;
-  std::map<std::pair<std::string, std::string>, std::pair<bool, std::set<std::string>>> out;
+  std::map<std::pair<std::string, std::string>, std::pair<std::string, std::set<std::string>>> out;
   std::set<std::string> seen;
   bool enter_record(std::string_view name) override {
     if (!seen.insert(std::string(name)).second) return false;
@@ -147,7 +195,12 @@ class Dump final : public value::Describer {
   void leave_field() override { stack_.back().second.pop_back(); }
   void number(bool integer) override {
     auto& e = out[{stack_.back().first, stack_.back().second.back()}];
-    e.first = integer;
+    e.first = integer ? "int" : "f64";
+    e.second.insert(export_name);
+  }
+  void text() override {
+    auto& e = out[{stack_.back().first, stack_.back().second.back()}];
+    e.first = "text";
     e.second.insert(export_name);
   }
   void opaque() override {}
@@ -166,7 +219,7 @@ TEST(Registry, DISABLED_Dump) {
   for (const auto& [where, what] : d.out) {
     std::string exports;
     for (const auto& x : what.second) exports += " " + x;
-    std::printf("%s\t%s\t%s\t%s\n", where.first.c_str(), where.second.c_str(), what.first ? "int" : "f64", exports.c_str());
+    std::printf("%s\t%s\t%s\t%s\n", where.first.c_str(), where.second.c_str(), what.first.c_str(), exports.c_str());
   }
 }
 }  // namespace

@@ -199,6 +199,7 @@ class Paths final : public pv::value::Describer {
     for (const auto& k : keys_) path += (path.empty() ? "" : ".") + k;
     fields.emplace_back(path, records_.back());
   }
+  void text() override {}
   void opaque() override {}
 
  private:

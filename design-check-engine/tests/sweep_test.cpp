@@ -88,18 +88,21 @@ constexpr Relation kRelations[] = {
     {"Wall", {"member.tw", "member.bf"}, [](const double* v) { return v[0] < v[1]; },
      "a web is thinner than the flange is wide", "member.shape", "I"},
 };
-constexpr RuleTable kTables[] = {{"fixture", kRules, kRelations}};
+constexpr Spelling kShapes[] = {{"I"}, {"W", "I"}, {"RoundBar"}};
+constexpr TextRule kTexts[] = {text("shape", kShapes).in("Member")};
+constexpr RuleTable kTables[] = {{"fixture", kRules, kRelations, kTexts}};
 
 struct Answer {
   std::string note;
   std::string error;
+  Wall swept;  // as the check would see it
 };
-Answer sweep(const Wall& w) {
+Answer sweep(Wall w) {
   static const RuleIndex index(kTables);
   Sweep s("fixture_export", index);
   value::walk_value(s, w);
-  if (!s.refusal()) return {};
-  return {s.refusal()->note, s.refusal()->error};
+  if (!s.refusal()) return {{}, {}, w};
+  return {s.refusal()->note, s.refusal()->error, w};
 }
 
 TEST(Sweep, RefusesTheFirstBrokenRuleInTheNoteAndTheErrorForm) {
@@ -174,6 +177,44 @@ TEST(Sweep, RelationsNameTheirKeysAndAllowForPrintedRounding) {
     c.edit(w);
     EXPECT_EQ(sweep(w).note, c.note) << c.name;
   }
+}
+
+TEST(Sweep, ATextTakesItsSpellingsAsTheirMeaningAndIsRefusedOtherwise) {
+  struct Case {
+    const char* name;
+    const char* shape;
+    const char* seen;  // what the check reads; empty: refused
+    const char* note;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"the meaning itself", "I", "I", "", ""},
+      {"an abbreviation", "W", "I", "", ""},
+      {"another case", "w", "I", "", ""},
+      {"spaces", " Round Bar", "RoundBar", "", ""},
+      {"left out", "", "", "", ""},
+      {"a text the row does not have", "Z", "",
+       "The check is not made: `member.shape` \"Z\" is not one of \"I\", \"W\", \"RoundBar\".",
+       "fixture_export: member.shape \"Z\" is not one of \"I\", \"W\", \"RoundBar\""},
+      {"a near miss is not guessed", "Wide", "",
+       "The check is not made: `member.shape` \"Wide\" is not one of \"I\", \"W\", \"RoundBar\".",
+       "fixture_export: member.shape \"Wide\" is not one of \"I\", \"W\", \"RoundBar\""},
+  };
+  for (const Case& c : cases) {
+    Wall w;
+    w.member.shape = c.shape;
+    const Answer a = sweep(w);
+    EXPECT_EQ(a.note, c.note) << c.name;
+    EXPECT_EQ(a.error, c.error) << c.name;
+    if (*c.note == '\0') {
+      EXPECT_EQ(a.swept.member.shape, c.seen) << c.name;
+    }
+  }
+  // The relation reads the meaning: "W" is an I-shape.
+  Wall w;
+  w.member = {"W", 6.35, 3.5};
+  EXPECT_EQ(sweep(w).note,
+            "The check is not made: `member.tw` = 6.35 and `member.bf` = 3.5: a web is thinner than the flange is wide.");
 }
 
 }  // namespace

@@ -88,9 +88,16 @@ describe('wood bending', () => {
     const lrfd = calc.nds2018_check_bending({ demand: 500, cd: 1.6, b: 1.5, d: 9.25, sx: 21.39, fb: 900, memberType: 'DIM', bracing: 'Full', methodology: 'LRFD' });
     assert.equal(lrfd.intermediates.lambda, 1.0);
     assert.equal(lrfd.codeRef, 'NDS 2018 §3.3 + Appendix N');
-    const asd = calc.nds2024_check_bending({ demand: 500, cd: 1.6, b: 1.5, d: 9.25, sx: 21.39, fb: 900, memberType: 'DIM', bracing: 'Full', methodology: 'lrfd' });
+    // The methodology in any case is that basis; any other text is refused.
+    const lower = calc.nds2024_check_bending({ demand: 500, cd: 1.6, b: 1.5, d: 9.25, sx: 21.39, fb: 900, memberType: 'DIM', bracing: 'Full', methodology: 'lrfd' });
+    assert.equal(lower.intermediates.KF, 2.54);
+    assert.equal(lower.codeRef, 'NDS 2024 §3.3 + Appendix N');
+    const asd = calc.nds2024_check_bending({ demand: 500, cd: 1.6, b: 1.5, d: 9.25, sx: 21.39, fb: 900, memberType: 'DIM', bracing: 'Full', methodology: 'ASD' });
     assert.equal(asd.intermediates.KF, null);
     assert.equal(asd.codeRef, 'NDS 2024 §3.3');
+    const unknown = calc.nds2024_check_bending({ demand: 500, cd: 1.6, b: 1.5, d: 9.25, sx: 21.39, fb: 900, memberType: 'DIM', bracing: 'Full', methodology: 'LSD' });
+    assert.equal(unknown.available, false);
+    assert.equal(unknown.note, 'The check is not made: `methodology` "LSD" is not one of "ASD", "LRFD".');
     const none = calc.nds2018_check_bending({ demand: -1500, sx: 0 });
     assert.deepEqual(Object.keys(none), ['channel', 'available', 'demand', 'capacity', 'unit', 'unity', 'combo', 'status', 'codeRef', 'note', 'intermediates']);
     assert.equal(none.available, false);

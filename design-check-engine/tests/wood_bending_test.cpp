@@ -287,16 +287,30 @@ TEST(WoodBending, LrfdPathAndTimeEffectFactor) {
   EXPECT_EQ(str(negative, "note"), "The check is not made: `overrides.lambda` = -1 must be in [0.6, 1.25] (NDS Table N3).");
 }
 
-TEST(WoodBending, OnlyExactLrfdTakesTheLrfdPath) {
-  for (const char* m : {"ASD", "lrfd", "Lrfd", "LRFD ", "", "LSD"}) {
-    std::string json = dim_beam(std::string(R"("methodology":")") + m + "\"");
+TEST(WoodBending, TheMethodologyIsAsdOrLrfdInAnyCaseAndNothingElse) {
+  struct Case {
+    const char* methodology;
+    const char* basis;  // "ASD", "LRFD" or empty: refused
+  };
+  const Case cases[] = {{"ASD", "ASD"}, {"", "ASD"},       {"asd", "ASD"},  {"LRFD", "LRFD"},
+                        {"lrfd", "LRFD"}, {"Lrfd", "LRFD"}, {"LRFD ", "LRFD"}, {"LSD", ""}};
+  for (const Case& c : cases) {
+    std::string json = dim_beam(std::string(R"("methodology":")") + c.methodology + "\"");
     json.replace(json.find(R"("methodology":"ASD",)"), 20, "");
     const Value r = ok("nds2018_check_bending", json);
-    EXPECT_EQ(str(r, "codeRef"), "NDS 2018 §3.3") << m;
-    EXPECT_EQ(test::at(r, "intermediates.KF").kind(), Kind::Null) << m;
-    EXPECT_EQ(test::at(r, "intermediates.phi_b").kind(), Kind::Null) << m;
-    EXPECT_EQ(test::at(r, "intermediates.lambda").kind(), Kind::Null) << m;
-    EXPECT_NEAR(num(r, "capacity"), 900 * 1.1, 1e-9) << m;
+    const std::string basis = c.basis;
+    if (basis.empty()) {
+      EXPECT_FALSE(test::at(r, "available").as_bool()) << c.methodology;
+      EXPECT_EQ(str(r, "note"), "The check is not made: `methodology` \"LSD\" is not one of \"ASD\", \"LRFD\".");
+      continue;
+    }
+    const bool lrfd = basis == "LRFD";
+    EXPECT_EQ(str(r, "codeRef"), lrfd ? "NDS 2018 §3.3 + Appendix N" : "NDS 2018 §3.3") << c.methodology;
+    EXPECT_EQ(test::at(r, "intermediates.KF").kind() == Kind::Null, !lrfd) << c.methodology;
+    EXPECT_EQ(test::at(r, "intermediates.phi_b").kind() == Kind::Null, !lrfd) << c.methodology;
+    if (!lrfd) {
+      EXPECT_NEAR(num(r, "capacity"), 900 * 1.1, 1e-9) << c.methodology;
+    }
   }
 }
 

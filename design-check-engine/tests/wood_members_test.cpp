@@ -44,8 +44,11 @@ TEST(WoodShear, AdjustedShearAndItsInputs) {
   EXPECT_NEAR(num(lrfd, "intermediates.area"), 15, 0);  // a given (net) area wins over b d
   EXPECT_EQ(str(lrfd, "codeRef"), "NDS 2024 §3.4 + Appendix N");
 
+  // The methodology in any case is the same basis.
   const Value lower = ok("nds2018_check_shear", R"({"demand":1200,"cd":1.0,"b":1.5,"d":11.25,"fv":180,"methodology":"lrfd"})");
-  EXPECT_NEAR(num(lower, "capacity"), 180, 1e-9);  // only exact "LRFD" takes the LRFD path
+  const Value upper = ok("nds2018_check_shear", R"({"demand":1200,"cd":1.0,"b":1.5,"d":11.25,"fv":180,"methodology":"LRFD"})");
+  EXPECT_EQ(num(lower, "capacity"), num(upper, "capacity"));
+  EXPECT_EQ(str(lower, "codeRef"), "NDS 2018 §3.4 + Appendix N");
 }
 
 TEST(WoodShear, WorkedExampleFloorJoist) {

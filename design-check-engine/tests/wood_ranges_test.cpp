@@ -60,36 +60,29 @@ std::set<std::string> range_keys(std::string_view family) {
   return keys;
 }
 
-void sweep_rows(std::string_view family, const std::vector<Sweep>& sweeps) {
+// Sweeps each path through its export (the range of the registry's row, or of `table`'s where
+// the check holds its own) and asks that every key of `keys` was swept.
+void sweep_keys(const std::set<std::string>& keys, const std::vector<Sweep>& sweeps,
+                std::span<const KeyRange> table = {}) {
   std::set<std::string> swept;
   for (const Sweep& s : sweeps) {
-    const std::string key = [&] {
-      const std::string p = s.path;
-      const auto dot = p.rfind('.');
-      return dot == std::string::npos ? p : p.substr(dot + 1);
-    }();
+    const std::string p = s.path;
+    const auto dot = p.rfind('.');
+    const std::string key = dot == std::string::npos ? p : p.substr(dot + 1);
     swept.insert(key);
-    test::sweep_range({key.c_str(), s.export_name, s.base, s.path});
+    test::sweep_range({key.c_str(), s.export_name, s.base, s.path, table.empty() ? Range{} : range_of(table, key)});
   }
-  for (const std::string& key : range_keys(family)) EXPECT_TRUE(swept.count(key)) << "not swept: " << key;
+  for (const std::string& key : keys) EXPECT_TRUE(swept.count(key)) << "not swept: " << key;
 }
 
-void sweep_table(std::span<const KeyRange> table, const std::vector<Sweep>& sweeps) {
-  std::set<std::string> swept;
-  for (const Sweep& s : sweeps) {
-    const std::string key = [&] {
-      const std::string p = s.path;
-      const auto dot = p.rfind('.');
-      return dot == std::string::npos ? p : p.substr(dot + 1);
-    }();
-    swept.insert(key);
-    test::sweep_range({key.c_str(), s.export_name, s.base, s.path, range_of(table, key)});
-  }
-  for (const KeyRange& kr : table) EXPECT_TRUE(swept.count(std::string(kr.key))) << "not swept: " << kr.key;
+std::set<std::string> keys_of(std::span<const KeyRange> table) {
+  std::set<std::string> keys;
+  for (const KeyRange& kr : table) keys.emplace(kr.key);
+  return keys;
 }
 
 TEST(WoodRanges, EveryReferenceValueInEveryCheckThatReadsIt) {
-  sweep_rows("wood", {
+  sweep_keys(range_keys("wood"), {
                                      {"nds2018_check_bending", kBeam, "fb"},
                                      {"nds2015_check_bending", kBeam, "emin"},
                                      {"nds2018_check_bending_x", kColumn, "fb"},
@@ -107,13 +100,14 @@ TEST(WoodRanges, EveryReferenceValueInEveryCheckThatReadsIt) {
 }
 
 TEST(WoodRanges, FootingAndPoleSoilValues) {
-  sweep_table(foundations::kFoundationRanges, {
-                                                  {"ibc2018_check_concentric_soil_bearing", kConcentric, "qAllow"},
-                                                  {"ibc2021_check_eccentric_soil_bearing", kEccentric, "qAllow"},
-                                                  {"ibc2024_check_pole_post_embedment", kPole, "s1PerFt"},
-                                                  {"ibc2018_check_pole_post_embedment", kPoleVertical,
-                                                   "verticalBearingPsf"},
-                                              });
+  sweep_keys(keys_of(foundations::kFoundationRanges),
+             {
+                 {"ibc2018_check_concentric_soil_bearing", kConcentric, "qAllow"},
+                 {"ibc2021_check_eccentric_soil_bearing", kEccentric, "qAllow"},
+                 {"ibc2024_check_pole_post_embedment", kPole, "s1PerFt"},
+                 {"ibc2018_check_pole_post_embedment", kPoleVertical, "verticalBearingPsf"},
+             },
+             foundations::kFoundationRanges);
 }
 
 // A pole answers no status, so its refusals must also leave it inadequate.

@@ -11,9 +11,9 @@ const LINUX: SystemInfo = {
   cpuLogicalCores: 8,
   totalMemoryBytes: 25274490880,
   osName: 'Debian GNU/Linux',
-  osLongVersion: 'Debian GNU/Linux 12 (bookworm)',
+  osLongVersion: 'Debian GNU/Linux 12.11 (bookworm)',
   osCaption: 'Debian GNU/Linux (12)',
-  osBuild: '12',
+  osBuild: '12.11',
   kernelVersion: '6.18.44',
   gpus: [],
   systemManufacturer: '',
@@ -91,9 +91,7 @@ describe('the report', () => {
       'Processor and memory/Processor': 'Intel(R) Xeon(R) Processor',
       'Processor and memory/Cores': '8 physical, 8 logical',
       'Processor and memory/Memory': '23.5 GiB',
-      'Operating system/System': 'Debian GNU/Linux (12)',
-      'Operating system/Version': 'Debian GNU/Linux 12 (bookworm)',
-      'Operating system/Build': '12',
+      'Operating system/System': 'Debian GNU/Linux 12.11 (bookworm)',
       'Operating system/Kernel': '6.18.44',
       'Display adapters/Adapters': 'None reported',
       'Firmware/Manufacturer': 'Not reported',
@@ -111,9 +109,29 @@ describe('the report', () => {
         expected: { 'Processor and memory/Cores': '4 logical' },
       },
       {
-        name: 'no caption falls back to the name',
-        info: { osCaption: '' },
+        name: 'no long version falls back to the caption',
+        info: { osLongVersion: '' },
+        expected: { 'Operating system/System': 'Debian GNU/Linux (12), build 12.11' },
+      },
+      {
+        name: 'only the name',
+        info: { osLongVersion: '', osCaption: ' ', osBuild: '' },
         expected: { 'Operating system/System': 'Debian GNU/Linux' },
+      },
+      {
+        name: 'a build the name does not carry',
+        info: { osLongVersion: 'Windows 11 Pro', osCaption: 'Windows 11 Pro (23H2)', osBuild: '22631.3155' },
+        expected: { 'Operating system/System': 'Windows 11 Pro, build 22631.3155' },
+      },
+      {
+        name: 'a build alone',
+        info: { osLongVersion: '', osCaption: '', osName: '', osBuild: 'rolling' },
+        expected: { 'Operating system/System': 'Build rolling' },
+      },
+      {
+        name: 'nothing',
+        info: { osLongVersion: '', osCaption: '', osName: '', osBuild: '' },
+        expected: { 'Operating system/System': 'Not reported' },
       },
       {
         name: 'blank brand',
@@ -181,7 +199,7 @@ describe('the report', () => {
   it('reads as plain text, one section after another', () => {
     const text = reportText(summarySections(LINUX));
     expect(text.startsWith('Processor and memory\n  Processor: Intel(R) Xeon(R) Processor\n')).toBe(true);
-    expect(text).toContain('\n\nOperating system\n  System: Debian GNU/Linux (12)\n');
+    expect(text).toContain('\n\nOperating system\n  System: Debian GNU/Linux 12.11 (bookworm)\n  Kernel: 6.18.44\n\n');
     expect(text).toContain('  BIOS: Not reported\n\nProgram\n');
     expect(text.endsWith(`  Version: Plovencade ${packageVersion}\n`)).toBe(true);
   });

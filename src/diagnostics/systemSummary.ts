@@ -110,9 +110,17 @@ function gpuText(gpu: GpuInfo): string {
   return details.length === 0 ? name : `${name} (${details.join(', ')})`;
 }
 
+// The system once: the fullest of the three names (the long version carries the point
+// release), with the build only when it says something the name does not.
+export function systemText(info: SystemInfo): string {
+  const name = [info.osLongVersion, info.osCaption, info.osName].find((s) => s.trim() !== '') ?? '';
+  const build = info.osBuild.trim();
+  if (build === '' || name.includes(build)) return name;
+  return name === '' ? `Build ${build}` : `${name}, build ${build}`;
+}
+
 // The last section names the program's version and, with `logFolder` given, where the log file is.
 export function summarySections(info: SystemInfo, logFolder?: string): SummarySection[] {
-  const os = info.osCaption !== '' ? info.osCaption : info.osName;
   const programRows: SummaryRow[] = [{ label: 'Version', value: `Plovencade ${programVersion}` }];
   if (logFolder !== undefined) programRows.push({ label: 'Log folder', value: orUnknown(logFolder) });
   const program: SummarySection[] = [{ title: 'Program', rows: programRows }];
@@ -128,9 +136,7 @@ export function summarySections(info: SystemInfo, logFolder?: string): SummarySe
     {
       title: 'Operating system',
       rows: [
-        { label: 'System', value: orUnknown(os) },
-        { label: 'Version', value: orUnknown(info.osLongVersion) },
-        { label: 'Build', value: orUnknown(info.osBuild) },
+        { label: 'System', value: orUnknown(systemText(info)) },
         { label: 'Kernel', value: orUnknown(info.kernelVersion) },
       ],
     },

@@ -5,6 +5,8 @@
 // reports what it shows; it clicks nothing.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +73,7 @@ constexpr const char* kProbe = R"JS(
     const button = (text) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text);
     const save = button('Save project\u2026');
     const open = button('Open project\u2026');
+    const diagnostics = button('Diagnostics');
     const m = document.querySelector('[data-testid=save-message]');
     const message = m ? { tone: m.dataset.tone, parts: [...m.children].map((c) => c.textContent) } : null;
     if (message && JSON.stringify(messages.at(-1)) !== JSON.stringify(message)) messages.push(message);
@@ -85,8 +89,11 @@ constexpr const char* kProbe = R"JS(
       openBusy: open ? open.disabled : false,
       project: name ? name.textContent : null,
       message, messages, feedback, marks,
+      messageTitle: m ? m.title : null,
       save: place(save),
       open: place(open),
+      diagnostics: place(diagnostics),
+      panel: document.querySelector('[aria-modal="true"]') !== null,
       viewport: { w: innerWidth, h: innerHeight },
     };
   }
@@ -536,17 +543,9 @@ TEST(OpenProject, TheCommandLineProjectIsSavedBackUnchangedWithItsBackup) {
   EXPECT_EQ(read_file(home.documents / "house (Backup 1).pvd"), kHouse) << "copy 1 is the version replaced";
 }
 
-// The file chooser drops the first Return typed into a save dialog it has just shown (its
-// folder still loading, the key reaches the entry but never activates the dialog), so a test
-// that types a name and presses Return at once waits for the save for ever. These tests stay
-// off until they wait for the chooser to be ready.
-constexpr const char* kFirstReturnDropped =
-    "the file chooser drops the first Return typed into a freshly shown save dialog";
-
 TEST(OpenProject, ATypedNameIsSavedWithTheExtensionFromTheDataFolder) {
   std::string why;
   if (needs_tools(why)) GTEST_SKIP() << why;
-  GTEST_SKIP() << kFirstReturnDropped;
   Home home;
   const fs::path data = home.root / ".local" / "share" / "Plovencade";
   const fs::path plan = data / "plan.pvd";
@@ -591,7 +590,6 @@ TEST(OpenProject, ATypedNameIsSavedWithTheExtensionFromTheDataFolder) {
 TEST(OpenProject, DottedNamesAreSavedWithTheExtension) {
   std::string why;
   if (needs_tools(why)) GTEST_SKIP() << why;
-  GTEST_SKIP() << kFirstReturnDropped;
   Home home;
   const fs::path data = home.root / ".local" / "share" / "Plovencade";
 
@@ -613,6 +611,91 @@ TEST(OpenProject, DottedNamesAreSavedWithTheExtension) {
         << written[i];
   }
   EXPECT_EQ(names_in(data), (std::vector<std::string>{"Job 2024.03.pvd", "Smith Residence Rev 1.2.pvd", "x.PVD"}));
+}
+
+// The keys the help's shortcut page lists, each pressed in the window: the page lists
+// exactly these.
+std::vector<std::string> listed_shortcuts() {
+  std::ifstream in(PV_HELP_SHORTCUTS);
+  std::vector<std::string> keys;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("- **")) continue;
+    const auto end = line.find("**", 4);
+    if (end != std::string::npos) keys.push_back(line.substr(4, end - 4));
+  }
+  return keys;
+}
+
+TEST(OpenProject, TheShortcutsTheHelpListsWorkInTheWindow) {
+  std::string why;
+  if (needs_tools(why)) GTEST_SKIP() << why;
+  Home home;
+  const fs::path house = home.documents / "house.pvd";
+  write_file(house, kHouse);
+  const std::string data = (home.root / ".local/share/Plovencade").string();
+
+  Program program{home, {"plovencade"}};
+  std::vector<std::string> pressed;
+  std::vector<std::string> dialogs_after_escape, dialogs_under_panel;
+  json opened, shown, after_panel;
+  std::string help_url;
+  program.run([&](Program& p) {
+    p.ready();
+    p.mark();  // the page has the focus
+    xdo("key --clearmodifiers ctrl+o");
+    pressed.push_back("Ctrl+O");
+    window_named("Open project");
+    keys_to("Open project", "Escape");
+    pressed.push_back("Esc");
+    p.page.wait("the open dialog to close", [](const json& s) { return !s["openBusy"].get<bool>(); });
+    dialogs_after_escape = p.dialogs->shown();
+
+    p.mark();
+    xdo("key --clearmodifiers ctrl+o");
+    type_into("Open project", house.string());
+    keys_to("Open project", "Return");
+    opened = p.page.wait("the picked project", [](const json& s) { return s["project"] == "house.pvd"; });
+
+    p.mark();
+    xdo("key --clearmodifiers ctrl+s");
+    pressed.push_back("Ctrl+S");
+    keys_to("Save project", "Return");
+    p.replace_question();
+    keys_to("Replace file", "alt+r");
+    shown = p.saved_message();
+
+    // Under the Diagnostics panel the keys wait; Esc closes it.
+    const json s = p.page.wait("the Diagnostics button", [](const json& st) { return st["diagnostics"].is_object(); });
+    p.click_button(s["diagnostics"]);
+    p.page.wait("the Diagnostics panel", [](const json& st) { return st["panel"].get<bool>(); });
+    xdo("key --clearmodifiers ctrl+s");
+    xdo("key --clearmodifiers ctrl+o");
+    xdo("key --clearmodifiers Escape");
+    after_panel = p.page.wait("the panel to close", [](const json& st) { return !st["panel"].get<bool>(); });
+    p.mark();
+    dialogs_under_panel = p.dialogs->shown();
+
+    xdo("key --clearmodifiers F1");
+    pressed.push_back("F1");
+    window_named("Plovencade Help");
+    help_url = p.on_main<std::string>([&] {
+      auto window = p.app->window("help-index");
+      auto view = window ? window->webview() : nullptr;
+      return view ? view->url() : std::string("<gone>");
+    });
+  });
+  std::sort(pressed.begin(), pressed.end());
+  std::vector<std::string> listed = listed_shortcuts();
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, pressed) << "the help lists exactly the keys that work";
+  EXPECT_EQ(dialogs_after_escape, std::vector<std::string>{"open " + data});
+  EXPECT_EQ(opened["message"], said("success", "Opened " + house.string() + "."));
+  EXPECT_EQ(shown["message"], said("success", "Saved to " + house.string() + "."));
+  EXPECT_EQ(read_file(home.documents / "house (Backup 1).pvd"), kHouse);
+  EXPECT_EQ(dialogs_under_panel, (std::vector<std::string>{"open " + data, "open " + data, "save " + house.string()}))
+      << "no dialog while the Diagnostics panel was open";
+  EXPECT_FALSE(after_panel["busy"].get<bool>());
+  EXPECT_EQ(help_url, "plovencade://localhost/help/program_help/index.html");
 }
 
 TEST(OpenProject, ADroppedProjectOpensAndSavesBackAndTheHelpWindowTakesNoDrop) {
@@ -694,8 +777,8 @@ TEST(OpenProject, ADroppedProjectOpensAndSavesBackAndTheHelpWindowTakesNoDrop) {
 
 
 
-// Save waits while a project is being read, and says so; a click on it meanwhile does
-// nothing. The read is held at the file plugin until the test lets it go.
+// Save waits while a project is being read, and says so; a click on it or Ctrl+S meanwhile
+// does nothing. The read is held at the file plugin until the test lets it go.
 TEST(OpenProject, SaveWaitsWhileAProjectIsBeingRead) {
   std::string why;
   if (needs_tools(why)) GTEST_SKIP() << why;
@@ -716,6 +799,7 @@ TEST(OpenProject, SaveWaitsWhileAProjectIsBeingRead) {
       return s["ready"].get<bool>() && s["message"] == said("info", "Reading house.pvd\u2026");
     });
     p.click_button(reading_house["save"]);
+    xdo("key --clearmodifiers ctrl+s");
     p.mark();
     dialogs_while_reading = p.dialogs->shown();
     p.held->release();
@@ -732,6 +816,7 @@ TEST(OpenProject, SaveWaitsWhileAProjectIsBeingRead) {
       return s["message"] == said("info", "Reading other.pvd\u2026");
     });
     p.click_button(reading_other["save"]);
+    xdo("key --clearmodifiers ctrl+s");
     p.mark();
     const auto shown_then = p.dialogs->shown();
     dialogs_while_reading.insert(dialogs_while_reading.end(), shown_then.begin(), shown_then.end());
@@ -760,13 +845,54 @@ TEST(OpenProject, SaveWaitsWhileAProjectIsBeingRead) {
   EXPECT_EQ(names_in(home.documents), (std::vector<std::string>{"house.pvd", "other (Backup 1).pvd", "other.pvd"}));
 }
 
-// A file named on the command line that is no project: one sentence, no project open, and
-// Save proposes the data folder; the file itself is never touched.
+// Lowers the reading of every file regardless of its mode for the calling thread (the
+// program's main loop, where the command line is examined), so that a file without read
+// permission is one for root too; raised again when it ends.
+class NoReadOverride {
+ public:
+  NoReadOverride() {
+    if (get_caps(&header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) lowered[cap / 32].effective &= ~(1u << (cap % 32));
+    lowered_ = set_caps(&header_, lowered) == 0;
+  }
+  ~NoReadOverride() {
+    if (lowered_) (void)set_caps(&header_, saved_);
+  }
+  NoReadOverride(const NoReadOverride&) = delete;
+  NoReadOverride& operator=(const NoReadOverride&) = delete;
+
+ private:
+  static int get_caps(__user_cap_header_struct* h, __user_cap_data_struct* d) {
+    return static_cast<int>(::syscall(SYS_capget, h, d));
+  }
+  static int set_caps(__user_cap_header_struct* h, __user_cap_data_struct* d) {
+    return static_cast<int>(::syscall(SYS_capset, h, d));
+  }
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool lowered_ = false;
+};
+
+// The lines of the program's log that name an argument of its command line.
+std::vector<std::string> command_line_warnings(const Home& home) {
+  std::vector<std::string> lines;
+  std::istringstream log(read_file(home.root / ".local/share/com.plovencade.desktop/logs/plovencade.log"));
+  for (std::string line; std::getline(log, line);)
+    if (line.find("passed on the command line") != std::string::npos) lines.push_back(line.substr(line.find("[app_lib]")));
+  return lines;
+}
+
+// An argument on the command line that is no project: one sentence, no project open, and
+// Save proposes the data folder; the file itself is never touched. Arguments the program
+// cannot open are also a warning line in the log; files it opened and found no project
+// are the page's to say.
 struct RefusedCase {
   const char* name;
-  const char* file;
+  const char* file;  // in Documents; an absolute path is passed as it is
   std::function<void(const fs::path&)> make;  // nothing: the file does not exist
   const char* sentence;
+  const char* logged = nullptr;  // the log's reason, or nothing when the page refused it
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
@@ -778,40 +904,69 @@ TEST_P(CommandLineRefusal, SaysWhyAndOpensNothing) {
   if (needs_tools(why)) GTEST_SKIP() << why;
   const RefusedCase& c = GetParam();
   Home home;
-  const fs::path target = home.documents / c.file;
+  const fs::path target = fs::path(c.file).is_absolute() ? fs::path(c.file) : home.documents / c.file;
   if (c.make) c.make(target);
-  const std::string before = fs::is_regular_file(target) ? read_file(target) : "";
+  const bool regular = fs::is_regular_file(target) && !fs::path(c.file).is_absolute();
+  const std::string before = regular ? read_file(target) : "";
 
   Program program{home, {"plovencade", target.string()}};
   json refused;
   std::vector<std::string> dialogs;
-  program.run([&](Program& p) {
-    refused = p.page.wait("the refusal", [](const json& s) {
-      return s["ready"].get<bool>() && s["message"].is_object() && s["message"]["tone"] != "info";
+  {
+    std::optional<NoReadOverride> unreadable;
+    if (std::string(c.name) == "Unreadable") unreadable.emplace();
+    program.run([&](Program& p) {
+      refused = p.page.wait("the refusal", [](const json& s) {
+        return s["ready"].get<bool>() && s["message"].is_object() && s["message"]["tone"] != "info";
+      });
+      p.click_save();
+      dialogs = p.dialogs->shown();
+      keys_to("Save project", "Escape");
+      p.page.wait("the dialog to close", [](const json& s) { return !s["busy"].get<bool>(); });
     });
-    p.click_save();
-    dialogs = p.dialogs->shown();
-    keys_to("Save project", "Escape");
-    p.page.wait("the dialog to close", [](const json& s) { return !s["busy"].get<bool>(); });
-  });
+  }
   EXPECT_EQ(refused["message"], said("danger", c.sentence));
   EXPECT_EQ(outcomes(refused["messages"]), json::array({said("danger", c.sentence)}));
   EXPECT_EQ(refused["project"], nullptr);
+  EXPECT_EQ(refused["messageTitle"], c.sentence) << "the whole sentence is the message's tooltip";
   EXPECT_EQ(dialogs, std::vector<std::string>{"save " + (home.root / ".local/share/Plovencade").string()});
-  if (fs::is_regular_file(target)) {
+  if (regular) {
     EXPECT_EQ(read_file(target), before) << "the refused file is left as it was";
   }
   EXPECT_FALSE(fs::exists(home.documents / (fs::path(c.file).stem().string() + " (Backup 1).pvd")));
+  const auto warnings = command_line_warnings(home);
+  if (c.logged == nullptr) {
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+  } else {
+    EXPECT_EQ(warnings, std::vector<std::string>{"[app_lib][WARN] could not open " + target.string() +
+                                                 ", passed on the command line: " + c.logged});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     OpenProject, CommandLineRefusal,
     testing::Values(
-        RefusedCase{"Missing", "house.pvd", nullptr, "house.pvd could not be opened: it does not exist."},
+        RefusedCase{"Missing", "house.pvd", nullptr, "house.pvd could not be opened: it does not exist.",
+                    "it does not exist"},
         RefusedCase{"Folder", "house.pvd", [](const fs::path& p) { fs::create_directories(p); },
-                    "house.pvd is not a Plovencade project."},
+                    "house.pvd is a folder, not a Plovencade project.", "it is a folder"},
+        RefusedCase{"FolderWithoutExtension", "plans", [](const fs::path& p) { fs::create_directories(p); },
+                    "plans is a folder, not a Plovencade project.", "it is a folder"},
+        RefusedCase{"Device", "/dev/null", nullptr, "null is a device, not a Plovencade project.", "it is a device"},
         RefusedCase{"Fifo", "house.pvd", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
-                    "house.pvd is not a Plovencade project."},
+                    "house.pvd is a named pipe, not a Plovencade project.", "it is a named pipe"},
+        RefusedCase{"LinkToNothing", "house.pvd",
+                    [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone.pvd", p); },
+                    "house.pvd could not be opened: it is a link to a file that does not exist.",
+                    "it is a link to a file that does not exist"},
+        RefusedCase{"Unreadable", "house.pvd",
+                    [](const fs::path& p) {
+                      write_file(p, "{}\n");
+                      fs::permissions(p, fs::perms::none);
+                    },
+                    "house.pvd could not be opened: Plovencade is not allowed to read it.", "it may not be read"},
+        RefusedCase{"AnotherExtension", "notes.txt", [](const fs::path& p) { write_file(p, "{}\n"); },
+                    "notes.txt is not a Plovencade project.", "it is not a .pvd project file"},
         RefusedCase{"Empty", "house.pvd", [](const fs::path& p) { write_file(p, ""); },
                     "house.pvd is not a Plovencade project."},
         RefusedCase{"NotJson", "house.pvd", [](const fs::path& p) { write_file(p, "beams: 4\n"); },
@@ -832,7 +987,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OpenProject, DroppedAndPickedFilesAreOpenedOrRefusedAlike) {
   std::string why;
   if (needs_tools(why)) GTEST_SKIP() << why;
-  GTEST_SKIP() << kFirstReturnDropped;
   Home home;
   const fs::path house = home.documents / "house.pvd";
   const fs::path cafe = home.documents / "cafe.pvd";

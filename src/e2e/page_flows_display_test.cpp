@@ -274,7 +274,12 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
   const std::string cores = sections["Processor and memory"]["Cores"];
   EXPECT_NE(cores.find(std::to_string(info["cpuLogicalCores"].get<unsigned>()) + " logical"), std::string::npos) << cores;
   EXPECT_EQ(sections["Operating system"]["Kernel"], or_not_reported(info["kernelVersion"]));
-  EXPECT_EQ(sections["Operating system"]["Version"], or_not_reported(info["osLongVersion"]));
+  EXPECT_EQ(sections["Operating system"]["System"], or_not_reported(info["osLongVersion"]))
+      << "the long version names the point release, and the build with it";
+  EXPECT_EQ(sections["Operating system"].size(), 2u) << "the system is said once, beside the kernel";
+  if (info["osBuild"] != "") {
+    EXPECT_NE(info["osLongVersion"].get<std::string>().find(info["osBuild"].get<std::string>()), std::string::npos);
+  }
   EXPECT_EQ(sections["Firmware"]["BIOS"].is_string(), true);
   if (info["gpus"].empty()) {
     EXPECT_EQ(sections["Display adapters"]["Adapters"], "None reported");
@@ -317,12 +322,13 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
   EXPECT_EQ(shown(4), (json{{"tone", "danger"},
                             {"parts",
                              {"The project was not saved.",
-                              "save directory is not accessible: No such file or directory (os error 2)"}}}));
+                              "Save directory is not accessible: No such file or directory (os error 2)"}}}));
   EXPECT_EQ(shown(5), (json{{"tone", "success"}, {"parts", {"Saved to " + walls.string() + "."}}}));
   EXPECT_EQ(shown(6), (json{{"tone", "warning"},
                             {"parts",
                              {"Saved to " + walls.string() + ", but no backup copy was kept.",
-                              "the backup copy could not be written"}}}));
+                              "The backup copy could not be written"}}}))
+      << "the native text is shown as a sentence";
 
   // Every dialog asked for a project file; the first one started in the data folder (made
   // for it), the second at the first pick.

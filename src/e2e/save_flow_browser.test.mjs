@@ -196,7 +196,7 @@ test('a project is copied, then saved atomically, and each refusal is shown in i
   assert.deepEqual(r.calls, ['plugin:dialog|save', 'backup_project_file', 'save_project_atomic']);
   assert.deepEqual(r.message, {
     tone: 'danger',
-    parts: ['The project was not saved.', `save path is outside the allowed file-system scope: ${path.join(fs.realpathSync(outside), 'Plan.pvd')}`],
+    parts: ['The project was not saved.', `Save path is outside the allowed file-system scope: ${path.join(fs.realpathSync(outside), 'Plan.pvd')}`],
   });
   assert.deepEqual(fs.readdirSync(outside), []);
 
@@ -205,7 +205,7 @@ test('a project is copied, then saved atomically, and each refusal is shown in i
   r = await saveWith(path.join(documents, 'Folder.pvd'));
   assert.deepEqual(r.message, {
     tone: 'danger',
-    parts: ['The project was not saved.', 'atomic rename over target: Is a directory (os error 21)'],
+    parts: ['The project was not saved.', 'Atomic rename over target: Is a directory (os error 21)'],
   });
   assert.deepEqual(listing(), ['Folder.pvd', 'Plan.pvd']);
 

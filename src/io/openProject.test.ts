@@ -102,27 +102,53 @@ describe('reading a project', () => {
 });
 
 describe('the command-line project', () => {
-  it('says why the named file was not taken', () => {
-    const cases: { problem: Record<string, unknown>; failure: ReturnType<typeof cliProblemFailure> }[] = [
-      { problem: { path: '/d/house.pvd', reason: 'missing', detail: '' }, failure: { title: 'house.pvd could not be opened: it does not exist.', detail: '' } },
-      { problem: { path: '/d/old.pvd', reason: 'notProject', detail: '' }, failure: { title: 'old.pvd is not a Plovencade project.', detail: '' } },
-      { problem: { path: '/d/x.pvd', reason: 'unreadable', detail: 'Permission denied' }, failure: { title: 'x.pvd could not be opened.', detail: 'Permission denied' } },
-      { problem: { path: '', reason: 'missing' }, failure: null },
-      { problem: { reason: 'missing' }, failure: null },
+  it('says why each named file was not taken', () => {
+    const cases: { problem: Record<string, unknown>; title: string | null; detail?: string }[] = [
+      { problem: { path: '/d/house.pvd', reason: 'missing', detail: '' }, title: 'house.pvd could not be opened: it does not exist.' },
+      { problem: { path: '/d/gone.pvd', reason: 'brokenLink' }, title: 'gone.pvd could not be opened: it is a link to a file that does not exist.' },
+      { problem: { path: '/d/plans', reason: 'folder' }, title: 'plans is a folder, not a Plovencade project.' },
+      { problem: { path: '/d/plans/', reason: 'folder' }, title: 'plans is a folder, not a Plovencade project.' },
+      { problem: { path: '/dev/null', reason: 'device' }, title: 'null is a device, not a Plovencade project.' },
+      { problem: { path: '/d/f.pvd', reason: 'pipe' }, title: 'f.pvd is a named pipe, not a Plovencade project.' },
+      { problem: { path: '/d/notes.txt', reason: 'notProject', detail: '' }, title: 'notes.txt is not a Plovencade project.' },
+      { problem: { path: '/d/x.pvd', reason: 'forbidden' }, title: 'x.pvd could not be opened: Plovencade is not allowed to read it.' },
+      { problem: { path: '/d/c.pvd', reason: 'another' }, title: 'c.pvd was not opened: Plovencade opens one project at a time.' },
+      { problem: { path: '/d/x.pvd', reason: 'unreadable', detail: 'Input/output error' }, title: 'x.pvd could not be opened.', detail: 'Input/output error' },
+      { problem: { path: '', reason: 'missing' }, title: null },
+      { problem: { reason: 'missing' }, title: null },
     ];
-    for (const c of cases) expect(cliProblemFailure(c.problem), JSON.stringify(c.problem)).toEqual(c.failure);
+    for (const c of cases) {
+      const expected = c.title === null ? null : { title: c.title, detail: c.detail ?? '' };
+      expect(cliProblemFailure(c.problem), JSON.stringify(c.problem)).toEqual(expected);
+    }
   });
 
-  it('asks for the path, then for the problem only when there is none, once per run', async () => {
+  it('asks for the path and the problems once per run, and says every problem in order', async () => {
+    const missing = { path: '/d/a.pvd', reason: 'missing', detail: '' };
+    const folder = { path: '/d/plans', reason: 'folder', detail: '' };
+    const odd = { path: '/d/x.pvd', reason: 'unreadable', detail: 'Input/output error' };
+    const both = 'a.pvd could not be opened: it does not exist. plans is a folder, not a Plovencade project.';
     const table: Record<string, unknown>[] = [
-      { get_cli_file_arg: '/d/house.pvd', expected: { kind: 'path', path: '/d/house.pvd' }, asked: ['get_cli_file_arg'] },
+      { get_cli_file_arg: '/d/house.pvd', get_cli_file_problem: null, expected: { kind: 'path', path: '/d/house.pvd' } },
+      {
+        get_cli_file_arg: '/d/house.pvd',
+        get_cli_file_problem: [missing, folder],
+        expected: { kind: 'path', path: '/d/house.pvd', failure: { title: both, detail: '' } },
+      },
       {
         get_cli_file_arg: null,
-        get_cli_file_problem: { path: '/d/house.pvd', reason: 'missing', detail: '' },
-        expected: { kind: 'problem', failure: { title: 'house.pvd could not be opened: it does not exist.', detail: '' } },
-        asked: ['get_cli_file_arg', 'get_cli_file_problem'],
+        get_cli_file_problem: [missing],
+        expected: { kind: 'problem', failure: { title: 'a.pvd could not be opened: it does not exist.', detail: '' } },
       },
-      { get_cli_file_arg: null, get_cli_file_problem: null, expected: { kind: 'none' }, asked: ['get_cli_file_arg', 'get_cli_file_problem'] },
+      {
+        get_cli_file_arg: null,
+        get_cli_file_problem: [odd, folder, 'junk', null],
+        expected: {
+          kind: 'problem',
+          failure: { title: 'x.pvd could not be opened. plans is a folder, not a Plovencade project.', detail: 'Input/output error' },
+        },
+      },
+      { get_cli_file_arg: null, get_cli_file_problem: null, expected: { kind: 'none' } },
     ];
     for (const c of table) {
       vi.resetModules();
@@ -131,7 +157,7 @@ describe('the command-line project', () => {
       const { cliProject } = await import('./openProject');
       expect(await cliProject()).toEqual(c.expected);
       expect(await cliProject()).toEqual(c.expected);
-      expect(invoke.mock.calls.map((call) => call[0])).toEqual(c.asked);
+      expect(invoke.mock.calls.map((call) => call[0])).toEqual(['get_cli_file_arg', 'get_cli_file_problem']);
     }
   });
 

@@ -98,9 +98,12 @@ export async function readProject(path: string): Promise<OpenOutcome> {
   return failure === null ? { ok: true, project: { path, text } } : { ok: false, failure };
 }
 
-// What the command line named: a project to read, why the one it named was not taken,
-// or nothing.
-export type CliProject = { kind: 'path'; path: string } | { kind: 'problem'; failure: OpenFailure } | { kind: 'none' };
+// What the command line named: a project to read (and why the other arguments were not
+// taken), why the ones it named were not taken, or nothing.
+export type CliProject =
+  | { kind: 'path'; path: string; failure?: OpenFailure }
+  | { kind: 'problem'; failure: OpenFailure }
+  | { kind: 'none' };
 
 interface CliProblem {
   path?: unknown;
@@ -108,25 +111,46 @@ interface CliProblem {
   detail?: unknown;
 }
 
-/** The sentence for the native side's account of a command-line project it did not take. */
+const CLI_SENTENCES: Record<string, (name: string) => string> = {
+  missing: (name) => missingFile(name).title,
+  brokenLink: (name) => `${name} could not be opened: it is a link to a file that does not exist.`,
+  folder: (name) => `${name} is a folder, not a Plovencade project.`,
+  device: (name) => `${name} is a device, not a Plovencade project.`,
+  pipe: (name) => `${name} is a named pipe, not a Plovencade project.`,
+  notProject: (name) => notAProject(name).title,
+  forbidden: (name) => `${name} could not be opened: Plovencade is not allowed to read it.`,
+  another: (name) => `${name} was not opened: Plovencade opens one project at a time.`,
+};
+
+/** The sentence for the native side's account of a command-line argument it did not take. */
 export function cliProblemFailure(problem: CliProblem): OpenFailure | null {
   if (typeof problem.path !== 'string' || problem.path === '') return null;
   const name = fileName(problem.path);
-  switch (problem.reason) {
-    case 'missing':
-      return missingFile(name);
-    case 'notProject':
-      return notAProject(name);
-    default:
-      return couldNotOpen(name, typeof problem.detail === 'string' ? problem.detail : '');
-  }
+  const sentence = typeof problem.reason === 'string' ? CLI_SENTENCES[problem.reason] : undefined;
+  if (sentence !== undefined) return { title: sentence(name), detail: '' };
+  return couldNotOpen(name, typeof problem.detail === 'string' ? problem.detail : '');
+}
+
+/** One status line for several failures: their sentences in order, and their details. */
+export function joinFailures(failures: readonly OpenFailure[]): OpenFailure | null {
+  if (failures.length === 0) return null;
+  return {
+    title: failures.map((f) => f.title).join(' '),
+    detail: failures
+      .map((f) => f.detail)
+      .filter((d) => d !== '')
+      .join('; '),
+  };
 }
 
 async function askCli(): Promise<CliProject> {
   const path = await invoke<string | null>('get_cli_file_arg').catch(() => null);
-  if (typeof path === 'string' && path !== '') return { kind: 'path', path };
-  const problem = await invoke<CliProblem | null>('get_cli_file_problem').catch(() => null);
-  const failure = problem !== null && typeof problem === 'object' ? cliProblemFailure(problem) : null;
+  const problems = await invoke<CliProblem[] | null>('get_cli_file_problem').catch(() => null);
+  const failures = (Array.isArray(problems) ? problems : [])
+    .map((p) => (p !== null && typeof p === 'object' ? cliProblemFailure(p) : null))
+    .filter((f): f is OpenFailure => f !== null);
+  const failure = joinFailures(failures);
+  if (typeof path === 'string' && path !== '') return failure === null ? { kind: 'path', path } : { kind: 'path', path, failure };
   return failure === null ? { kind: 'none' } : { kind: 'problem', failure };
 }
 

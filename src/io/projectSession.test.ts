@@ -96,6 +96,24 @@ describe('the project session', () => {
     }
   });
 
+  it("says the other arguments' sentences after the project's own", async () => {
+    const folder = { title: 'plans is a folder, not a Plovencade project.', detail: '' };
+    const opened = await started({ kind: 'path', path: HOUSE, failure: folder });
+    opened.reads[0].answer(project(HOUSE, TEXT));
+    await settle();
+    expect(opened.session.get().project).toEqual({ path: HOUSE, text: TEXT });
+    expect(statusLine(opened.session.get())).toEqual({ tone: 'danger', ...folder });
+    const neither = await started({ kind: 'path', path: HOUSE, failure: folder });
+    neither.reads[0].answer({ ok: false, failure: { title: 'house.pvd is not a Plovencade project.', detail: '' } });
+    await settle();
+    expect(statusLine(neither.session.get())).toEqual({
+      tone: 'danger',
+      title: 'house.pvd is not a Plovencade project. plans is a folder, not a Plovencade project.',
+      detail: '',
+    });
+
+  });
+
   it('reads a dropped project the same way, and a later one supersedes an earlier read', async () => {
     const s = await started({ kind: 'none' });
     void s.session.open('/d/a.pvd', true);

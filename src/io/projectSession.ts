@@ -76,7 +76,16 @@ export class ProjectSession {
     }
     // A project dropped meanwhile has taken its place.
     if (this.generation !== 0) return this.set({ starting: false });
-    if (cli.kind === 'path') return this.open(cli.path, false, { starting: false });
+    if (cli.kind === 'path') {
+      await this.open(cli.path, false, { starting: false });
+      // The other arguments' sentences follow the project's own, unless another project came meanwhile.
+      const opened: number = this.generation;
+      if (cli.failure === undefined || opened !== 1) return;
+      const own = this.state.message;
+      const title = own === null ? cli.failure.title : `${own.title} ${cli.failure.title}`;
+      const detail = [own?.detail ?? '', cli.failure.detail].filter((d) => d !== '').join('; ');
+      return this.set({ message: { tone: 'danger', title, detail } });
+    }
     if (cli.kind === 'problem') {
       return this.set({ starting: false, message: { tone: 'danger', title: cli.failure.title, detail: cli.failure.detail } });
     }

@@ -1,6 +1,6 @@
 // The page's project session in React, and the drag over the window: the shell grants the
 // dropped files and reports the drag as events.
-import { useEffect, useState, useSyncExternalStore } from 'react';
+import { useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import { listen, type EventMessage, type Unlisten } from '../lib/plugins';
 import { dropTarget, fileName } from './openProject';
 import { canOpen, canSave, nativeSessionIO, ProjectSession, statusLine } from './projectSession';
@@ -19,6 +19,11 @@ export function useOpenProject() {
   const [session] = useState(() => new ProjectSession(nativeSessionIO()));
   const state = useSyncExternalStore(session.subscribe, session.get);
   const [drag, setDrag] = useState<DragFeedback | null>(null);
+  // One pair for the session's life, so a key handler holding them is installed once.
+  const actions = useMemo(
+    () => ({ save: () => session.save(), openThroughDialog: () => session.openThroughDialog() }),
+    [session],
+  );
 
   useEffect(() => {
     void session.start();
@@ -50,7 +55,6 @@ export function useOpenProject() {
     saveEnabled: canSave(state),
     openEnabled: canOpen(state),
     drag,
-    save: () => session.save(),
-    openThroughDialog: () => session.openThroughDialog(),
+    ...actions,
   };
 }

@@ -1,5 +1,8 @@
 #include "pv/value/json_text_writer.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 #include "pv/value/number_format.hpp"
 
 namespace pv::value {
@@ -36,10 +39,66 @@ std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
   return len;
 }
 
+// Printable ASCII without a quote or a backslash: written as it is. Eight bytes at a time: a
+// byte of 0x80 or more, below 0x20, or equal to a quote or a backslash sets its high bit in `bad`
+// (a borrow runs only upwards from a byte that is itself bad, so the test as a whole is exact).
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+constexpr std::uint64_t zero_bytes(std::uint64_t w) {
+  return (w - kOnes) & ~w & kHighs;
+}
+
+constexpr bool plain_word(std::uint64_t w) {
+  const std::uint64_t bad = (w & kHighs) | ((w - kOnes * 0x20) & ~w & kHighs) |
+                            zero_bytes(w ^ (kOnes * '"')) | zero_bytes(w ^ (kOnes * '\\'));
+  return bad == 0;
+}
+
+bool plain(std::string_view s) noexcept {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, 8);
+    if (!plain_word(w)) return false;
+  }
+  if (i == s.size()) return true;
+  std::uint64_t w = kOnes * 'a';  // the rest of the word filled with a plain byte
+  std::memcpy(&w, s.data() + i, s.size() - i);
+  return plain_word(w);
+}
+
+// `lead` (a comma or nothing), s in quotes, then `trail` (a colon or nothing); false, with
+// nothing written, when s is not plain.
+bool append_plain(std::string& out, std::string_view s, bool lead, bool trail) {
+  if (!plain(s)) return false;
+  constexpr std::size_t kShort = 96;
+  if (s.size() > kShort) {
+    if (lead) out.push_back(',');
+    out.push_back('"');
+    out.append(s);
+    out.push_back('"');
+    if (trail) out.push_back(':');
+    return true;
+  }
+  char buf[kShort + 4];
+  char* p = buf;
+  if (lead) *p++ = ',';
+  *p++ = '"';
+  if (!s.empty()) std::memcpy(p, s.data(), s.size());
+  p += s.size();
+  *p++ = '"';
+  if (trail) *p++ = ':';
+  out.append(buf, static_cast<std::size_t>(p - buf));
+  return true;
+}
+
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
+  // Keys, codes and names are mostly plain: one copy.
+  if (append_plain(out, s, false, false)) return;
   out.push_back('"');
   std::size_t i = 0;
   while (i < s.size()) {
@@ -62,13 +121,27 @@ void append_json_string(std::string& out, std::string_view s) {
     const auto c = static_cast<unsigned char>(s[i]);
     ++i;
     switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\b': out.append("\\b"); break;
-      case '\f': out.append("\\f"); break;
-      case '\n': out.append("\\n"); break;
-      case '\r': out.append("\\r"); break;
-      case '\t': out.append("\\t"); break;
+      case '"':
+        out.append("\\\"");
+        break;
+      case '\\':
+        out.append("\\\\");
+        break;
+      case '\b':
+        out.append("\\b");
+        break;
+      case '\f':
+        out.append("\\f");
+        break;
+      case '\n':
+        out.append("\\n");
+        break;
+      case '\r':
+        out.append("\\r");
+        break;
+      case '\t':
+        out.append("\\t");
+        break;
       default:
         if (c < 0x20) {
           out.append("\\u00");
@@ -93,9 +166,11 @@ void JsonTextWriter::begin_object() {
 }
 
 void JsonTextWriter::key(std::string_view key) {
-  separate();
-  append_json_string(*out_, key);
-  out_->push_back(':');
+  if (!append_plain(*out_, key, need_comma_, true)) {
+    separate();
+    append_json_string(*out_, key);
+    out_->push_back(':');
+  }
   need_comma_ = false;
 }
 
@@ -116,8 +191,11 @@ void JsonTextWriter::end_array() {
 }
 
 void JsonTextWriter::number(double v) {
-  separate();
-  append_number(*out_, v);
+  char buf[kMaxNumberChars + 1];
+  char* p = buf;
+  if (need_comma_) *p++ = ',';
+  p += format_number(p, v);
+  out_->append(buf, p);
   need_comma_ = true;
 }
 
@@ -134,8 +212,10 @@ void JsonTextWriter::unsigned_integer(std::uint64_t v) {
 }
 
 void JsonTextWriter::string(std::string_view utf8) {
-  separate();
-  append_json_string(*out_, utf8);
+  if (!append_plain(*out_, utf8, need_comma_, false)) {
+    separate();
+    append_json_string(*out_, utf8);
+  }
   need_comma_ = true;
 }
 

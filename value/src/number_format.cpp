@@ -31,9 +31,32 @@ char* write_exponent(char* p, int e) {
   return p + n;
 }
 
+// A whole double below 2^53 in magnitude is exact, and no shorter digit string reads back to it
+// (its neighbours are at most 1 apart): its shortest digits are its own, so it is written as the
+// integer with ".0", as the general layout below would write it, without the digit search.
+constexpr double kExactWhole = 9007199254740992.0;  // 2^53
+
+bool whole_fast(double v) noexcept {
+  return v > -kExactWhole && v < kExactWhole && v == std::trunc(v);
+}
+
+std::size_t format_whole(char* buf, double v) noexcept {
+  if (v == 0.0) {
+    const bool negative = std::signbit(v);
+    std::memcpy(buf, negative ? "-0.0" : "0.0", negative ? 4 : 3);
+    return negative ? 4 : 3;
+  }
+  auto [end, ec] = std::to_chars(buf, buf + kMaxNumberChars - 2, static_cast<std::int64_t>(v));
+  (void)ec;
+  end[0] = '.';
+  end[1] = '0';
+  return static_cast<std::size_t>(end + 2 - buf);
+}
+
 }  // namespace
 
 std::size_t format_number(char* buf, double v) noexcept {
+  if (whole_fast(v)) return format_whole(buf, v);
   if (!std::isfinite(v)) {
     std::memcpy(buf, "null", 4);
     return 4;
@@ -106,7 +129,11 @@ std::string number_text(double v) {
   return s;
 }
 
-void append_integer(std::string& out, std::int64_t v) { append_whole(out, v); }
-void append_integer(std::string& out, std::uint64_t v) { append_whole(out, v); }
+void append_integer(std::string& out, std::int64_t v) {
+  append_whole(out, v);
+}
+void append_integer(std::string& out, std::uint64_t v) {
+  append_whole(out, v);
+}
 
 }  // namespace pv::value

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,42 @@ TEST(NumberFormat, RoundTripsRandomBits) {
   }
 }
 
+// Whole numbers take a shortcut past the digit search; their text must be the shortest fixed
+// digits with ".0", at every magnitude up to 2^53 and on both sides of it.
+TEST(NumberFormat, WholeNumbersKeepTheirShortestDigits) {
+  std::vector<double> wholes = {1.0,
+                                -1.0,
+                                10.0,
+                                100.0,
+                                1e15,
+                                -1e15,
+                                9007199254740991.0,
+                                -9007199254740991.0,
+                                9007199254740992.0,
+                                9007199254740994.0,
+                                4503599627370496.0,
+                                4503599627370497.0};
+  std::uint64_t x = 0x2545F4914F6CDD1Dull;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    const int bits = 1 + static_cast<int>(x % 53);
+    const auto magnitude = static_cast<double>((x >> 11) & ((std::uint64_t{1} << bits) - 1));
+    wholes.push_back((x & 1) != 0 ? -magnitude : magnitude);
+  }
+  for (const double d : wholes) {
+    if (d == 0.0) continue;
+    char fixed[64];
+    const auto [end, ec] = std::to_chars(fixed, fixed + sizeof fixed, d, std::chars_format::fixed);
+    ASSERT_EQ(ec, std::errc{});
+    const std::string expected = std::string(fixed, end) + ".0";
+    ASSERT_EQ(number_text(d), expected);
+  }
+  EXPECT_EQ(number_text(0.0), "0.0");
+  EXPECT_EQ(number_text(-0.0), "-0.0");
+}
+
 TEST(JsonTextWriter, CompactDocument) {
   pv::value::JsonTextWriter w;
   w.begin_object();
@@ -81,6 +118,49 @@ TEST(JsonTextWriter, CompactDocument) {
   w.string("x\n\x01/é");
   w.end_object();
   EXPECT_EQ(w.text(), "{\"a\":1.0,\"b\":[-3,7,true,null,{},[]],\"s\\\"\":\"x\\n\\u0001/é\"}");
+}
+
+// Plain texts are recognised eight bytes at a time: a byte that needs escaping, or is not
+// ASCII, is found at every position of a word and of the tail, in keys and in values alike.
+TEST(JsonTextWriter, EscapesAtEveryPositionOfAWord) {
+  struct Special {
+    std::string in;
+    std::string out;
+  };
+  const std::vector<Special> specials = {{"\"", "\\\""},
+                                         {"\\", "\\\\"},
+                                         {"\n", "\\n"},
+                                         {"\x01", "\\u0001"},
+                                         {"\x1f", "\\u001f"},
+                                         {"\x7f", "\x7f"},
+                                         {"\xc3\xa9", "\xc3\xa9"},
+                                         {"\xff", "\xEF\xBF\xBD"},
+                                         {" ", " "},
+                                         {"~", "~"}};
+  const std::string base = "abcdefghijklmnopqrstu";
+  for (const Special& sp : specials) {
+    for (std::size_t len = 1; len <= base.size(); ++len) {
+      for (std::size_t at = 0; at < len; ++at) {
+        const std::string text = base.substr(0, at) + sp.in + base.substr(at + 1, len - at - 1);
+        const std::string quoted =
+            "\"" + base.substr(0, at) + sp.out + base.substr(at + 1, len - at - 1) + "\"";
+        std::string appended;
+        pv::value::append_json_string(appended, text);
+        ASSERT_EQ(appended, quoted) << len << " " << at;
+        pv::value::JsonTextWriter w;
+        w.begin_object();
+        w.key("k");
+        w.string(text);
+        w.key(text);
+        w.null();
+        w.end_object();
+        ASSERT_EQ(w.text(), "{\"k\":" + quoted + "," + quoted + ":null}") << len << " " << at;
+      }
+    }
+  }
+  std::string empty;
+  pv::value::append_json_string(empty, "");
+  EXPECT_EQ(empty, "\"\"");
 }
 
 TEST(JsonTextWriter, InvalidUtf8BecomesReplacementCharacter) {

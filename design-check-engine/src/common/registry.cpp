@@ -1,7 +1,10 @@
 #include "common/registry.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -15,23 +18,144 @@ namespace {
 bool obeys(const KeyRule& r, double x) {
   switch (r.rule) {
     case Rule::any:
-    case Rule::finite: return true;
-    case Rule::positive: return x > 0.0;
-    case Rule::non_negative: return x >= 0.0;
-    case Rule::range: return r.range.contains(x);
-    case Rule::factor: return r.bounds.contains(x);
+    case Rule::finite:
+      return true;
+    case Rule::positive:
+      return x > 0.0;
+    case Rule::non_negative:
+      return x >= 0.0;
+    case Rule::range:
+      return r.range.contains(x);
+    case Rule::factor:
+      return r.bounds.contains(x);
   }
   return true;
 }
 
-std::string number_text(double x) { return std::isfinite(x) ? shortest_decimal(x) : std::string("not a number"); }
+// Keys are a few letters: compared in place, not through a call of memcmp.
+bool same_key(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+std::string number_text(double x) {
+  return std::isfinite(x) ? shortest_decimal(x) : std::string("not a number");
+}
+
+// The sweep asks the same few keys of the same records call after call, and records and keys
+// are named by the literals of their field tables: the last answers are kept by where the two
+// texts lie, with copies of the texts, and a hit is taken only when the texts still read the same.
+struct Remembered {
+  const void* index = nullptr;
+  const void* tables = nullptr;  // an index at the same address over other tables is another
+  const char* record = nullptr;
+  const char* key = nullptr;
+  const void* answer = nullptr;  // a rule: the row
+  std::size_t first = 0;         // relations: the place in the index's list, and the count
+  std::size_t count = 0;
+  std::uint8_t record_size = 0;
+  std::uint8_t key_size = 0;
+  std::array<char, 46> record_text{};
+  std::array<char, 32> key_text{};
+
+  [[nodiscard]] bool holds(const void* in, const void* t, std::string_view r,
+                           std::string_view k) const {
+    return index == in && tables == t && record == r.data() && key == k.data() &&
+           record_size == r.size() && key_size == k.size() &&
+           std::equal(r.begin(), r.end(), record_text.begin()) &&
+           std::equal(k.begin(), k.end(), key_text.begin());
+  }
+  void keep(const void* in, const void* t, std::string_view r, std::string_view k, const void* a,
+            std::size_t at = 0, std::size_t n = 0) {
+    if (r.size() > record_text.size() || k.size() > key_text.size()) return;
+    index = in;
+    tables = t;
+    first = at;
+    count = n;
+    record = r.data();
+    key = k.data();
+    answer = a;
+    record_size = static_cast<std::uint8_t>(r.size());
+    key_size = static_cast<std::uint8_t>(k.size());
+    std::copy(r.begin(), r.end(), record_text.begin());
+    std::copy(k.begin(), k.end(), key_text.begin());
+  }
+};
+
+template <std::size_t N>
+Remembered& slot(std::array<Remembered, N>& slots, const char* a, const char* b) {
+  auto x = reinterpret_cast<std::uintptr_t>(a) * 0x9E3779B97F4A7C15ULL +
+           reinterpret_cast<std::uintptr_t>(b);
+  x ^= x >> 29;
+  return slots[static_cast<std::size_t>(x % N)];
+}
+
+thread_local std::array<Remembered, 256> remembered_rules{};
+thread_local std::array<Remembered, 64> remembered_relations{};
+
+// The rows of `record` among the index's relations, sorted by record: [first, first + count).
+std::pair<std::size_t, std::size_t> relation_rows(const std::vector<const Relation*>& sorted,
+                                                  std::string_view record) {
+  const auto lo =
+      std::lower_bound(sorted.begin(), sorted.end(), record,
+                       [](const Relation* r, std::string_view n) { return r->record < n; });
+  auto hi = lo;
+  while (hi != sorted.end() && (*hi)->record == record) ++hi;
+  return {static_cast<std::size_t>(lo - sorted.begin()), static_cast<std::size_t>(hi - lo)};
+}
+
+// KeyRule lookups answer rows of the tables, which outlive the index; relations are remembered
+// as places in the index's own sorted list, which an index over the same tables builds alike.
+const KeyRule* lookup_rule(const auto& scoped, const auto& general, std::string_view record,
+                           std::string_view key) {
+  if (const auto own = scoped.find(record); own != scoped.end()) {
+    if (const auto it = own->second.find(key); it != own->second.end()) return it->second;
+  }
+  const auto it = general.find(key);
+  return it == general.end() ? nullptr : it->second;
+}
 
 }  // namespace
+
+std::string folded_text(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (const char c : s) {
+    if (c == ' ' || c == '\t') continue;
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
+}
+
+const std::string_view* TextRule::meaning_of(std::string_view text) const {
+  for (const Spelling& sp : spellings)
+    if (sp.text == text) return sp.meaning.empty() ? &sp.text : &sp.meaning;
+  const std::string folded = folded_text(text);
+  for (const Spelling& sp : spellings)
+    if (folded_text(sp.text) == folded) return sp.meaning.empty() ? &sp.text : &sp.meaning;
+  return nullptr;
+}
+
+std::string TextRule::listed() const {
+  std::string list;
+  for (const Spelling& sp : spellings) {
+    if (!list.empty()) list += ", ";
+    list += "\"" + std::string(sp.text) + "\"";
+  }
+  if (pattern != nullptr) list += ", or " + std::string(why);
+  return list;
+}
 
 RuleIndex::RuleIndex(std::span<const RuleTable> tables) : tables_(tables) {
   // The first row of a key wins; the registry test refuses a second.
   for (const RuleTable& t : tables)
-    for (const KeyRule& r : t.rules) (r.record.empty() ? general_ : scoped_[r.record]).emplace(r.key, &r);
+    for (const KeyRule& r : t.rules)
+      (r.record.empty() ? general_ : scoped_[r.record]).emplace(r.key, &r);
+  for (const RuleTable& t : tables)
+    for (const TextRule& r : t.texts)
+      (r.record.empty() ? general_texts_ : scoped_texts_[r.record]).emplace(r.key, &r);
   for (const RuleTable& t : tables)
     for (const Relation& r : t.relations) relations_.push_back(&r);
   std::stable_sort(relations_.begin(), relations_.end(),
@@ -39,19 +163,33 @@ RuleIndex::RuleIndex(std::span<const RuleTable> tables) : tables_(tables) {
 }
 
 std::span<const Relation* const> RuleIndex::relations(std::string_view record) const {
-  const auto lo = std::lower_bound(relations_.begin(), relations_.end(), record,
-                                   [](const Relation* r, std::string_view n) { return r->record < n; });
-  auto hi = lo;
-  while (hi != relations_.end() && (*hi)->record == record) ++hi;
-  return {lo, hi};
+  Remembered& m = slot(remembered_relations, record.data(), nullptr);
+  std::size_t first = 0;
+  std::size_t count = 0;
+  if (m.holds(this, tables_.data(), record, {})) {
+    first = m.first;
+    count = m.count;
+  } else {
+    std::tie(first, count) = relation_rows(relations_, record);
+    m.keep(this, tables_.data(), record, {}, nullptr, first, count);
+  }
+  return {relations_.data() + first, count};
 }
 
 const KeyRule* RuleIndex::find(std::string_view record, std::string_view key) const {
-  if (const auto own = scoped_.find(record); own != scoped_.end()) {
+  Remembered& m = slot(remembered_rules, record.data(), key.data());
+  if (m.holds(this, tables_.data(), record, key)) return static_cast<const KeyRule*>(m.answer);
+  const KeyRule* found = lookup_rule(scoped_, general_, record, key);
+  m.keep(this, tables_.data(), record, key, found);
+  return found;
+}
+
+const TextRule* RuleIndex::find_text(std::string_view record, std::string_view key) const {
+  if (const auto own = scoped_texts_.find(record); own != scoped_texts_.end()) {
     if (const auto it = own->second.find(key); it != own->second.end()) return it->second;
   }
-  const auto it = general_.find(key);
-  return it == general_.end() ? nullptr : it->second;
+  const auto it = general_texts_.find(key);
+  return it == general_texts_.end() ? nullptr : it->second;
 }
 
 const RuleIndex& registry() {
@@ -62,9 +200,12 @@ const RuleIndex& registry() {
 void Sweep::enter_record(std::string_view name) {
   // A record held directly in a field of a collecting parent lends it its numbers.
   const std::size_t depth = path_.size();
+  if (frames_.capacity() == 0) frames_.reserve(8);
   const bool lends = !frames_.empty() && frames_.back().collect && depth >= 1 &&
-                     frames_.back().depth == depth - 1 && path_[depth - 1].kind == Step::Kind::field;
+                     frames_.back().depth == depth - 1 &&
+                     path_[depth - 1].kind == Step::Kind::field;
   frames_.push_back(Frame{name, depth, lends || !rules_.relations(name).empty(), {}, {}, {}});
+  if (frames_.back().collect) frames_.back().numbers.reserve(16);
 }
 
 void Sweep::leave_record() {
@@ -72,18 +213,29 @@ void Sweep::leave_record() {
   frames_.pop_back();
   if (!f.collect) return;
   relate(f);
-  if (!frames_.empty() && frames_.back().collect && f.depth >= 1 && frames_.back().depth == f.depth - 1 &&
-      path_[f.depth - 1].kind == Step::Kind::field) {
+  if (!frames_.empty() && frames_.back().collect && f.depth >= 1 &&
+      frames_.back().depth == f.depth - 1 && path_[f.depth - 1].kind == Step::Kind::field) {
     const std::string prefix = std::string(path_[f.depth - 1].key) + ".";
     for (auto& [k, v] : f.numbers) frames_.back().numbers.emplace_back(prefix + k, v);
-    for (auto& [k, v] : f.texts) frames_.back().nested_texts.emplace_back(prefix + std::string(k), v);
+    for (auto& [k, v] : f.texts)
+      frames_.back().nested_texts.emplace_back(prefix + std::string(k), v);
   }
 }
 
-void Sweep::enter_field(std::string_view key) { path_.push_back(Step{Step::Kind::field, key, 0}); }
-void Sweep::enter_index(std::size_t i) { path_.push_back(Step{Step::Kind::index, {}, i}); }
-void Sweep::enter_member(std::string_view key) { path_.push_back(Step{Step::Kind::member, key, 0}); }
-void Sweep::leave() { path_.pop_back(); }
+void Sweep::enter_field(std::string_view key) {
+  // Room for the usual depth at once, not grown step by step on every call.
+  if (path_.capacity() == 0) path_.reserve(16);
+  path_.push_back(Step{Step::Kind::field, key, 0});
+}
+void Sweep::enter_index(std::size_t i) {
+  path_.push_back(Step{Step::Kind::index, {}, i});
+}
+void Sweep::enter_member(std::string_view key) {
+  path_.push_back(Step{Step::Kind::member, key, 0});
+}
+void Sweep::leave() {
+  path_.pop_back();
+}
 
 std::string Sweep::path() const {
   std::string out;
@@ -99,7 +251,9 @@ std::string Sweep::path() const {
 }
 
 void Sweep::refuse(std::string note, std::string error) {
-  if (!refusal_) refusal_ = Refusal{std::string(kNotMade) + std::move(note), std::string(export_) + ": " + std::move(error)};
+  if (!refusal_)
+    refusal_ = Refusal{std::string(kNotMade) + std::move(note),
+                       std::string(export_) + ": " + std::move(error)};
 }
 
 void Sweep::keep(double x) {
@@ -111,7 +265,7 @@ void Sweep::keep(double x) {
     if (path_[i].kind != Step::Kind::index) return;
   const std::string_view key = path_[f.depth].key;
   for (auto& [k, v] : f.numbers) {
-    if (k == key) {
+    if (same_key(k, key)) {
       v = std::max(v, x);
       return;
     }
@@ -145,7 +299,8 @@ void Sweep::number(double x) {
   std::string error;
   switch (r->rule) {
     case Rule::any:
-    case Rule::finite: break;
+    case Rule::finite:
+      break;
     case Rule::positive:
       g.positive(at, x);
       error = at + " must be greater than 0";
@@ -173,51 +328,76 @@ void Sweep::number(double x) {
   keep(x);
 }
 
-void Sweep::text(std::string_view s) {
+void Sweep::text(std::string& s) {
+  if (refusal_) return;
+  // The key is the innermost field's: a text in a list is the list's.
+  std::string_view key;
+  for (auto it = path_.rbegin(); it != path_.rend(); ++it) {
+    if (it->kind == Step::Kind::field) {
+      key = it->key;
+      break;
+    }
+  }
+  const std::string_view record = frames_.empty() ? std::string_view{} : frames_.back().record;
+  if (const TextRule* r = rules_.find_text(record, key); r != nullptr && !r->spellings.empty() && !s.empty()) {
+    if (const std::string_view* meaning = r->meaning_of(s)) {
+      if (s != *meaning) s.assign(meaning->data(), meaning->size());
+    } else if (r->pattern == nullptr || !r->pattern(s)) {
+      const std::string at = path();
+      refuse("`" + at + "` \"" + s + "\" is not one of " + r->listed() + ".",
+             at + " \"" + s + "\" is not one of " + r->listed());
+      return;
+    }
+  }
+  variant(s);
+}
+
+void Sweep::variant(std::string_view name) {
   if (frames_.empty() || !frames_.back().collect) return;
   Frame& f = frames_.back();
   if (path_.size() != f.depth + 1 || path_[f.depth].kind != Step::Kind::field) return;
-  f.texts.emplace_back(path_[f.depth].key, std::string(s));
+  f.texts.emplace_back(path_[f.depth].key, std::string(name));
 }
 
 void Sweep::relate(const Frame& f) {
   if (refusal_) return;
   for (const Relation* relation : rules_.relations(f.record)) {
-    {
-      const Relation& rel = *relation;
-      if (!rel.when_key.empty()) {
-        bool applies = false;
-        for (const auto& [k, v] : f.texts)
-          if (k == rel.when_key && same_text(v, rel.when_text)) applies = true;
-        for (const auto& [k, v] : f.nested_texts)
-          if (k == rel.when_key && same_text(v, rel.when_text)) applies = true;
-        if (!applies) continue;
-      }
-      const std::size_t n = rel.arity();
-      std::array<double, 4> v{};
-      bool given = true;
-      for (std::size_t i = 0; i < n && given; ++i) {
-        given = false;
-        for (const auto& [k, x] : f.numbers) {
-          if (k == rel.keys[i] && x != 0.0) {
-            v[i] = x;
-            given = true;
-          }
-        }
-      }
-      if (!given || rel.holds(v.data())) continue;
-      std::string at = path();
-      if (!at.empty()) at += ".";
-      std::string named;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0) named += i + 1 == n ? " and " : ", ";
-        named += "`" + at + std::string(rel.keys[i]) + "` = " + number_text(v[i]);
-      }
-      std::string plain = named;
-      std::erase(plain, '`');
-      refuse(named + ": " + std::string(rel.why) + ".", plain + ": " + std::string(rel.why));
-      return;
+    const Relation& rel = *relation;
+    if (!rel.when_key.empty()) {
+      bool applies = false;
+      for (const auto& [k, v] : f.texts)
+        if (same_key(k, rel.when_key) && same_text(v, rel.when_text)) applies = true;
+      for (const auto& [k, v] : f.nested_texts)
+        if (same_key(k, rel.when_key) && same_text(v, rel.when_text)) applies = true;
+      if (!applies) continue;
     }
+    const std::size_t n = rel.arity();
+    std::array<double, 4> v{};
+    bool given = true;
+    for (std::size_t i = 0; i < n && given; ++i) {
+      given = false;
+      // A record's keys are unique (keep merges a list's elements): the first match is the one.
+      for (const auto& [k, x] : f.numbers) {
+        if (!same_key(k, rel.keys[i])) continue;
+        if (x != 0.0) {
+          v[i] = x;
+          given = true;
+        }
+        break;
+      }
+    }
+    if (!given || rel.holds(v.data())) continue;
+    std::string at = path();
+    if (!at.empty()) at += ".";
+    std::string named;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i > 0) named += i + 1 == n ? " and " : ", ";
+      named += "`" + at + std::string(rel.keys[i]) + "` = " + number_text(v[i]);
+    }
+    std::string plain = named;
+    std::erase(plain, '`');
+    refuse(named + ": " + std::string(rel.why) + ".", plain + ": " + std::string(rel.why));
+    return;
   }
 }
 

@@ -71,6 +71,51 @@ constexpr KeyRule factor(std::string_view key, const Bounds& b, std::string_view
 }
 }  // namespace rule
 
+// One spelling a text key takes, and the meaning the check reads for it.
+struct Spelling {
+  std::string_view text;
+  std::string_view meaning{};  // empty: the spelling is its own meaning
+  [[nodiscard]] constexpr std::string_view means() const { return meaning.empty() ? text : meaning; }
+};
+
+// The row of a text key: the spellings it takes, each mapped to one meaning, which the sweep
+// writes in its place before the check runs. A spelling is also found without regard to ASCII
+// case and spaces ("southern pine", "No. 2"); the registry test keeps that unambiguous in each
+// row. Any other text is refused, naming the spellings. An empty text is the key left out (the
+// check applies its default). A row without spellings takes every text, for the reason `why`
+// (a name the answer echoes). A row may also take a family of texts no list can hold (a
+// machine-rated grade "2400f-2.0E"): `pattern` says which, `why` names them in the note, and the
+// text is taken as typed.
+struct TextRule {
+  std::string_view key;
+  std::span<const Spelling> spellings;
+  std::string_view record{};  // only in this record; empty: wherever the key appears
+  std::string_view why{};
+  bool (*pattern)(std::string_view text) = nullptr;
+
+  [[nodiscard]] constexpr TextRule in(std::string_view record_name) const {
+    TextRule r = *this;
+    r.record = record_name;
+    return r;
+  }
+  // The meaning of `text`, or null when the row does not take it.
+  [[nodiscard]] const std::string_view* meaning_of(std::string_view text) const;
+  // "\"Southern Pine\", \"SP\", …": the spellings, for a note.
+  [[nodiscard]] std::string listed() const;
+};
+
+namespace rule {
+constexpr TextRule text(std::string_view key, std::span<const Spelling> spellings) { return {key, spellings}; }
+constexpr TextRule any_text(std::string_view key, std::string_view why) { return {key, {}, {}, why}; }
+constexpr TextRule text_or(std::string_view key, std::span<const Spelling> spellings, bool (*pattern)(std::string_view),
+                           std::string_view what) {
+  return {key, spellings, {}, what, pattern};
+}
+}  // namespace rule
+
+// A text folded for a tolerant comparison: ASCII lower case, without spaces.
+std::string folded_text(std::string_view s);
+
 // A relation between numbers of one record. `keys` are the record's own keys or a nested record's
 // ("section.tw"); a list of numbers takes its largest element. The relation is tested only where
 // every key is given and nonzero (0 is a key left out), and, with `when_key` (a key of the record
@@ -96,6 +141,7 @@ struct RuleTable {
   std::string_view family;
   std::span<const KeyRule> rules;
   std::span<const Relation> relations;
+  std::span<const TextRule> texts{};
 };
 
 // Every family's table.
@@ -108,15 +154,19 @@ class RuleIndex {
   // The row for `key` in `record`: the record's own row, else the key's general row; null when
   // the key has none (the registry test keeps that from happening).
   [[nodiscard]] const KeyRule* find(std::string_view record, std::string_view key) const;
-  [[nodiscard]] std::span<const RuleTable> tables() const { return tables_; }
+  // The same for a text key.
+  [[nodiscard]] const TextRule* find_text(std::string_view record, std::string_view key) const;
   // The relations of `record`, in table order.
   [[nodiscard]] std::span<const Relation* const> relations(std::string_view record) const;
 
  private:
   using KeyMap = std::unordered_map<std::string_view, const KeyRule*>;
+  using TextMap = std::unordered_map<std::string_view, const TextRule*>;
   std::span<const RuleTable> tables_;
   KeyMap general_;
   std::unordered_map<std::string_view, KeyMap> scoped_;  // by record
+  TextMap general_texts_;
+  std::unordered_map<std::string_view, TextMap> scoped_texts_;
   std::vector<const Relation*> relations_;                // by record, stably
 };
 
@@ -126,6 +176,9 @@ const RuleIndex& registry();
 inline const KeyRule* find_rule(std::string_view record, std::string_view key) {
   return registry().find(record, key);
 }
+inline const TextRule* find_text_rule(std::string_view record, std::string_view key) {
+  return registry().find_text(record, key);
+}
 
 // The first input that cannot take part in a calculation.
 struct Refusal {
@@ -134,7 +187,8 @@ struct Refusal {
   std::string combo;  // the record's `comboName`, which a check result echoes
 };
 
-// Sweeps a decoded value: each number against its key's row, each record against its relations.
+// Sweeps a decoded value: each number against its key's row, each text against its row (written
+// over with its meaning), each record against its relations.
 //   Sweep s(export_name); value::walk_value(s, input); if (s.refusal()) ...
 class Sweep final : public value::Walker {
  public:
@@ -150,7 +204,8 @@ class Sweep final : public value::Walker {
   void enter_member(std::string_view key) override;
   void leave() override;
   void number(double x) override;
-  void text(std::string_view s) override;
+  void text(std::string& s) override;
+  void variant(std::string_view name) override;
   void absent() override {}
 
  private:
@@ -169,7 +224,6 @@ class Sweep final : public value::Walker {
   };
   [[nodiscard]] std::string path() const;
   // The key the innermost record knows the current value by, relative to that record.
-  [[nodiscard]] std::string relative_key() const;
   void refuse(std::string note, std::string error);
   void keep(double x);
   void relate(const Frame& f);

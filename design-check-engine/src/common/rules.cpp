@@ -110,8 +110,20 @@ constexpr KeyRule kRules[] = {
 
 constexpr std::array<Relation, 0> kRelations{};
 
+// The two design bases; case does not matter ("lrfd"). A record that leaves the key out takes
+// its check's default (ASD).
+constexpr Spelling kMethodology[] = {{"ASD"}, {"LRFD"}};
+
+constexpr TextRule kTexts[] = {
+    text("methodology", kMethodology),
+    any_text("comboName", "the name of a load combination, which the answer echoes"),
+    any_text("label", "a name the answer echoes"),
+    any_text("id", "a name the answer echoes"),
+    any_text("name", "a name the answer echoes"),
+};
+
 }  // namespace
 
-RuleTable common_rules() { return {"common", kRules, kRelations}; }
+RuleTable common_rules() { return {"common", kRules, kRelations, kTexts}; }
 
 }  // namespace pv::calc

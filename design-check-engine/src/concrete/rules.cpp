@@ -241,7 +241,11 @@ constexpr KeyRule kRules[] = {
 // As < b d and d < h take no allowance: rounding never brings a real section near them. Ag ≥ bw d
 // and the like are met exactly by some sections and allow for printed values.
 bool steel_below_bd(const double* v) { return v[0] < v[1] * v[2]; }
-bool gross_area_at_least_bd(const double* v) { return within_printed(v[1] * v[2], v[0]); }
+// The least Ag for a given bw d is a circle's taken as §22.5.2.2 permits (bw = D, d = 0.8D):
+// Ag = π D²/4 = (π/3.2) bw d. Every rectangle, tee and circle lies above it; an Ag in ft² does not.
+bool gross_area_at_least_bd(const double* v) {
+  return within_printed(std::numbers::pi / 3.2 * v[1] * v[2], v[0]);
+}
 bool below(const double* v) { return v[0] < v[1]; }
 bool at_most(const double* v) { return within_printed(v[0], v[1]); }
 bool at_least(const double* v) { return within_printed(v[1], v[0]); }
@@ -249,7 +253,8 @@ bool cover_leaves_a_core(const double* v) { return 2.0 * v[0] < v[1]; }
 bool steel_below_circle(const double* v) { return v[0] < std::numbers::pi * v[1] * v[1] / 4.0; }
 
 constexpr const char* kAsBd = "As must be less than b d, the area of the section";
-constexpr const char* kAgBd = "Ag must be at least bw d (is it in another unit?)";
+constexpr const char* kAgBd =
+    "Ag must be at least (π/3.2) bw d, a circle's with d = 0.8D of §22.5.2.2 (is it in another unit?)";
 constexpr const char* kDh = "d must be less than h, or the steel lies outside the section";
 constexpr const char* kDpD = "d' must be less than d";
 
@@ -280,8 +285,19 @@ constexpr Relation kRelations[] = {
     {"CcSeismicInput", {"coverIn", "hIn"}, cover_leaves_a_core, "the cover leaves no core (2 cover must be less than h)"},
 };
 
+
+// The failure modes whose design strengths the anchor interaction compares (§17.6 of 318-14,
+// §17.7 and §17.8 of 318-19 and -25): the channels the anchor checks answer.
+constexpr Spelling kAnchorModes[] = {
+    {"steelTension"}, {"concreteBreakoutTension"}, {"pullout"}, {"sideFaceBlowout"},
+    {"steelShear"},   {"concreteBreakoutShear"},   {"pryout"}};
+
+constexpr TextRule kTexts[] = {
+    text("channel", kAnchorModes).in("ModeCapacity"),
+};
+
 }  // namespace
 
-RuleTable concrete_rules() { return {"concrete", kRules, kRelations}; }
+RuleTable concrete_rules() { return {"concrete", kRules, kRelations, kTexts}; }
 
 }  // namespace pv::calc

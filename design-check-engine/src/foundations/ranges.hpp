@@ -14,7 +14,11 @@
 namespace pv::calc::foundations {
 
 namespace range {
-inline constexpr Range kBearingPsf{250.0, 40000.0, "psf", {{{0.001, "ksf"}, {1.0 / 144.0, "psi"}}}};
+// IBC §1806.2 lets a geotechnical investigation set the allowable bearing: sound rock can be given
+// about 1,400 psi (200,000 psf); below Table 1806.2's 1,500 psf lie only the softest clays a
+// report still values. A value in ksf or psi lands below 250.
+inline constexpr Range kBearingPsf{250.0, 200000.0, "psf", {{{0.001, "ksf"}, {1.0 / 144.0, "psi"}}}};
+// Table 1806.2's lateral bearing runs 100–400 psf/ft; a report may give more for rock.
 inline constexpr Range kLateralBearingPsfPerFt{25.0, 2000.0, "psf/ft", {{{0.001, "ksf/ft"}, {}}}};
 }  // namespace range
 

@@ -134,8 +134,25 @@ constexpr Relation kRelations[] = {
      "roof height (a height typed in inches is 12 times too large)"},
 };
 
+
+// The diaphragm systems and conditions of ASCE 7 Table 12.10-1, every edition's; a pair the
+// edition does not publish is the check's to refuse.
+constexpr Spelling kDiaphragmSystems[] = {
+    {"Cast-in-place concrete"}, {"Precast concrete"}, {"Wood sheathed"}, {"Bare steel deck"}};
+constexpr Spelling kDiaphragmConditions[] = {
+    {"shear-controlled"},            {"flexure-controlled"}, {"elastic design option (EDO)"},
+    {"EDO", "elastic design option (EDO)"}, {"basic design option (BDO)"}, {"BDO", "basic design option (BDO)"},
+    {"reduced design option (RDO)"}, {"RDO", "reduced design option (RDO)"}, {"special seismic requirements"},
+    {"other"}};
+
+constexpr TextRule kTexts[] = {
+    text("diaphragmSystem", kDiaphragmSystems).in("AlternativeDiaphragmForceInput"),
+    text("condition", kDiaphragmConditions).in("AlternativeDiaphragmForceInput"),
+    any_text("unit", "the unit of QE and D, which the answer's effects carry").in("LoadEffectsInput"),
+};
+
 }  // namespace
 
-RuleTable lateral_rules() { return {"lateral", kRules, kRelations}; }
+RuleTable lateral_rules() { return {"lateral", kRules, kRelations, kTexts}; }
 
 }  // namespace pv::calc

@@ -67,7 +67,8 @@ struct Section {
 template <class In>
 std::optional<std::string> refused_input(const In& in) {
   Sweep sweep("masonry");
-  value::walk_value(sweep, in);
+  In copy = in;  // the export has given each text its one spelling already
+  value::walk_value(sweep, copy);
   if (const auto& refused = sweep.refusal()) return refused->note;
   return std::nullopt;
 }

@@ -33,13 +33,8 @@ MasonryModuli refused(const TmsEdition& ed, std::string why) {
 }  // namespace
 
 MasonryModuli compute_em(const MasonryEmInput& in, const TmsEdition& ed) {
+  // The registry's rows refuse a mortar type TMS 602 does not have (masonry/rules.cpp).
   if (auto why = refused_input(in)) return refused(ed, std::move(*why));
-  {
-    Guard g(kNotMade);
-    // The mortar types of TMS 602; the unit-strength method takes M, S and N.
-    if (!in.mortarType.empty()) g.choice("mortarType", in.mortarType, {"M", "S", "N", "O"});
-    if (!g.ok()) return refused(ed, g.why());
-  }
   MasonryModuli m;
   m.codeRef = ed.ref("§4.2.2");
   if (in.fmPsi > 0.0) {

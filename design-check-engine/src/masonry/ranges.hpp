@@ -14,12 +14,16 @@ namespace pv::calc::masonry {
 inline constexpr Slip kKsi{0.001, "ksi"};
 inline constexpr Slip kPsf{144.0, "psf"};
 
+// f'm from the 1,000 psi of old hollow units to clay masonry's 6,000+ psi (the unit strength
+// tables of TMS 602 run 1,500–6,000 psi); units up to 30,000 psi clay brick (TMS 602 clay
+// table); Em = 700–900 f'm. The corpus takes f'm 1,500–4,000 psi.
 inline constexpr Range kMasonryStrengthPsi{1000.0, 10000.0, "psi", {{kKsi, {}}}};
 inline constexpr Range kUnitStrengthPsi{1000.0, 30000.0, "psi", {{kKsi, {}}}};
 inline constexpr Range kMasonryModulusPsi{500000.0, 10.0e6, "psi", {{kKsi, {}}}};
 // Allowable steel stress: at most the 32,000 psi of Grade 60 bars; the grade's own limit is
 // applied beside it.
 inline constexpr Range kAllowableSteelStressPsi{5000.0, 32000.0, "psi", {{kKsi, {}}}};
+// Modulus of rupture and allowable flexural tension of TMS 402 Table 9.1.9.2 run about 30–200 psi.
 inline constexpr Range kFlexuralTensionPsi{5.0, 300.0, "psi", {{kKsi, kPsf}}};
 inline constexpr Range kModulusOfRupturePsi{5.0, 400.0, "psi", {{kKsi, kPsf}}};
 

@@ -64,8 +64,16 @@ constexpr KeyRule kRules[] = {
 
 constexpr std::array<Relation, 0> kRelations{};
 
+
+// The mortar types of TMS 602 (ASTM C270).
+constexpr Spelling kMortarTypes[] = {{"M"}, {"S"}, {"N"}, {"O"}};
+
+constexpr TextRule kTexts[] = {
+    text("mortarType", kMortarTypes),
+};
+
 }  // namespace
 
-RuleTable masonry_rules() { return {"masonry", kRules, kRelations}; }
+RuleTable masonry_rules() { return {"masonry", kRules, kRelations, kTexts}; }
 
 }  // namespace pv::calc

@@ -29,7 +29,8 @@ BeamBatchResult analyze_batch(const BeamBatchInput& in) {
   BeamBatchResult out;
   std::vector<Object> items;
   items.reserve(in.items.size());
-  for (const auto& it : in.items) {
+  for (const auto& given : in.items) {
+    auto it = given;  // the sweep gives each text its one spelling
     Object o;
     o.str("id", it.id);
     std::vector<std::string> order;

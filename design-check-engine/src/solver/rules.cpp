@@ -95,8 +95,18 @@ constexpr Relation kRelations[] = {
     {"IShapeStressInput", {"tf", "d"}, &flange_inside_depth, "the flange thickness must be less than the depth"},
 };
 
+
+// The loads a plane-frame element carries.
+constexpr Spelling kFrameLoadTypes[] = {{"distributed"}, {"point"}, {"moment"}};
+
+constexpr TextRule kTexts[] = {
+    text("type", kFrameLoadTypes).in("FrameLoadDto"),
+    any_text("caseKey", "the name of a load case"),
+    any_text("key", "the name of a load case").in("CaseDef"),
+};
+
 }  // namespace
 
-RuleTable solver_rules() { return {"solver", kRules, kRelations}; }
+RuleTable solver_rules() { return {"solver", kRules, kRelations, kTexts}; }
 
 }  // namespace pv::calc

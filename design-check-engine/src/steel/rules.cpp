@@ -19,8 +19,10 @@ using namespace rule;
 constexpr Range kWeldAngleDeg{-360.0, 360.0, "deg", {}};
 // A stress of the open-section torsion check: a buckling stress may lie far below Fy.
 constexpr Range kStressKsi{0.0, 150.0, "ksi", {{{1000.0, "psi"}, {}}}};
-// Cb from F1-1 lies between 1 (a uniform moment) and 3.0, 360-10's cap on it.
-constexpr Bounds kCb{1.0, false, 3.0, false};
+// Cb of F1-1 = 12.5 Mmax / (2.5 Mmax + 3 MA + 4 MB + 3 MC) lies in [1, 5]: 1 under a uniform
+// moment, 12.5/2.5 with MA = MB = MC = 0. 360-10, -16 and -22 set no cap of their own (the 3.0
+// belonged to the older form with Rm), so anything F1-1 can give is taken.
+constexpr Bounds kCb{1.0, false, 5.0, false};
 // L/240 is 240: a ratio of 1 or less is the limit typed as a fraction. 0 is a limit not asked for.
 constexpr Bounds kSpanRatio{1.0, true, 1e300, false};
 constexpr std::string_view kSpanRatioWhy = "a span ratio: 240 for L/240";
@@ -51,10 +53,10 @@ constexpr KeyRule kRules[] = {
     // φ in (0, 1] and Ω ≥ 1 are §B3's: the checks word them with the edition's numbering.
     finite("phi").in("SteelOverrides"),
     finite("omega").in("SteelOverrides"),
-    factor("cb", kCb, "Cb of §F1").in("SteelOverrides"),
+    factor("cb", kCb, "Cb of F1-1").in("SteelOverrides"),
 
     // Members.
-    factor("cb", kCb, "Cb of §F1").in("SteelBendingInput"),
+    factor("cb", kCb, "Cb of F1-1").in("SteelBendingInput"),
     range("gKsi", ranges::kSteelShearModulusKsi).zero_is_left_out().in("SteelCompressionInput"),
     non_negative("lcxFt").in("SteelCompressionInput"),  // an explicit 0 is a braced axis
     non_negative("lcyFt").in("SteelCompressionInput"),
@@ -228,8 +230,28 @@ constexpr Relation kRelations[] = {
      "section.shape", "I"},
 };
 
+
+// The section shapes the checks know, with the names of the rolled shapes that are each of them
+// (AISC Manual Part 1): W, S, M and HP are I-shapes, WT, MT and ST tees, MC channels, L angles,
+// 2L double angles, a pipe a round hollow section and a plate a rectangular bar. "HSS" alone is
+// either hollow shape and is not taken.
+constexpr Spelling kShapes[] = {
+    {"I"},        {"W", "I"},           {"S", "I"},         {"M", "I"},       {"HP", "I"},
+    {"C"},        {"MC", "C"},          {"Tee"},            {"WT", "Tee"},    {"MT", "Tee"},
+    {"ST", "Tee"}, {"DoubleAngle"},     {"2L", "DoubleAngle"}, {"Angle"},     {"L", "Angle"},
+    {"RectHSS"},  {"RoundHSS"},         {"Pipe", "RoundHSS"}, {"RectBar"},    {"PL", "RectBar"},
+    {"Plate", "RectBar"}, {"RoundBar"},
+};
+// The axis a shear acts along: "x" is the strong axis (the web), "y" the weak one.
+constexpr Spelling kShearAxes[] = {{"x"}, {"y"}};
+
+constexpr TextRule kTexts[] = {
+    text("shape", kShapes).in("SteelSection"),
+    text("axis", kShearAxes).in("SteelShearInput"),
+};
+
 }  // namespace
 
-RuleTable steel_rules() { return {"steel", kRules, kRelations}; }
+RuleTable steel_rules() { return {"steel", kRules, kRelations, kTexts}; }
 
 }  // namespace pv::calc

@@ -18,7 +18,8 @@ namespace pv::calc::wood {
 template <class R>
 std::optional<std::string> refused_input(const R& p) {
   Sweep sweep("wood");
-  value::walk_value(sweep, p);
+  R copy = p;  // the export has given each text its one spelling already
+  value::walk_value(sweep, copy);
   if (const auto& refused = sweep.refusal()) return refused->note;
   return std::nullopt;
 }

@@ -15,6 +15,9 @@ inline constexpr Slip kPsf{144.0, "psf"};
 // A modulus in psi multiplied by 1000 once too often (580,000 typed as 580,000,000).
 inline constexpr Slip kPsiTimes1000{1000.0, "psi \u00d7 1000"};
 
+// From the lowest Table 4A/4D grades (Fb about 300 psi, Fv 65, Fc⊥ 135) to the strongest glulam
+// and SCL (Fb 3,000+ psi, Fc 3,500 psi, Fc⊥ 800 psi densified): the NDS Supplement's tables and
+// the SCL makers' reports. The corpus takes Fb 700–2,400, Fv 135–265, Fc 850–1,700 psi.
 inline constexpr Range kFb{100.0, 5000.0, "psi", {kKsi, kPsf}};
 inline constexpr Range kFt{50.0, 4000.0, "psi", {kKsi, kPsf}};
 inline constexpr Range kFv{50.0, 1000.0, "psi", {kKsi, kPsf}};

@@ -86,7 +86,7 @@ void walk_length_variant(value::Walker& w, std::string_view record, bool has_len
     w.number(length);
     w.leave();
   } else {
-    w.text(name);
+    w.variant(name);
   }
   w.leave_record();
 }
@@ -101,17 +101,17 @@ void describe_length_variant(value::Describer& d, std::string_view record) {
 
 }  // namespace
 
-void pv_walk(value::Walker& w, const WoodAllSpans& x) {
+void pv_walk(value::Walker& w, WoodAllSpans& x) {
   walk_length_variant(w, "WoodAllSpans", x.kind == AllSpansKind::LengthFt, x.lengthFt,
                       kAllSpansNames[static_cast<std::size_t>(x.kind)]);
 }
 
-void pv_walk(value::Walker& w, const WoodSpanBracing& x) {
+void pv_walk(value::Walker& w, WoodSpanBracing& x) {
   walk_length_variant(w, "WoodSpanBracing", x.kind == SpanBracingKind::LengthFt, x.lengthFt,
                       kSpanNames[static_cast<std::size_t>(x.kind)]);
 }
 
-void pv_walk(value::Walker& w, const WoodBracing& x) {
+void pv_walk(value::Walker& w, WoodBracing& x) {
   w.enter_record("WoodBracing");
   if (x.kind == BracingKind::Detailed) {
     w.enter_field("Detailed");
@@ -125,7 +125,7 @@ void pv_walk(value::Walker& w, const WoodBracing& x) {
     w.leave_record();
     w.leave();
   } else {
-    w.text(kBracingNames[static_cast<std::size_t>(x.kind)]);
+    w.variant(kBracingNames[static_cast<std::size_t>(x.kind)]);
   }
   w.leave_record();
 }

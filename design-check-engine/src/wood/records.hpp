@@ -125,9 +125,9 @@ value::Result<void> decode_value(value::Value v, WoodBracing& out);
 
 // Their numbers, for the input sweep and the registry's coverage test: {"LengthFt": 12} is the
 // record's `LengthFt`, {"Detailed": {...}} the record `WoodBracing::Detailed` in the field `Detailed`.
-void pv_walk(value::Walker& w, const WoodAllSpans& x);
-void pv_walk(value::Walker& w, const WoodSpanBracing& x);
-void pv_walk(value::Walker& w, const WoodBracing& x);
+void pv_walk(value::Walker& w, WoodAllSpans& x);
+void pv_walk(value::Walker& w, WoodSpanBracing& x);
+void pv_walk(value::Walker& w, WoodBracing& x);
 void pv_describe(value::Describer& d, const WoodAllSpans*);
 void pv_describe(value::Describer& d, const WoodSpanBracing*);
 void pv_describe(value::Describer& d, const WoodBracing*);

@@ -2,9 +2,11 @@
 // Reference design values and moduli take the ranges of wood/ranges.hpp (0 is a key left out,
 // which each check answers); factors take the NDS limits; demands may have either sign.
 #include <array>
+#include <string_view>
 
 #include "common/registry.hpp"
 #include "wood/ranges.hpp"
+#include "wood/size_factor.hpp"
 
 namespace pv::calc {
 
@@ -145,8 +147,92 @@ constexpr Relation kRelations[] = {
     {"ColumnBendingParams", {"eminY"}, modulus_in_range, kEyMin, "memberType", "GLULAM"},
 };
 
+
+// Species as the Supplement's tables print them, with the abbreviations designers type. Only
+// Southern Pine and Mixed Southern Pine change an answer (Table 4B carries the size effect in its
+// values); every other species reads Table 4A's size factors.
+constexpr Spelling kSpecies[] = {
+    {"Southern Pine"}, {"SP", "Southern Pine"}, {"SYP", "Southern Pine"},
+    {"Southern Yellow Pine", "Southern Pine"}, {"So. Pine", "Southern Pine"}, {"S. Pine", "Southern Pine"},
+    {"Mixed Southern Pine"}, {"MSP", "Mixed Southern Pine"}, {"Mixed SP", "Mixed Southern Pine"},
+    {"Mixed Southern Yellow Pine", "Mixed Southern Pine"},
+    {"Douglas Fir-Larch"}, {"DF-L", "Douglas Fir-Larch"}, {"DFL", "Douglas Fir-Larch"},
+    {"DF", "Douglas Fir-Larch"}, {"Douglas Fir", "Douglas Fir-Larch"}, {"Douglas-Fir-Larch", "Douglas Fir-Larch"},
+    {"Douglas Fir Larch", "Douglas Fir-Larch"},
+    {"Douglas Fir-Larch (North)"}, {"DF-L (N)", "Douglas Fir-Larch (North)"}, {"DFL (N)", "Douglas Fir-Larch (North)"},
+    {"DF-L North", "Douglas Fir-Larch (North)"},
+    {"Douglas Fir-South"}, {"DF-S", "Douglas Fir-South"}, {"DFS", "Douglas Fir-South"},
+    {"Hem-Fir"}, {"HF", "Hem-Fir"}, {"H-F", "Hem-Fir"}, {"Hem Fir", "Hem-Fir"},
+    {"Hem-Fir (North)"}, {"HF (N)", "Hem-Fir (North)"}, {"Hem-Fir North", "Hem-Fir (North)"},
+    {"Spruce-Pine-Fir"}, {"SPF", "Spruce-Pine-Fir"}, {"S-P-F", "Spruce-Pine-Fir"}, {"Spruce Pine Fir", "Spruce-Pine-Fir"},
+    {"Spruce-Pine-Fir (South)"}, {"SPF (S)", "Spruce-Pine-Fir (South)"}, {"SPFs", "Spruce-Pine-Fir (South)"},
+    {"Alaska Cedar"}, {"Alaska Hemlock"}, {"Alaska Spruce"}, {"Alaska Yellow Cedar"}, {"Aspen"},
+    {"Balsam Fir"}, {"Beech-Birch-Hickory"}, {"Coast Sitka Spruce"}, {"Coast Species"}, {"Cottonwood"},
+    {"Eastern Hemlock"}, {"Eastern Hemlock-Balsam Fir"}, {"Eastern Hemlock-Tamarack"},
+    {"Eastern Hemlock-Tamarack (North)"}, {"Eastern Softwoods"}, {"Eastern Spruce"}, {"Eastern White Pine"},
+    {"Engelmann Spruce-Lodgepole Pine"}, {"Mixed Maple"}, {"Mixed Oak"}, {"Northern Pine"},
+    {"Northern Red Oak"}, {"Northern Species"}, {"Northern White Cedar"}, {"Ponderosa Pine"}, {"Red Maple"},
+    {"Red Oak"}, {"Red Pine"}, {"Redwood"}, {"Sitka Spruce"}, {"Western Cedars"}, {"Western Cedars (North)"},
+    {"Western Hemlock"}, {"Western Hemlock (North)"}, {"Western White Pine"}, {"Western Woods"}, {"White Oak"},
+    {"Yellow Cedar"}, {"Yellow Poplar"},
+};
+
+// Visually graded lumber and timbers, and decking; the checks read only Stud and the light-framing
+// grades (Construction, Standard, Utility). Case and spaces do not matter ("No. 2").
+constexpr Spelling kGrades[] = {
+    {"Select Structural"}, {"SS", "Select Structural"}, {"Sel Str", "Select Structural"},
+    {"Dense Select Structural"}, {"DSS", "Dense Select Structural"},
+    {"Non-Dense Select Structural"}, {"Select Structural Dense", "Dense Select Structural"},
+    {"Select Structural Non-Dense", "Non-Dense Select Structural"},
+    {"No.1 & Btr"}, {"No.1 & Better", "No.1 & Btr"}, {"No.1 and Better", "No.1 & Btr"}, {"#1 & Btr", "No.1 & Btr"},
+    {"No.1"}, {"#1", "No.1"}, {"No 1", "No.1"}, {"Dense No.1"}, {"No.1 Dense", "Dense No.1"}, {"Non-Dense No.1"},
+    {"No.1 Non-Dense", "Non-Dense No.1"},
+    {"No.2"}, {"#2", "No.2"}, {"No 2", "No.2"}, {"Dense No.2"}, {"No.2 Dense", "Dense No.2"}, {"Non-Dense No.2"},
+    {"No.2 Non-Dense", "Non-Dense No.2"},
+    {"No.1/No.2"}, {"No.1 & No.2", "No.1/No.2"}, {"#1/#2", "No.1/No.2"},
+    {"No.3"}, {"#3", "No.3"}, {"No 3", "No.3"},
+    {"Stud"}, {"Construction"}, {"Const", "Construction"}, {"Standard"}, {"Std", "Standard"}, {"Utility"},
+    {"Util", "Utility"},
+    {"Clear Structural"}, {"Select Structural Open Grain"}, {"No.1 Open Grain"}, {"No.2 Open Grain"},
+    {"Select Decking"}, {"Commercial Decking"},
+};
+
+constexpr std::string_view kRatedGrade =
+    "a machine-rated, glulam or composite lumber grade (\"2400f-2.0E\", \"M-14\", \"24F-V4\", \"2.0E\")";
+
+constexpr Spelling kMemberTypes[] = {{"DIM"}, {"TIMBER"}, {"GLB"}, {"GLULAM"}, {"SCL"}};
+constexpr Spelling kSizeClasses[] = {{"DIM"}, {"BS"}, {"PT"}, {"TIMBER"}, {"DECK"}, {"GLB"}, {"SCL"}};
+constexpr Spelling kMoisture[] = {{"Dry"}, {"Wet"}};
+constexpr Spelling kTemperatureBands[] = {{"T100"}, {"T125"}, {"T150"}};
+constexpr Spelling kPlyConnections[] = {{"nailed"}, {"bolted"}};
+// A deflection case's kind: dead load creeps (§3.5.2); every other kind is live.
+constexpr Spelling kLoadKinds[] = {{"dead"}, {"live"}, {"roofLive"}, {"snow"}, {"rain"}, {"wind"}, {"seismic"}, {"other"}};
+
+// The member rows of IBC Table 1604.3, whose limits the deflection check echoes.
+constexpr Spelling kIbcLabels[] = {
+    {"Roof members supporting plaster or stucco ceiling"}, {"Roof members supporting nonplaster ceiling"},
+    {"Roof members not supporting ceiling"}, {"Floor members"},
+    {"Exterior walls with plaster or stucco finishes"}, {"Exterior walls with other brittle finishes"},
+    {"Exterior walls with flexible finishes"}, {"Interior partitions with plaster or stucco finishes"},
+    {"Interior partitions with other brittle finishes"}, {"Interior partitions with flexible finishes"},
+    {"Farm members"}, {"Greenhouse members"}, {"Secondary roof structural members"}};
+
+constexpr TextRule kTexts[] = {
+    text("species", kSpecies),
+    text("ibcLabel", kIbcLabels),
+    text_or("grade", kGrades, wood::rated_grade, kRatedGrade),
+    text("memberType", kMemberTypes),
+    text("sizeClass", kSizeClasses),
+    text("moisture", kMoisture),
+    text("temperatureBand", kTemperatureBands),
+    text("plyConnectionType", kPlyConnections),
+    text("kind", kLoadKinds).in("DeflectionCaseDef"),
+    any_text("key", "the name of a load case").in("DeflectionCaseDef"),
+    any_text("selfWeightCaseKey", "the name of a load case"),
+};
+
 }  // namespace
 
-RuleTable wood_rules() { return {"wood", kRules, kRelations}; }
+RuleTable wood_rules() { return {"wood", kRules, kRelations, kTexts}; }
 
 }  // namespace pv::calc

@@ -51,7 +51,30 @@ double general(SizedProperty property, double b, double d) {
   return 1.0;
 }
 
+bool digits(std::string_view s, std::size_t& i) {
+  const std::size_t from = i;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  return i > from;
+}
+
 }  // namespace
+
+bool rated_grade(std::string_view s) {
+  std::size_t i = 0;
+  if (s.size() > 2 && (s[0] == 'M' || s[0] == 'm') && s[1] == '-') {
+    i = 2;
+    return digits(s, i) && i == s.size();
+  }
+  if (!digits(s, i) || i >= s.size()) return false;
+  if (s[i] == '.') {  // 2.0E, 1.9E-...
+    ++i;
+    return digits(s, i) && i < s.size() && (s[i] == 'E' || s[i] == 'e');
+  }
+  if (s[i] != 'f' && s[i] != 'F') return false;
+  ++i;
+  if (i < s.size() && (s[i] == 'b' || s[i] == 'B')) ++i;  // "1650Fb-1.5E"
+  return i + 1 < s.size() && s[i] == '-';
+}
 
 std::optional<double> size_factor(const SizedMember& m, SizedProperty property) {
   const bool dim = equals_ignore_case(m.memberType, "DIM");
@@ -64,6 +87,8 @@ std::optional<double> size_factor(const SizedMember& m, SizedProperty property) 
     if (cf < 1.0) return cf;
   }
   if (!(dim && (!m.sizeClass || is_class(m.sizeClass, "DIM")))) return 1.0;
+  // Machine-rated lumber (Table 4C) has no size-factor rows of its own.
+  if (m.grade && rated_grade(*m.grade)) return 1.0;
   // Southern pine (Table 4B) has the size effect in its tabulated values up to 12 in.
   if (is_southern_pine(m.species)) return m.d <= kWidth12 ? 1.0 : 0.9;
   if (light_framing(m.grade)) {

@@ -19,6 +19,11 @@ struct SizedMember {
   double d = 0.0;  // dressed width, in
 };
 
+// A grade no list holds, by its pattern: machine stress-rated or evaluated lumber ("2400f-2.0E",
+// "1650Fb-1.5E", "M-14"), a glulam stress class or combination ("24F-1.8E", "24F-V4") or a
+// composite lumber grade ("2.0E").
+bool rated_grade(std::string_view grade);
+
 // CF of `property`; 1.0 for members the tables do not size (glulam, composite lumber). Empty for
 // a Construction, Standard or Utility member wider than those grades come (4 in nominal).
 std::optional<double> size_factor(const SizedMember& m, SizedProperty property);

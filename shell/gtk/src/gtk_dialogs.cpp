@@ -6,9 +6,11 @@
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "native_view.hpp"
 
@@ -66,6 +68,36 @@ std::vector<std::string> chosen(GtkFileChooser* chooser) {
   return out;
 }
 
+// The toolkit's own dialog behind a native chooser: the file chooser dialog that was not
+// there before `make` ran. Null when it made none.
+GtkWidget* made_dialog(const std::function<GtkFileChooserNative*()>& make, GtkFileChooserNative*& native) {
+  GList* before = gtk_window_list_toplevels();
+  native = make();
+  GList* after = gtk_window_list_toplevels();
+  GtkWidget* made = nullptr;
+  for (GList* w = after; w != nullptr && made == nullptr; w = w->next)
+    if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && g_list_find(before, w->data) == nullptr) made = GTK_WIDGET(w->data);
+  g_list_free(before);
+  g_list_free(after);
+  return made;
+}
+
+bool is_plain_return(const GdkEventKey* key) {
+  const bool enter = key->keyval == GDK_KEY_Return || key->keyval == GDK_KEY_KP_Enter || key->keyval == GDK_KEY_ISO_Enter;
+  return enter && (key->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SHIFT_MASK)) == 0;
+}
+
+// Whether the one file named in the chooser's name entry can be answered as it is: an
+// existing file to open, or a name in an existing folder to save.
+bool answerable(GtkFileChooserAction action, const std::vector<std::string>& picked) {
+  if (picked.size() != 1) return false;
+  std::error_code ec;
+  const std::filesystem::path path(picked.front());
+  if (action == GTK_FILE_CHOOSER_ACTION_OPEN) return std::filesystem::is_regular_file(path, ec);
+  if (action != GTK_FILE_CHOOSER_ACTION_SAVE || std::filesystem::is_directory(path, ec)) return false;
+  return path.has_parent_path() && std::filesystem::is_directory(path.parent_path(), ec);
+}
+
 // Where a dialog belongs: the owner's window, or none for a dialog nobody owns.
 // `gone` when it had an owner that is no longer there: such a dialog is not shown.
 struct Placement {
@@ -85,6 +117,13 @@ Placement place(const DialogOwner& owner) {
 // nothing when its window is destroyed first, which also closes it. A save chooser
 // writes the name `save_target_name` gives and asks before replacing that file; a
 // "no" shows the chooser again, as the toolkit's own question does.
+//
+// Return in the name entry is answered here, at once. The toolkit answers it only after two
+// queries of the file on its worker threads, and a Return typed as the chooser has just
+// come up is lost there: the entry takes it, the queries are asked, and no answer ever
+// comes. A name the chooser cannot read yet (its folder still unknown) is held until the
+// folder is known; anything else (a folder to go into, a missing file) is left to the
+// toolkit.
 struct Chooser {
   GtkFileChooserNative* native = nullptr;
   GtkWindow* parent = nullptr;
@@ -92,18 +131,81 @@ struct Chooser {
   std::function<void(std::vector<std::string>)> done;
   std::optional<std::vector<DialogFilter>> save_filters;  // set for a save chooser
   GtkWidget* question = nullptr;
+  GtkWidget* dialog = nullptr;  // the toolkit's own, when it shows one
+  bool return_held = false;
+  guint answer_idle = 0;
+  std::vector<std::string> answer;
+
+  void watch(GtkWidget* made) {
+    if (made == nullptr) return;
+    dialog = made;
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(&Chooser::on_key), this);
+    g_signal_connect(dialog, "current-folder-changed", G_CALLBACK(&Chooser::on_folder), this);
+  }
+
+  // Answers the name in the entry when it can; says whether it did.
+  bool answer_entry() {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
+    if (focus == nullptr || g_strcmp0(G_OBJECT_TYPE_NAME(focus), "GtkFileChooserEntry") != 0) return false;
+    auto* chooser = GTK_FILE_CHOOSER(dialog);
+    const auto picked = chosen(chooser);
+    if (!answerable(gtk_file_chooser_get_action(chooser), picked)) return false;
+    gtk_native_dialog_hide(GTK_NATIVE_DIALOG(native));
+    // From the loop: answering may free the dialog whose key is being handled.
+    answer = picked;
+    answer_idle = g_idle_add(
+        +[](gpointer data) -> gboolean {
+          auto* self = static_cast<Chooser*>(data);
+          self->answer_idle = 0;
+          self->respond(std::move(self->answer));
+          return G_SOURCE_REMOVE;
+        },
+        this);
+    return true;
+  }
+
+  static gboolean on_key(GtkWidget*, GdkEventKey* key, gpointer data) {
+    auto* self = static_cast<Chooser*>(data);
+    if (!is_plain_return(key)) return FALSE;
+    if (self->answer_entry()) return TRUE;
+    gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(self->dialog));
+    const bool known = folder != nullptr;
+    g_free(folder);
+    if (known) return FALSE;
+    self->return_held = true;
+    return TRUE;
+  }
+
+  static void on_folder(GtkFileChooser*, gpointer data) {
+    auto* self = static_cast<Chooser*>(data);
+    if (!std::exchange(self->return_held, false)) return;
+    if (!self->answer_entry()) gtk_window_activate_default(GTK_WINDOW(self->dialog));
+  }
+
+  void respond(std::vector<std::string> picked) {
+    if (save_filters && !picked.empty()) {
+      std::string target = save_target_name(picked.front(), *save_filters);
+      std::error_code ec;
+      if (std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found && !ec)
+        return ask_replace(target);
+      picked = {std::move(target)};
+    }
+    finish(std::move(picked));
+  }
 
   void finish(std::vector<std::string> picked) {
     if (parent_gone != 0) g_signal_handler_disconnect(parent, parent_gone);
+    if (dialog != nullptr) g_signal_handlers_disconnect_by_data(dialog, this);
+    if (answer_idle != 0) g_source_remove(answer_idle);
     if (question != nullptr) {
       g_signal_handlers_disconnect_by_data(question, this);
       gtk_widget_destroy(question);
     }
-    auto answer = std::move(done);
-    auto* dialog = native;
+    auto reply = std::move(done);
+    auto* chooser = native;
     delete this;
-    answer(std::move(picked));
-    g_object_unref(dialog);
+    reply(std::move(picked));
+    g_object_unref(chooser);
   }
 
   void ask_replace(const std::string& target) {
@@ -144,16 +246,8 @@ struct Chooser {
 
   static void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     auto* self = static_cast<Chooser*>(data);
-    std::vector<std::string> picked;
-    if (response == GTK_RESPONSE_ACCEPT) picked = chosen(GTK_FILE_CHOOSER(dialog));
-    if (self->save_filters && !picked.empty()) {
-      std::string target = save_target_name(picked.front(), *self->save_filters);
-      std::error_code ec;
-      if (std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found && !ec)
-        return self->ask_replace(target);
-      picked = {std::move(target)};
-    }
-    self->finish(std::move(picked));
+    self->return_held = false;
+    self->respond(response == GTK_RESPONSE_ACCEPT ? chosen(GTK_FILE_CHOOSER(dialog)) : std::vector<std::string>{});
   }
 
   static void on_parent_destroyed(GtkWidget*, gpointer data) {
@@ -164,10 +258,11 @@ struct Chooser {
   }
 };
 
-void show_chooser(GtkFileChooserNative* native, const Placement& where,
+void show_chooser(GtkFileChooserNative* native, GtkWidget* made, const Placement& where,
                   std::function<void(std::vector<std::string>)> done,
                   std::optional<std::vector<DialogFilter>> save_filters = std::nullopt) {
   auto* chooser = new Chooser{native, where.parent, 0, std::move(done), std::move(save_filters), nullptr};
+  chooser->watch(made);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
   if (where.parent != nullptr)
     chooser->parent_gone = g_signal_connect(where.parent, "destroy", G_CALLBACK(&Chooser::on_parent_destroyed), chooser);
@@ -204,23 +299,32 @@ class GtkDialogProvider final : public DialogProvider {
     const auto where = place(options.owner);
     if (where.gone) return done({});
     const auto action = options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
-    GtkFileChooserNative* native = gtk_file_chooser_native_new(
-        options.title ? options.title->c_str() : (options.directory ? "Choose a folder" : "Open"), where.parent,
-        action, "_Open", "_Cancel");
+    GtkFileChooserNative* native = nullptr;
+    GtkWidget* made = made_dialog(
+        [&] {
+          return gtk_file_chooser_native_new(
+              options.title ? options.title->c_str() : (options.directory ? "Choose a folder" : "Open"), where.parent,
+              action, "_Open", "_Cancel");
+        },
+        native);
     auto* chooser = GTK_FILE_CHOOSER(native);
     gtk_file_chooser_set_select_multiple(chooser, options.multiple);
     gtk_file_chooser_set_local_only(chooser, TRUE);
     add_filters(chooser, options.filters);
     set_default_path(chooser, options.default_path, false);
-    show_chooser(native, where, std::move(done));
+    show_chooser(native, made, where, std::move(done));
   }
 
   void save(const SaveDialogOptions& options, std::function<void(std::optional<std::string>)> done) override {
     const auto where = place(options.owner);
     if (where.gone) return done(std::nullopt);
-    GtkFileChooserNative* native = gtk_file_chooser_native_new(
-        options.title ? options.title->c_str() : "Save", where.parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save",
-        "_Cancel");
+    GtkFileChooserNative* native = nullptr;
+    GtkWidget* made = made_dialog(
+        [&] {
+          return gtk_file_chooser_native_new(options.title ? options.title->c_str() : "Save", where.parent,
+                                             GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+        },
+        native);
     auto* chooser = GTK_FILE_CHOOSER(native);
     // The toolkit would ask about the typed name; the chooser asks about the one written.
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
@@ -228,7 +332,7 @@ class GtkDialogProvider final : public DialogProvider {
     add_filters(chooser, options.filters);
     set_default_path(chooser, options.default_path, true);
     show_chooser(
-        native, where,
+        native, made, where,
         [done = std::move(done)](std::vector<std::string> picked) {
           done(picked.empty() ? std::nullopt : std::optional<std::string>(picked.front()));
         },

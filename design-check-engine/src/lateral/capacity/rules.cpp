@@ -14,7 +14,10 @@ using namespace rule;
 // SDPWS: every sheathing and diaphragm of the standard's tables lies inside these; a unit shear
 // typed in klf, a stiffness in lb/in or a modulus in ksi does not.
 constexpr Range kNominalUnitShearPlf{100.0, 6000.0, "plf", {{{0.001, "klf"}, {}}}};
-constexpr Range kChordEPsi{100000.0, 5000000.0, "psi", {{{0.001, "ksi"}, {1.0e-6, "million psi"}}}};
+// A chord's modulus runs from sawn lumber and glulam (about 1e6 psi) to steel ledgers and
+// reinforcing bars (29e6 psi); 30e6 allows for older steel tables. E in ksi (29,000 for steel) or
+// in million psi (1.6 for lumber) lands below the range.
+constexpr Range kChordEPsi{100000.0, 30000000.0, "psi", {{{0.001, "ksi"}, {1.0e-6, "million psi"}}}};
 constexpr Range kGaKipsPerIn{2.0, 200.0, "kips/in", {{{1000.0, "lb/in"}, {}}}};
 constexpr Range kHoldDownLb{100.0, 200000.0, "lb", {{{0.001, "kips"}, {}}}};
 // The factor on the dead load that resists uplift (0.6 under ASD, 0.9 under LRFD): more than 1
@@ -135,8 +138,20 @@ constexpr Relation kRelations[] = {
      "the hold-down offsets must leave a moment arm across the segment (2e/12 less than bs)"},
 };
 
+
+// The load a shear wall or diaphragm resists: SDPWS reads its nominal unit shear for seismic
+// (vs) or wind (vw).
+constexpr Spelling kLoadTypes[] = {{"Seismic"}, {"Wind"}};
+// The sheathing of a wood shear-wall element (SDPWS Table 4.3A to 4.3D).
+constexpr Spelling kWallMaterials[] = {{"WSP"}, {"WSP_UNBLOCKED"}, {"PARTICLEBOARD"}, {"DIAGONAL_LUMBER"}};
+
+constexpr TextRule kTexts[] = {
+    text("loadType", kLoadTypes),
+    text("material", kWallMaterials).in("ShearWallElementParams"),
+};
+
 }  // namespace
 
-RuleTable lateral_capacity_rules() { return {"lateral capacity", kRules, kRelations}; }
+RuleTable lateral_capacity_rules() { return {"lateral capacity", kRules, kRelations, kTexts}; }
 
 }  // namespace pv::calc

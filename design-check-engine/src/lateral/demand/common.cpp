@@ -19,8 +19,9 @@ std::string site_class_fault(SiteClass s, const Asce7Edition& ed) {
     if (v.value == SiteClass::BC || v.value == SiteClass::CD || v.value == SiteClass::DE) continue;
     list += (list.empty() ? "\"" : ", \"") + std::string(v.name) + "\"";
   }
-  return "Site Class " + std::string(site_class_name(s)) + " is not a site class of " + std::string(ed.name) +
-         ": `siteClass` is one of " + list + ".";
+  // The form of every text a check does not take, with the edition that lacks it.
+  return std::string(kNotMade) + "`siteClass` \"" + std::string(site_class_name(s)) + "\" is not one of " + list +
+         " (" + std::string(ed.name) + " has no Site Class " + std::string(site_class_name(s)) + ").";
 }
 
 std::string_view sdc_name(Sdc s) {

@@ -13,14 +13,17 @@ void get_cli_file_arg(CommandCall& call, const CommandContext&, NoArguments&) {
   answer_value(call, nlohmann::json(*path));
 }
 
-// Why the project named on the command line was not opened, so the page can say it.
+// Why each argument on the command line was not opened, in their order, so the page can
+// say it; null once taken or when there is none.
 void get_cli_file_problem(CommandCall& call, const CommandContext&, NoArguments&) {
   auto state = registered_state<CliFileArgState>(call);
   if (!state.ok()) return answer_error(call, state.error().text);
-  auto problem = state.value()->take_problem();
-  if (!problem) return answer_null(call);
-  answer_value(call, nlohmann::ordered_json{
-                         {"path", problem->path}, {"reason", problem->reason}, {"detail", problem->detail}});
+  auto problems = state.value()->take_problems();
+  if (problems.empty()) return answer_null(call);
+  auto list = nlohmann::ordered_json::array();
+  for (const auto& p : problems)
+    list.push_back(nlohmann::ordered_json{{"path", p.path}, {"reason", p.reason}, {"detail", p.detail}});
+  answer_value(call, list);
 }
 
 constexpr std::array kCommands = {

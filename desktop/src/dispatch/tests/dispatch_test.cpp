@@ -387,10 +387,12 @@ TEST_F(Dispatch, CliFileArgIsTakenOnce) {
 
 TEST_F(Dispatch, CliFileProblemIsTakenOnce) {
   auto state = std::make_shared<CliFileArgState>();
-  state->problem = CliFileProblem{"/home/u/house \"1\".pvd", "unreadable", "Permission denied"};
+  state->problems = {CliFileProblem{"/home/u/house \"1\".pvd", "unreadable", "Input/output error"},
+                     CliFileProblem{"/home/u/plans", "folder", ""}};
   build(state);
   auto a = call("get_cli_file_problem", nlohmann::json::object());
-  EXPECT_EQ(a.answer.json, R"({"path":"/home/u/house \"1\".pvd","reason":"unreadable","detail":"Permission denied"})");
+  EXPECT_EQ(a.answer.json, R"([{"path":"/home/u/house \"1\".pvd","reason":"unreadable","detail":"Input/output error"},)"
+                           R"({"path":"/home/u/plans","reason":"folder","detail":""}])");
   a = call("get_cli_file_problem", nlohmann::json::object());
   EXPECT_EQ(a.answer.json, "null");
   EXPECT_EQ(call("get_cli_file_arg", nlohmann::json::object()).answer.json, "null") << "the path is apart";

@@ -1,5 +1,6 @@
 // End to end through the built plovencade-invoke: the real start-up hook, dispatcher,
 // file-system scope and commands, in a home folder of the test's own.
+#include <sstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -76,14 +77,26 @@ TEST_F(Invoke, CommandLineProjectFileIsHandedOutOnce) {
   ASSERT_TRUE(result.answers["1"].contains("ok")) << result.out;
   EXPECT_TRUE(result.answers["1"]["ok"].is_null());
 
-  // Nothing taken: the first argument named as a project says why, once.
+  // Nothing taken: every argument says why, once, and the log has one warning line for each.
+  const auto log = app_local_data() / "logs" / "plovencade.log";
+  stdfs::remove(log);
   result = run({call("1", "get_cli_file_arg"), call("2", "get_cli_file_problem"), call("3", "get_cli_file_problem")},
                {(projects / "notes.txt").string(), (projects / "old.pvd").string(), (projects / "a.pvd").string()});
   ASSERT_EQ(result.answers.size(), 3u) << result.out;
   EXPECT_TRUE(result.answers["1"]["ok"].is_null());
   EXPECT_EQ(result.answers["2"].value("ok", json()),
-            (json{{"path", (projects / "old.pvd").string()}, {"reason", "notProject"}, {"detail", ""}}));
+            (json{{{"path", (projects / "notes.txt").string()}, {"reason", "notProject"}, {"detail", ""}},
+                  {{"path", (projects / "old.pvd").string()}, {"reason", "folder"}, {"detail", ""}},
+                  {{"path", (projects / "a.pvd").string()}, {"reason", "missing"}, {"detail", ""}}}));
   EXPECT_TRUE(result.answers["3"]["ok"].is_null());
+  std::string lines;
+  std::istringstream logged(read_file(log));
+  for (std::string line; std::getline(logged, line);)
+    if (line.find("passed on the command line") != std::string::npos) lines += line.substr(line.find("[app_lib]")) + "\n";
+  const std::string said = "[app_lib][WARN] could not open ";
+  EXPECT_EQ(lines, said + (projects / "notes.txt").string() + ", passed on the command line: it is not a .pvd project file\n" +
+                       said + (projects / "old.pvd").string() + ", passed on the command line: it is a folder\n" + said +
+                       (projects / "a.pvd").string() + ", passed on the command line: it does not exist\n");
 }
 
 TEST_F(Invoke, KeptFoldersAreGrantedAgainAtStart) {

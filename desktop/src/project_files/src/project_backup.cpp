@@ -176,7 +176,7 @@ Result<ProjectBackupResult> backup_project_file(std::string_view path, std::uint
   auto target = resolve_save_target(path, context);
   if (!target) return fail(std::move(target).error());
   if (target->path.filename().native().size() > kMaxBackedUpNameBytes) {
-    return fail(std::string(kBackupNameTooLongError));
+    return fail(backup_name_too_long_error(target->path.filename()));
   }
   const std::string target_text = display_path(target->path);
 

@@ -193,6 +193,35 @@ Result<SaveTarget> resolve_save_target(std::string_view path, const FileCommandC
   return SaveTarget{std::move(target), std::move(*root)};
 }
 
+std::size_t letters_that_fit(const stdfs::path& name, std::size_t max_bytes) {
+  const std::string& text = name.native();
+  // The extension stays; the letters before it are what the user types.
+  const auto dot = text.rfind('.');
+  const std::size_t stem = dot == std::string::npos || dot == 0 ? text.size() : dot;
+  const std::size_t room = max_bytes > text.size() - stem ? max_bytes - (text.size() - stem) : 0;
+  std::size_t bytes = 0, letters = 0;
+  for (std::size_t i = 0; i < stem;) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t width = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 1;
+    if (i + width > stem) width = 1;
+    if (bytes + width > room) break;
+    bytes += width;
+    i += width;
+    ++letters;
+  }
+  return letters;
+}
+
+std::string save_name_too_long_error(const stdfs::path& name) {
+  return "The project file name is too long to be saved: use a name of at most " +
+         std::to_string(letters_that_fit(name, kMaxSavedNameBytes)) + " letters.";
+}
+
+std::string backup_name_too_long_error(const stdfs::path& name) {
+  return "The project file name is too long for backup copies: use a name of at most " +
+         std::to_string(letters_that_fit(name, kMaxBackedUpNameBytes)) + " letters.";
+}
+
 Result<stdfs::path> resolve_project_target(std::string_view path, const FileCommandContext& context) {
   auto target = resolve_save_target(path, context);
   if (!target) return fail(std::move(target).error());
@@ -202,7 +231,7 @@ Result<stdfs::path> resolve_project_target(std::string_view path, const FileComm
 Result<Unit> save_project_atomic(std::string_view path, std::string_view contents, const FileCommandContext& context) {
   auto target = resolve_save_target(path, context);
   if (!target) return fail(std::move(target).error());
-  if (target->path.filename().native().size() > kMaxSavedNameBytes) return fail(std::string(kSaveNameTooLongError));
+  if (target->path.filename().native().size() > kMaxSavedNameBytes) return fail(save_name_too_long_error(target->path.filename()));
   // Opened beneath the root that allowed it: a folder swapped for a link since the
   // check is refused as the check refuses a link out.
   auto folder = open_target_folder(*target);

@@ -320,14 +320,14 @@ TEST(ProjectSave, NamesTooLongForTheTemporaryOrTheBackupsSaySo) {
   const auto named = [&](std::size_t bytes) { return home.documents / (std::string(bytes - 4, 'p') + ".pvd"); };
   auto refused = save_project_atomic(named(248).native(), "x", home.context());
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), kSaveNameTooLongError);
+  EXPECT_EQ(refused.error(), "The project file name is too long to be saved: use a name of at most 243 letters.");
   EXPECT_TRUE(listing(home.documents).empty());
   ASSERT_TRUE(save_project_atomic(named(247).native(), "x", home.context()));
 
   write_file(named(237), "p");
   auto no_backup = backup_project_file(named(237).native(), 3, home.context());
   ASSERT_FALSE(no_backup);
-  EXPECT_EQ(no_backup.error(), kBackupNameTooLongError);
+  EXPECT_EQ(no_backup.error(), "The project file name is too long for backup copies: use a name of at most 232 letters.");
   for (const char* text : {"y", "z"}) {
     ASSERT_TRUE(save_project_atomic(named(236).native(), text, home.context()));
     auto backed_up = backup_project_file(named(236).native(), 20, home.context());
@@ -335,6 +335,33 @@ TEST(ProjectSave, NamesTooLongForTheTemporaryOrTheBackupsSaySo) {
     EXPECT_TRUE(backed_up->created);
   }
   EXPECT_EQ(read_file(home.documents / (std::string(232, 'p') + " (Backup 2).pvd")), "y");
+}
+
+// The limit is said in the letters of the name given: a CJK letter takes three of the bytes.
+TEST(ProjectSave, TheLongestNameIsSaidInTheLettersOfTheNameGiven) {
+  const std::string cjk = "\xe5\xae\xb6";  // one letter, three bytes
+  std::string many_cjk;
+  for (int i = 0; i < 90; ++i) many_cjk += cjk;
+  struct Case {
+    std::string name;
+    std::size_t max_bytes;
+    std::size_t letters;
+  };
+  const std::vector<Case> cases = {
+      {std::string(300, 'p') + ".pvd", 247, 243},
+      {many_cjk + ".pvd", 247, 81},
+      {"ab" + many_cjk + ".PVD", 247, 82},  // 2 + 80 letters of three bytes in 243
+      {many_cjk + ".pvd", 236, 77},
+      {std::string(300, 'p'), 247, 247},
+      {std::string(10, 'p') + ".pvd", 3, 0},
+      {std::string(10, '\xff') + ".pvd", 8, 4},  // not UTF-8: a byte a letter
+  };
+  for (const auto& c : cases) EXPECT_EQ(letters_that_fit(c.name, c.max_bytes), c.letters) << c.name;
+
+  Home home;
+  auto refused = save_project_atomic((home.documents / (many_cjk + ".pvd")).native(), "x", home.context());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "The project file name is too long to be saved: use a name of at most 81 letters.");
 }
 
 TEST(ProjectSave, SavedFileKeepsTheModeOfTheFileItReplaces) {

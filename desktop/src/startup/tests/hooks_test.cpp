@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "pv/automation/automation.hpp"
+#include "pv/files/fault.hpp"
 #include "pv/shell/headless/headless_backend.hpp"
 
 namespace fs = std::filesystem;
@@ -56,55 +57,86 @@ TEST_F(CliProjectFile, FirstQualifyingArgumentWins) {
   EXPECT_EQ(find({"--agent-qa-stdio", "c.pvd"}), dir_ / "c.pvd");
 }
 
-// With nothing taken, the first argument named as a project says why it was not.
-TEST_F(CliProjectFile, TheFirstProjectArgumentNotTakenIsTheProblem) {
+// Every argument not opened says why, in order, beside the one that is.
+TEST_F(CliProjectFile, EveryArgumentNotOpenedSaysWhy) {
   ASSERT_EQ(::mkfifo((dir_ / "f.pvd").c_str(), 0600), 0);
+  fs::create_directories(dir_ / "plans");
+  fs::create_symlink(dir_ / "gone.pvd", dir_ / "dangling.pvd");
   struct Case {
     std::vector<std::string> names;
-    std::string path;  // empty: no problem
-    std::string reason;
+    std::string chosen;  // empty: none
+    std::vector<std::pair<std::string, std::string>> problems;  // argument, reason
   };
   const std::vector<Case> cases = {
-      {{}, "", ""},
-      {{"notes.txt", "a.pvdx"}, "", ""},
-      {{"a.pvd"}, "a.pvd", "missing"},
-      {{"nowhere/a.pvd"}, "nowhere/a.pvd", "missing"},
-      {{"b.pvd/a.pvd"}, "b.pvd/a.pvd", "missing"},
-      {{"old.pvd"}, "old.pvd", "notProject"},
-      {{"f.pvd"}, "f.pvd", "notProject"},
-      {{"x.pvd"}, "x.pvd", "notProject"},
-      {{"notes.txt", "old.pvd", "a.pvd"}, "old.pvd", "notProject"},
-      {{"a.pvd", "b.pvd"}, "", ""},
+      {{}, "", {}},
+      {{"notes.txt", "a.pvdx"}, "", {{"notes.txt", "notProject"}, {"a.pvdx", "notProject"}}},
+      {{"a.pvd"}, "", {{"a.pvd", "missing"}}},
+      {{"nowhere/a.pvd"}, "", {{"nowhere/a.pvd", "missing"}}},
+      {{"b.pvd/a.pvd"}, "", {{"b.pvd/a.pvd", "missing"}}},
+      {{"plans"}, "", {{"plans", "folder"}}},
+      {{"old.pvd"}, "", {{"old.pvd", "folder"}}},
+      {{"f.pvd"}, "", {{"f.pvd", "pipe"}}},
+      {{"x.pvd"}, "", {{"x.pvd", "notProject"}}},
+      {{"dangling.pvd"}, "", {{"dangling.pvd", "brokenLink"}}},
+      {{".pvd"}, "", {{".pvd", "notProject"}}},
+      {{"notes.txt", "old.pvd", "a.pvd"}, "", {{"notes.txt", "notProject"}, {"old.pvd", "folder"}, {"a.pvd", "missing"}}},
+      {{"a.pvd", "b.pvd"}, "b.pvd", {{"a.pvd", "missing"}}},
+      {{"b.pvd", "plans", "c.pvd"}, "b.pvd", {{"plans", "folder"}, {"c.pvd", "another"}}},
+      {{"z.pvd"}, "y.pvd", {}},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> argv{"plovencade"};
+    std::vector<std::string> argv{"plovencade", "--agent-qa-stdio"};
     for (const auto& n : c.names) argv.push_back((dir_ / n).string());
     const auto choice = choose_cli_project_file(argv);
     const std::string name = testing::PrintToString(c.names);
-    if (c.path.empty()) {
-      EXPECT_FALSE(choice.problem.has_value()) << name << ": " << choice.problem->path;
-      continue;
+    EXPECT_EQ(choice.chosen, c.chosen.empty() ? std::nullopt : std::optional(dir_ / c.chosen)) << name;
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto& p : choice.problems) {
+      got.emplace_back(fs::path(p.path).lexically_relative(dir_).string(), p.reason);
+      EXPECT_EQ(p.detail, "") << name;
     }
-    EXPECT_FALSE(choice.chosen.has_value()) << name;
-    ASSERT_TRUE(choice.problem.has_value()) << name;
-    EXPECT_EQ(choice.problem->path, (dir_ / c.path).string()) << name;
-    EXPECT_EQ(choice.problem->reason, c.reason) << name;
-    EXPECT_EQ(choice.problem->detail, "") << name;
+    EXPECT_EQ(got, c.problems) << name;
   }
+  // A device is no project, and is never opened.
+  const auto device = choose_cli_project_file({"plovencade", "/dev/null"});
+  ASSERT_EQ(device.problems.size(), 1u);
+  EXPECT_EQ(device.problems[0].reason, "device");
   // Bytes that are not UTF-8 are named with U+FFFD.
   const auto odd = choose_cli_project_file({"plovencade", (dir_ / "caf\xe9.pvd").string()});
-  ASSERT_TRUE(odd.problem.has_value());
-  EXPECT_EQ(odd.problem->path, (dir_ / "caf\xef\xbf\xbd.pvd").string());
-  EXPECT_EQ(odd.problem->reason, "missing");
+  ASSERT_EQ(odd.problems.size(), 1u);
+  EXPECT_EQ(odd.problems[0].path, (dir_ / "caf\xef\xbf\xbd.pvd").string());
+  EXPECT_EQ(odd.problems[0].reason, "missing");
 }
 
 // A path that cannot be followed (a link to itself) is no missing file: the system says why.
 TEST_F(CliProjectFile, APathThatCannotBeFollowedIsUnreadable) {
   fs::create_symlink(dir_ / "loop.pvd", dir_ / "loop.pvd");
   const auto choice = choose_cli_project_file({"plovencade", (dir_ / "loop.pvd").string()});
-  ASSERT_TRUE(choice.problem.has_value());
-  EXPECT_EQ(choice.problem->reason, "unreadable");
-  EXPECT_EQ(choice.problem->detail, std::error_code(ELOOP, std::generic_category()).message());
+  ASSERT_EQ(choice.problems.size(), 1u);
+  EXPECT_EQ(choice.problems[0].reason, "unreadable");
+  EXPECT_EQ(choice.problems[0].detail, std::error_code(ELOOP, std::generic_category()).message());
+}
+
+// A project the program may not read is said at start, not left to an empty window; the
+// next project on the line is taken instead. (Root reads any file, so the seam refuses it.)
+TEST_F(CliProjectFile, AProjectThatMayNotBeReadIsForbidden) {
+  struct Case {
+    int error;
+    const char* reason;
+    const char* detail;
+  };
+  const Case cases[] = {{EACCES, "forbidden", ""}, {EPERM, "forbidden", ""}, {EIO, "unreadable", nullptr}};
+  for (const auto& c : cases) {
+    pv::files::fault::Guard guard;
+    pv::files::fault::fail_nth(pv::files::fault::Op::Open, 1, c.error);
+    const auto choice = choose_cli_project_file({"plovencade", (dir_ / "b.pvd").string(), (dir_ / "c.pvd").string()});
+    EXPECT_EQ(choice.chosen, dir_ / "c.pvd") << c.reason;
+    ASSERT_EQ(choice.problems.size(), 1u) << c.reason;
+    EXPECT_EQ(choice.problems[0].path, (dir_ / "b.pvd").string());
+    EXPECT_EQ(choice.problems[0].reason, c.reason);
+    EXPECT_EQ(choice.problems[0].detail,
+              c.detail != nullptr ? c.detail : std::error_code(c.error, std::generic_category()).message());
+  }
 }
 
 TEST(DependentWindows, Labels) {

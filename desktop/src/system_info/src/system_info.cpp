@@ -76,6 +76,15 @@ std::map<std::string, std::string> parse_os_release(const std::optional<std::str
   return values;
 }
 
+// "12.11" from a version id "12" and a release file's first line "12.11"; empty unless the
+// line is that version id, a dot and more digits and dots (a testing release says "trixie/sid").
+std::string point_release(const std::string& version_id, const std::string& line) {
+  if (version_id.empty() || line.size() <= version_id.size() + 1 || line.rfind(version_id + ".", 0) != 0) return {};
+  for (char c : line.substr(version_id.size() + 1))
+    if ((c < '0' || c > '9') && c != '.') return {};
+  return line;
+}
+
 template <class T>
 std::optional<T> parse_unsigned(std::string_view text, int base = 10) {
   T value{};
@@ -243,6 +252,14 @@ SystemInfo collect_system_info(const fs::path& root) {
   info.os_long_version = os["PRETTY_NAME"];
   info.os_caption = compose_caption(os["NAME"], os["VERSION_ID"]);
   info.os_build = compose_build(os["BUILD_ID"].empty() ? os["VERSION_ID"] : os["BUILD_ID"], std::nullopt);
+  // os-release names the major release only; Debian keeps its point release apart.
+  const auto point = point_release(os["VERSION_ID"], first_line(read_text(root / "etc/debian_version")));
+  if (!point.empty()) {
+    info.os_build = point;
+    const auto& id = os["VERSION_ID"];
+    auto& long_version = info.os_long_version;
+    if (const auto at = long_version.find(id); at != std::string::npos) long_version.replace(at, id.size(), point);
+  }
   info.kernel_version = first_line(read_text(root / "proc/sys/kernel/osrelease"));
 
   info.gpus = collect_gpus(root);

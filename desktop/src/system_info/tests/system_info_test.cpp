@@ -94,6 +94,34 @@ TEST_F(FixtureTree, BuildIdWinsOverVersionIdAndUnreadableFilesAreEmpty) {
   EXPECT_EQ(info.cpu_logical_cores, 1u) << "counted from cpuinfo without the online list";
 }
 
+// Debian's point release (etc/debian_version) is the build and stands in the long version;
+// a release file that is not the version id's point release changes nothing.
+TEST_F(FixtureTree, DebiansPointReleaseIsTheBuildAndStandsInTheLongVersion) {
+  struct Case {
+    const char* debian_version;  // nullptr: no such file
+    const char* long_version;
+    const char* build;
+  };
+  const Case cases[] = {
+      {"12.11\n", "Debian GNU/Linux 12.11 (bookworm)", "12.11"},
+      {"12.4", "Debian GNU/Linux 12.4 (bookworm)", "12.4"},
+      {"trixie/sid\n", "Debian GNU/Linux 12 (bookworm)", "12"},
+      {"13.1\n", "Debian GNU/Linux 12 (bookworm)", "12"},
+      {"12.\n", "Debian GNU/Linux 12 (bookworm)", "12"},
+      {nullptr, "Debian GNU/Linux 12 (bookworm)", "12"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(root_);
+    put("etc/os-release", "NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
+    if (c.debian_version != nullptr) put("etc/debian_version", c.debian_version);
+    const auto info = collect_system_info(root_);
+    const std::string name = c.debian_version == nullptr ? "(none)" : c.debian_version;
+    EXPECT_EQ(info.os_long_version, c.long_version) << name;
+    EXPECT_EQ(info.os_build, c.build) << name;
+    EXPECT_EQ(info.os_caption, "Debian GNU/Linux (12)") << name;
+  }
+}
+
 TEST(Compose, CaptionAndBuildRules) {
   EXPECT_EQ(compose_caption("Windows 10 Pro", "22H2"), "Windows 10 Pro (22H2)");
   EXPECT_EQ(compose_caption("", "23H2"), "23H2");

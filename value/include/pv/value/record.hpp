@@ -67,6 +67,8 @@ struct Index {
 
 // A walk over a decoded value: every number and text with the path that leads to it. A record's
 // field is entered with its key, a list's element with its index, a map's member with its key.
+// A walker may rewrite a text in place (a spelling to its one meaning); an enum's value, which the
+// decoder has checked already, is shown by its name.
 class Walker {
  public:
   Walker() = default;
@@ -80,13 +82,14 @@ class Walker {
   virtual void enter_member(std::string_view key) = 0;
   virtual void leave() = 0;  // a field, an index or a member
   virtual void number(double x) = 0;
-  virtual void text(std::string_view s) = 0;
+  virtual void text(std::string& s) = 0;
+  virtual void variant(std::string_view name) = 0;
   virtual void absent() = 0;  // an empty optional
 };
 
 // What a record's fields hold, without a value: for a test that every number has a rule. A member
 // type with a reader of its own (not a record) takes part through functions of its namespace:
-//   void pv_walk(Walker&, const T&);  void pv_describe(Describer&, const T*);
+//   void pv_walk(Walker&, T&);  void pv_describe(Describer&, const T*);
 class Describer {
  public:
   Describer() = default;
@@ -99,6 +102,8 @@ class Describer {
   virtual void enter_field(std::string_view key) = 0;
   virtual void leave_field() = 0;
   virtual void number(bool integer) = 0;
+  // A text field (std::string); an enum's names are the decoder's to check and are not shown.
+  virtual void text() = 0;
   // A member type with a reader of its own, which the walk cannot see into.
   virtual void opaque() = 0;
 };
@@ -110,7 +115,7 @@ struct Field {
   Result<void> (*decode)(Value v, R& record);
   void (*encode)(Builder& out, const R& record);
   bool (*empty)(const R& record);  // for Write::skip_if_empty; nullptr: never empty
-  void (*walk)(Walker& w, const R& record) = nullptr;  // nullptr: nothing to walk
+  void (*walk)(Walker& w, R& record) = nullptr;  // nullptr: nothing to walk
   void (*describe)(Describer& d) = nullptr;
 };
 
@@ -410,7 +415,7 @@ void encode_member(Builder& out, const R& record) {
   encode_value(out, record.*Member);
 }
 template <class R, auto Member>
-void walk_member(Walker& w, const R& record) {
+void walk_member(Walker& w, R& record) {
   walk_value(w, record.*Member);
 }
 template <class R, auto Member>
@@ -449,12 +454,13 @@ struct is_map_t<StringMap<T>> : std::true_type {};
 }  // namespace detail
 
 template <class T>
-void walk_value(Walker& w, const T& x);
+void walk_value(Walker& w, T& x);
 template <class T>
 void describe_type(Describer& d);
 
 template <class T>
-void walk_value(Walker& w, const T& x) {
+void walk_value(Walker& w, T& x) {
+  static_assert(!std::is_const_v<T>, "a walk may rewrite texts: walk a value of your own");
   if constexpr (std::is_same_v<T, bool>) {
     (void)w;
     (void)x;
@@ -484,14 +490,14 @@ void walk_value(Walker& w, const T& x) {
     walk_value(w, x.second);
     w.leave();
   } else if constexpr (detail::is_map_t<T>::value) {
-    for (const auto& [key, member] : x) {
+    for (auto& [key, member] : x) {
       w.enter_member(key);
       walk_value(w, member);
       w.leave();
     }
   } else if constexpr (Enum<T>) {
     for (const auto& var : EnumTraitsOf<T>::variants) {
-      if (var.value == x) w.text(var.name);
+      if (var.value == x) w.variant(var.name);
     }
   } else if constexpr (Record<T>) {
     w.enter_record(TraitsOf<T>::name);
@@ -512,8 +518,10 @@ void walk_value(Walker& w, const T& x) {
 
 template <class T>
 void describe_type(Describer& d) {
-  if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string> || Enum<T>) {
+  if constexpr (std::is_same_v<T, bool> || Enum<T>) {
     (void)d;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    d.text();
   } else if constexpr (std::is_same_v<T, double>) {
     d.number(false);
   } else if constexpr (std::is_integral_v<T> || std::is_same_v<T, Index>) {

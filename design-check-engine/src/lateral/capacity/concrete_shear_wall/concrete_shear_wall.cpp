@@ -225,13 +225,17 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
     out.checks.push_back(r);
   }
   // boundaryElement and driftCapacity.
-  const TriggerMethod method = in.triggerMethod ? *in.triggerMethod : (hwcs_lw >= 2.0 ? TriggerMethod::Displacement : TriggerMethod::Stress);
+  // 318-19 takes the drift and the wall's aspect over hwcs, the height above the critical
+  // section; 318-14 over hw.
+  const double h_drift = ed.year >= 2019 ? hwcs : hw;
+  const TriggerMethod method = in.triggerMethod ? *in.triggerMethod : (h_drift / lw >= 2.0 ? TriggerMethod::Displacement : TriggerMethod::Stress);
   std::optional<bool> required;
   std::string why_unknown;
   double c_limit = 0.0;
   if (method == TriggerMethod::Displacement) {
-    const double drift = std::max(in.deltaUIn / hw, 0.005);
-    c_limit = log.num("c,limit", "neutral-axis depth that requires special boundary elements", "lw / (600 (1.5 δu/hw)), δu/hw ≥ 0.005",
+    const double drift = std::max(in.deltaUIn / h_drift, 0.005);
+    c_limit = log.num("c,limit", "neutral-axis depth that requires special boundary elements",
+                      ed.year >= 2019 ? "lw / (600 (1.5 δu/hwcs)), δu/hwcs ≥ 0.005" : "lw / (600 (1.5 δu/hw)), δu/hw ≥ 0.005",
                       fmt(lw) + " / (600 × 1.5 × " + fmt(drift) + ")", lw / (600.0 * 1.5 * drift), "in", ed.ref("§18.10.6.2(a)"));
     if (c) required = *c >= c_limit;
     else why_unknown = w.why.empty() ? std::string(kNotMade) + "the neutral-axis depth at Pu could not be formed." : w.why;
@@ -287,9 +291,9 @@ ConcreteShearWallResult concrete_shear_wall(const ConcreteShearWallInput& in, co
       const double raw = (4.0 - (lw / b_width) * (*c / b_width) / 50.0 - ve * kLbPerKip / (8.0 * sqrt_fc * acv)) / 100.0;
       const double cap = log.num("δc/hw", "drift capacity", "(1/100)(4 − (1/50)(lw/b)(c/b) − Ve/(8√f'c Acv)) ≥ 0.015", "", std::max(raw, 0.015), "",
                                  ed.ref("§18.10.6.2(b)"));
-      const double demand = 1.5 * in.deltaUIn / hw;
+      const double demand = 1.5 * in.deltaUIn / h_drift;
       r.rate(demand, cap);
-      r.intermediates.num("deltaU_hw", in.deltaUIn / hw).num("b", b_width).num("c", *c).num("Ve", ve)
+      r.intermediates.num("deltaU_hw", in.deltaUIn / h_drift).num("b", b_width).num("c", *c).num("Ve", ve)
           .num("deltaC_hw_formula", raw).num("deltaC_hw", cap).str("note", "");
     }
     out.checks.push_back(r);

@@ -153,10 +153,11 @@ PV_CSW_RECORD(CswDiagramInput, defaulted<&R::puKip>("puKip"), field<&R::lwIn>("l
 
 struct CswTriggerInput {
   TriggerMethod method = TriggerMethod::Displacement;
-  double cIn = 0, lwIn = 0, twIn = 0, hwIn = 0, deltaUIn = 0, puKip = 0, muKipFt = 0, fcPsi = 0;
+  double cIn = 0, lwIn = 0, twIn = 0, hwIn = 0, hwcsIn = 0, deltaUIn = 0, puKip = 0, muKipFt = 0, fcPsi = 0;
 };
 PV_CSW_RECORD(CswTriggerInput, field<&R::method>("method"), defaulted<&R::cIn>("cIn"), field<&R::lwIn>("lwIn"),
-              defaulted<&R::twIn>("twIn"), defaulted<&R::hwIn>("hwIn"), defaulted<&R::deltaUIn>("deltaUIn"),
+              defaulted<&R::twIn>("twIn"), defaulted<&R::hwIn>("hwIn"), defaulted<&R::hwcsIn>("hwcsIn"),
+              defaulted<&R::deltaUIn>("deltaUIn"),
               defaulted<&R::puKip>("puKip"), defaulted<&R::muKipFt>("muKipFt"), defaulted<&R::fcPsi>("fcPsi"));
 
 struct CswHorizontalExtentInput { double cIn = 0, lwIn = 0; };

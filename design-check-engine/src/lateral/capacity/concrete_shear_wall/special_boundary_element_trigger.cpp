@@ -8,9 +8,12 @@ CswValue special_boundary_element_trigger(const CswTriggerInput& in, const Aci31
   if (in.method == TriggerMethod::Displacement) {
     CswValue v = make("", ed.ref("§18.10.6.2(a)"));
     Guard g;
-    g.positive("lwIn", in.lwIn).positive("cIn", in.cIn).positive("hwIn", in.hwIn);
-    if (!g.ok()) return v.null(g.why() + " The displacement method needs `cIn`, `lwIn`, `hwIn` and `deltaUIn`.");
-    const double drift = in.deltaUIn / in.hwIn;
+    // 318-19 divides δu by hwcs, the height above the critical section; 318-14 by hw.
+    const bool above_critical = ed.year >= 2019 && in.hwcsIn > 0.0;
+    const double h = above_critical ? in.hwcsIn : in.hwIn;
+    g.positive("lwIn", in.lwIn).positive("cIn", in.cIn).positive(above_critical ? "hwcsIn" : "hwIn", h);
+    if (!g.ok()) return v.null(g.why() + " The displacement method needs `cIn`, `lwIn`, `hwIn` (or `hwcsIn`) and `deltaUIn`.");
+    const double drift = in.deltaUIn / h;
     const double used = std::max(drift, 0.005);
     const double c_limit = in.lwIn / (600.0 * 1.5 * used);
     v.intermediates.num("deltaU_hw", drift).num("deltaU_hw_used", used).num("c", in.cIn).num("cLimit", c_limit);

@@ -77,10 +77,13 @@ inline constexpr std::size_t kMaxEntryNameBytes = 255;
 // copies (up to "(Backup 20)") and their temporary name fit.
 inline constexpr std::size_t kMaxSavedNameBytes = kMaxEntryNameBytes - 8;     // ".savetmp"
 inline constexpr std::size_t kMaxBackedUpNameBytes = kMaxEntryNameBytes - 19;  // " (Backup 1)" and ".savetmp"
-inline constexpr std::string_view kSaveNameTooLongError =
-    "the project file name is too long to be saved: use a name of at most 247 bytes";
-inline constexpr std::string_view kBackupNameTooLongError =
-    "the project file name is too long for backup copies: use a name of at most 236 bytes";
+// The longest name is said in letters, as the user counts them, worked out for the name
+// given: its first letters that fit beside its extension (a CJK letter takes three bytes).
+std::size_t letters_that_fit(const stdfs::path& name, std::size_t max_bytes);
+// "The project file name is too long to be saved: use a name of at most {n} letters."
+std::string save_name_too_long_error(const stdfs::path& name);
+// "The project file name is too long for backup copies: use a name of at most {n} letters."
+std::string backup_name_too_long_error(const stdfs::path& name);
 inline constexpr std::string_view kBackupDidNotFinishError = "the backup copy did not finish";
 inline constexpr std::string_view kNotRegularProjectText = "the project path is not a regular file";
 inline constexpr std::string_view kStemNotUnicodeText = "the project file name is not valid Unicode";

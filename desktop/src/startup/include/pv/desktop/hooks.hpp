@@ -25,11 +25,11 @@ bool has_project_extension(const std::filesystem::path& path);
 // existing regular project file, keeping the extension on its canonical path.
 std::optional<std::filesystem::path> find_cli_project_file(const std::vector<std::string>& argv);
 
-// The same choice; when no argument qualifies, why the first one named as a project
-// did not, so that the page can say so instead of opening an empty window in silence.
+// The same choice, and why each other argument (the launch-mode switch aside) was not
+// opened, in their order, so that the page says each instead of opening in silence.
 struct CliProjectChoice {
   std::optional<std::filesystem::path> chosen;
-  std::optional<dispatch::CliFileProblem> problem;
+  std::vector<dispatch::CliFileProblem> problems;
 };
 CliProjectChoice choose_cli_project_file(const std::vector<std::string>& argv);
 
