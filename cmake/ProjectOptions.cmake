@@ -41,7 +41,8 @@ set(PV_WITH_DISPLAY ${PROJECT_SOURCE_DIR}/scripts/with-display)
 function(pv_add_test name)
   cmake_parse_arguments(T "WINDOW_MANAGER" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock pv_warnings)
+  # Every test may use the shared scratch folder and pipe handshake (files/testing).
+  target_link_libraries(${name} PRIVATE ${T_LIBS} pv_test_support GTest::gtest GTest::gtest_main GTest::gmock pv_warnings)
   # The code under test keeps the release optimisation; the tests' own long bodies of
   # assertions compile at -O1, which costs a third less time than -O3 does.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)

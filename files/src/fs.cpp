@@ -707,6 +707,21 @@ IoResult<Unit> create_folder(const stdfs::path& path, std::uint32_t mode) {
   return Unit{};
 }
 
+IoResult<Unit> create_folders(const stdfs::path& folder, std::uint32_t mode) {
+  if (folder.empty()) return fail_code(ENOENT);
+  if (auto info = stat(folder); info) {
+    if (info->is_directory()) return Unit{};
+    return fail_code(ENOTDIR);
+  }
+  const stdfs::path parent = folder.parent_path();
+  if (!parent.empty() && parent != folder) {
+    if (auto up = create_folders(parent, mode); !up) return up;
+  }
+  auto made = create_folder(folder, mode);
+  if (!made && made.error().code == EEXIST) return Unit{};
+  return made;
+}
+
 IoResult<Unit> sync_folder(const stdfs::path& folder) {
   if (has_nul(folder)) return fail_code(EINVAL);
   int fd = sys_open(Op::OpenDir, folder.c_str(), O_RDONLY | O_DIRECTORY);

@@ -89,22 +89,42 @@ class FileTarget {
 
 class Sink final : public LogSink {
  public:
+  // Opens the targets. A file target that cannot start (no folder known, a read-only or
+  // full disk, something else at its name) is left out, so the program still runs and
+  // logs to its console; why is answered.
   std::optional<std::string> open(const LogConfig& config) {
+    std::optional<std::string> left_out;
     for (const auto& target : config.targets) {
       if (const auto* console = std::get_if<LogConsoleTarget>(&target)) {
         consoles_.push_back(console->stream == ConsoleStream::Stdout ? STDOUT_FILENO : STDERR_FILENO);
-      } else {
-        const auto& folder = std::get<LogFolderTarget>(target);
-        std::error_code ec;
-        fs::create_directories(folder.folder, ec);
-        if (ec) return "cannot create the log folder " + folder.folder.string() + ": " + ec.message();
-        auto file = std::make_unique<FileTarget>(folder.folder / (folder.file_name + ".log"),
-                                                 config.max_file_size);
-        if (auto failed = file->open_at_start()) return failed;
-        files_.push_back(std::move(file));
+        console_names_.push_back(console->stream == ConsoleStream::Stdout ? "standard output" : "standard error");
+        continue;
       }
+      const auto& folder = std::get<LogFolderTarget>(target);
+      if (folder.folder.empty()) {
+        left_out = "no log folder is known";
+        continue;
+      }
+      // The log names the user's files: the folder is the user's alone.
+      if (auto made = files::create_folders(folder.folder, 0700); !made) {
+        left_out = "cannot create the log folder " + folder.folder.string() + ": " + made.error().text();
+        continue;
+      }
+      auto file = std::make_unique<FileTarget>(folder.folder / (folder.file_name + ".log"), config.max_file_size);
+      if (auto failed = file->open_at_start()) {
+        left_out = std::move(failed);
+        continue;
+      }
+      files_.push_back(std::move(file));
     }
-    return std::nullopt;
+    return left_out;
+  }
+
+  // "standard error", or "nowhere" without a console.
+  std::string consoles() const {
+    std::string out;
+    for (const auto& name : console_names_) out += (out.empty() ? "" : " and ") + name;
+    return out.empty() ? "nowhere" : out;
   }
 
   void write(LogLevel level, std::string_view target, std::string_view message) override {
@@ -117,6 +137,7 @@ class Sink final : public LogSink {
  private:
   std::mutex mutex_;
   std::vector<int> consoles_;
+  std::vector<std::string> console_names_;
   std::vector<std::unique_ptr<FileTarget>> files_;
 };
 
@@ -158,15 +179,16 @@ std::string format_log_line(std::int64_t unix_seconds, LogLevel level, std::stri
   return line;
 }
 
-std::optional<std::string> LogPlugin::install() {
+void LogPlugin::install() {
   auto sink = std::make_shared<Sink>();
-  if (auto failed = sink->open(config_)) return failed;
+  const auto left_out = sink->open(config_);
+  const std::string consoles = sink->consoles();
   set_logger(std::move(sink), config_.level);
-  return std::nullopt;
+  if (left_out) log_warn(kLogPluginTarget, "the log is written only to " + consoles + ": " + *left_out);
 }
 
 pv::value::Result<void> LogPlugin::initialize(App&) {
-  if (auto failed = install()) return pv::value::Error{std::move(*failed)};
+  install();
   return {};
 }
 

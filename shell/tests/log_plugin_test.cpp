@@ -37,7 +37,7 @@ class LogPluginTest : public testing::Test {
     LogConfig config;
     config.targets = {LogFolderTarget{dir_ / "logs", "plovencade"}};
     config.max_file_size = limit;
-    ASSERT_FALSE(LogPlugin(config).install());
+    LogPlugin(config).install();
   }
   fs::path file() const { return dir_ / "logs/plovencade.log"; }
   fs::path dir_;
@@ -99,7 +99,7 @@ TEST_F(LogPluginTest, AWarningAppearsOnceOnTheConsoleStreamAndOnceInTheFile) {
   ::dup2(pipe_fds[1], STDERR_FILENO);
   LogConfig config;
   config.targets = {LogConsoleTarget{ConsoleStream::Stderr}, LogFolderTarget{dir_ / "logs", "plovencade"}};
-  ASSERT_FALSE(LogPlugin(config).install());
+  LogPlugin(config).install();
   log_warn("app_lib", "grant refused");
   ::dup2(saved, STDERR_FILENO);
   ::close(saved);
@@ -118,9 +118,9 @@ TEST_F(LogPluginTest, AWarningAppearsOnceOnTheConsoleStreamAndOnceInTheFile) {
       << console;
 }
 
-// A file target that cannot start fails the set-up (and so the build) instead
-// of logging somewhere else or nowhere.
-TEST_F(LogPluginTest, FileTargetThatCannotStartFailsTheSetUp) {
+// A file target that cannot start is left out: the logger is installed with the console
+// alone, whose first line says why, and nothing is written elsewhere.
+TEST_F(LogPluginTest, FileTargetThatCannotStartLeavesTheConsoleAlone) {
   fs::create_directories(dir_);
   std::ofstream(dir_ / "plain-file") << "x";
   fs::create_directories(dir_ / "logs" / "plovencade.log");  // a folder where the file goes
@@ -129,29 +129,39 @@ TEST_F(LogPluginTest, FileTargetThatCannotStartFailsTheSetUp) {
   struct Case {
     std::string name;
     fs::path folder;
+    std::string why;
   };
   const std::vector<Case> cases = {
-      {"no log folder resolved", fs::path()},
-      {"folder below a regular file", dir_ / "plain-file" / "logs"},
-      {"the file's name is taken by a folder", dir_ / "logs"},
+      {"no log folder resolved", fs::path(), "no log folder is known"},
+      {"folder below a regular file", dir_ / "plain-file" / "logs",
+       "cannot create the log folder " + (dir_ / "plain-file" / "logs").string() + ": Not a directory (os error 20)"},
+      {"the file's name is taken by a folder", dir_ / "logs",
+       "cannot open the log file " + (dir_ / "logs" / "plovencade.log").string() + ": Is a directory (os error 21)"},
   };
-  struct Keeper : LogSink {
-    int records = 0;
-    void write(LogLevel, std::string_view, std::string_view) override { ++records; }
-  };
-  auto keeper = std::make_shared<Keeper>();
-  set_logger(keeper, LogLevel::Warn);
   for (const auto& c : cases) {
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(pipe_fds[1], STDERR_FILENO);
     LogConfig config;
     config.targets = {LogConsoleTarget{ConsoleStream::Stderr}, LogFolderTarget{c.folder, "plovencade"}};
-    const auto failed = LogPlugin(config).install();
-    ASSERT_TRUE(failed.has_value()) << c.name;
-    EXPECT_FALSE(failed->empty()) << c.name;
-    const int before = keeper->records;
+    LogPlugin(config).install();
     log_warn("app_lib", "still here");
-    EXPECT_EQ(keeper->records, before + 1) << c.name << ": a failed set-up installs no logger";
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(pipe_fds[1]);
+    std::string console;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+      console.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe_fds[0]);
+    const std::string first_line = "the log is written only to standard error: " + c.why;
+    EXPECT_NE(console.find("[log][WARN] " + first_line + "\n"), std::string::npos) << c.name << ": " << console;
+    EXPECT_NE(console.find("[app_lib][WARN] still here\n"), std::string::npos) << c.name << ": " << console;
+    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 2) << c.name << ": " << console;
   }
   EXPECT_EQ(fs::exists(cwd_file), cwd_file_before) << "nothing written beside the program";
+  EXPECT_TRUE(fs::is_directory(dir_ / "logs" / "plovencade.log"));
 }
 
 // In a child: standard output is a pipe without reader, SIGPIPE at its default.
@@ -163,7 +173,7 @@ TEST_F(LogPluginTest, FileTargetThatCannotStartFailsTheSetUp) {
   ::dup2(fds[1], STDOUT_FILENO);
   LogConfig config;
   config.targets = {LogConsoleTarget{ConsoleStream::Stdout}, LogFolderTarget{folder, "plovencade"}};
-  if (LogPlugin(config).install()) std::_Exit(3);
+  LogPlugin(config).install();
   log_warn("app_lib", "reader gone");
   log_warn("app_lib", "still running");
   sigset_t pending;

@@ -13,6 +13,7 @@
 
 #include "pv/shell/app.hpp"
 #include "pv/shell/headless/headless_backend.hpp"
+#include "pv/test_support/scratch.hpp"
 
 namespace pv::shell::testing {
 
@@ -73,22 +74,6 @@ class AppHarness {
   headless::HeadlessBackend* backend_ = nullptr;
 };
 
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pv-plugins-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-    path_ = std::filesystem::canonical(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using test_support::TempDir;
 
 }  // namespace pv::shell::testing

@@ -5,11 +5,14 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-export function startProgram(program) {
+// `options.dataHome`: the data folder to use instead of a fresh one; `options.prefix`: a
+// command that starts the program (given the data folder and the program's command line).
+export function startProgram(program, options = {}) {
   // A data folder of its own (webview storage, log, kept folders), shared with no parallel test.
-  const dataHome = mkdtempSync(join(tmpdir(), 'pv-automation-'));
+  const dataHome = options.dataHome ?? mkdtempSync(join(tmpdir(), 'pv-automation-'));
   process.on('exit', () => rmSync(dataHome, { recursive: true, force: true }));
-  const child = spawn(program, ['--agent-qa-stdio'], {
+  const command = [...(options.prefix ?? []), program, '--agent-qa-stdio'];
+  const child = spawn(command[0], command.slice(1), {
     stdio: ['pipe', 'pipe', 'pipe'],
     env: { ...process.env, XDG_DATA_HOME: dataHome },
   });

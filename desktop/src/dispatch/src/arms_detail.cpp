@@ -50,8 +50,9 @@ constexpr std::array kRootListArgs = {field<&RootListArgs::root_paths>("rootPath
 
 void detail_folders_kept_linked(CommandCall& call, const project_files::FileCommandContext& context, RootListArgs& args) {
   const auto listed = linked_folders::detail_folders_kept_linked(args.root_paths, context);
+  if (!listed) return answer_error(call, listed.error());
   nlohmann::json answer = nlohmann::json::array();
-  for (bool b : listed) answer.push_back(b);
+  for (bool b : *listed) answer.push_back(b);
   answer_value(call, answer);
 }
 

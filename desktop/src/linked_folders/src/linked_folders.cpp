@@ -26,21 +26,6 @@ bool contains(const KeptFolderList& list, std::string_view entry) {
   return false;
 }
 
-// Creates the folder and every missing level above it.
-files::IoResult<Unit> create_folders(const stdfs::path& folder) {
-  if (auto info = files::stat(folder); info) {
-    if (info->is_directory()) return Unit{};
-    return fail(files::IoError::from_errno(ENOTDIR));
-  }
-  const stdfs::path parent = folder.parent_path();
-  if (!parent.empty() && parent != folder) {
-    if (auto up = create_folders(parent); !up) return up;
-  }
-  auto made = files::create_folder(folder, 0700);
-  if (!made && made.error().code == EEXIST) return Unit{};
-  return made;
-}
-
 // A folder that could not be checked for want of descriptors or memory: said as such,
 // never as a folder that is missing or was not chosen.
 std::string short_of(std::string_view root_path, const files::IoError& error) {
@@ -61,6 +46,12 @@ std::string list_failure(const stdfs::path& file, const files::IoError& error) {
   return std::string(kChoiceNotSavedError);
 }
 
+// The query's answer when the list cannot be read: the same, with the reading sentence.
+std::string list_read_failure(const stdfs::path& file, const files::IoError& error) {
+  if (files::is_too_large(error) || error.shortage()) return list_failure(file, error);
+  return std::string(kListNotReadError);
+}
+
 }  // namespace
 
 std::string display_path(const stdfs::path& path) { return files::display_path(path); }
@@ -75,8 +66,10 @@ namespace {
 // The list's entries from its text; a text that is not one array of strings is no list.
 KeptFolderList parse_linked_folders(const std::string& text) {
   if (!files::is_valid_utf8(text)) return {};
-  // The JSON reader would skip a byte-order mark; the file holds only white space around the array.
+  // The JSON reader would skip a byte-order mark and stop at a NUL byte as at the end of
+  // the text; the file holds only white space around the array.
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) return {};
+  if (text.find('\0') != std::string::npos) return {};
   nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_array()) return {};
   KeptFolderList list;
@@ -94,7 +87,7 @@ KeptFolderList parse_linked_folders(const std::string& text) {
 
 ListRead list_from(files::IoResult<std::string> text) {
   if (!text) {
-    if (text.error().code == ENOENT) return KeptFolderList{};
+    if (text.error().not_found()) return KeptFolderList{};  // no list yet, or no folder for it
     return fail(std::move(text).error());
   }
   return parse_linked_folders(*text);
@@ -171,7 +164,7 @@ class ListLock {
 // The list's folder, made when missing, held open.
 files::IoResult<files::Folder> list_folder(const stdfs::path& file) {
   const stdfs::path folder = file.parent_path();
-  if (auto made = create_folders(folder); !made) return fail(std::move(made).error());
+  if (auto made = files::create_folders(folder, 0700); !made) return fail(std::move(made).error());
   auto real = files::canonical(folder);
   if (!real) return fail(std::move(real).error());
   return files::Folder::open(*real);
@@ -280,12 +273,18 @@ Result<Unit> forget_linked_detail_folder(std::string_view root_path, const proje
   });
 }
 
-std::vector<bool> detail_folders_kept_linked(const std::vector<std::string>& root_paths,
-                                             const project_files::FileCommandContext& context) {
+Result<std::vector<bool>> detail_folders_kept_linked(const std::vector<std::string>& root_paths,
+                                                     const project_files::FileCommandContext& context) {
   std::vector<bool> answers(root_paths.size(), false);
   auto file = linked_folders_file(context.known_folders ? context.known_folders() : project_files::KnownFolders{});
   if (!file) return answers;
-  const KeptFolderList list = load_linked_folders(*file);
+  // A list that cannot be read is not taken for one that keeps nothing.
+  auto read = read_linked_folders(*file);
+  if (!read) {
+    log_unreadable(*file, read.error());
+    return fail(list_read_failure(*file, read.error()));
+  }
+  const KeptFolderList& list = *read;
   if (list.empty()) return answers;
   for (std::size_t i = 0; i < root_paths.size(); ++i) {
     bool listed = contains(list, root_paths[i]);

@@ -19,11 +19,17 @@ namespace {
 using project_files::test::exists_nofollow;
 using project_files::test::Home;
 using project_files::test::listing;
+using project_files::test::Pipe;
 using project_files::test::read_file;
 using project_files::test::TempDir;
 using project_files::test::WarningCapture;
 using project_files::test::write_file;
 namespace fault = files::fault;
+
+template <class R>
+std::string error_text(const R& r) {
+  return r.ok() ? std::string() : r.error();
+}
 
 TEST(DisplayPath, TextOfThePath) {
   struct Case {
@@ -90,6 +96,12 @@ TEST(ListFile, Reading) {
       {"object", "{\"a\":\"/a\"}", {}},
       {"string", "\"/a\"", {}},
       {"something after the array", "[\"/a\"] x", {}},
+      {"a NUL byte after the array", std::string("[\"/a\"]\0", 7), {}},
+      {"a NUL byte and more after it", std::string("[\"/a\"]\0[\"/b\"] x", 15), {}},
+      {"a NUL byte before the array", std::string("\0[\"/a\"]", 7), {}},
+      {"a form feed after the array", "[\"/a\"]\f", {}},
+      {"a vertical tab before the array", "\v[\"/a\"]", {}},
+      {"a no-break space after the array", "[\"/a\"]\xC2\xA0", {}},
       {"two arrays", "[\"/a\"][\"/b\"]", {}},
       {"not UTF-8", "[\"/caf\xe9\"]", {}},
       {"byte-order mark", "\xEF\xBB\xBF[\"/a\"]", {}},
@@ -234,7 +246,7 @@ TEST_F(KeptFolders, KeepRefusals) {
   auto forgotten = forget_linked_detail_folder(picked_.string(), no_folder);
   ASSERT_FALSE(forgotten);
   EXPECT_EQ(forgotten.error(), kChoiceNotSavedError);
-  EXPECT_EQ(detail_folders_kept_linked({picked_.string(), "/x"}, no_folder), (std::vector<bool>{false, false}));
+  EXPECT_EQ(detail_folders_kept_linked({picked_.string(), "/x"}, no_folder).value(), (std::vector<bool>{false, false}));
 }
 
 TEST_F(KeptFolders, SixtyFourAtMost) {
@@ -266,7 +278,16 @@ TEST_F(KeptFolders, FailedWriteIsNotAnsweredTrue) {
 TEST_F(KeptFolders, MalformedListIsReplacedByTheNextKeep) {
   stdfs::create_directories(home_.app_data);
   write_file(list_file(), "[\"/a\", 3]");
-  EXPECT_EQ(detail_folders_kept_linked({"/a"}, context()), std::vector<bool>{false});
+  EXPECT_EQ(detail_folders_kept_linked({"/a"}, context()).value(), std::vector<bool>{false});
+  ASSERT_TRUE(keep_detail_folder_linked(picked_.string(), context()));
+  EXPECT_EQ(read_file(list_file()), "[\n  \"" + picked_.string() + "\"\n]");
+
+  // Followed by a NUL byte and more, a list is malformed too: its entries are not
+  // written back as if it had been read.
+  write_file(list_file(), "[\"/a\"]" + std::string(1, '\0') + "[\"/b\"]");
+  EXPECT_EQ(detail_folders_kept_linked({"/a", "/b"}, context()).value(), (std::vector<bool>{false, false}));
+  ASSERT_TRUE(forget_linked_detail_folder("/a", context()));
+  EXPECT_EQ(read_file(list_file()), "[\"/a\"]" + std::string(1, '\0') + "[\"/b\"]") << "nothing to forget: not written";
   ASSERT_TRUE(keep_detail_folder_linked(picked_.string(), context()));
   EXPECT_EQ(read_file(list_file()), "[\n  \"" + picked_.string() + "\"\n]");
 }
@@ -297,11 +318,53 @@ TEST_F(KeptFolders, QueryAnswersInOrder) {
   ASSERT_TRUE(write_linked_folders(list_file(), {picked_.string(), gone.string()}));
   const std::vector<std::string> asked = {picked_.string(), link.string(), (picked_ / "..").string(), gone.string(),
                                           "/nowhere", ""};
-  EXPECT_EQ(detail_folders_kept_linked(asked, context()),
+  EXPECT_EQ(detail_folders_kept_linked(asked, context()).value(),
             (std::vector<bool>{true, true, false, true, false, false}));
-  EXPECT_TRUE(detail_folders_kept_linked({}, context()).empty());
+  EXPECT_TRUE(detail_folders_kept_linked({}, context()).value().empty());
   stdfs::remove(list_file());
-  EXPECT_EQ(detail_folders_kept_linked({picked_.string()}, context()), std::vector<bool>{false});
+  EXPECT_EQ(detail_folders_kept_linked({picked_.string()}, context()).value(), std::vector<bool>{false});
+}
+
+// A list that is there but cannot be read is not a list that keeps nothing: the query
+// answers why, in the reading sentence (or the shortage, or the bound), and logs it.
+TEST_F(KeptFolders, TheQueryOfAListThatCannotBeReadIsAnError) {
+  ASSERT_TRUE(write_linked_folders(list_file(), {picked_.string()}));
+  const std::string before = read_file(list_file());
+  struct Case {
+    const char* name;
+    fault::Op op;
+    int error_code;
+    std::string answer;
+  };
+  const std::vector<Case> cases = {
+      {"read fails", fault::Op::Read, EIO, std::string(kListNotReadError)},
+      {"open refused", fault::Op::Open, EACCES, std::string(kListNotReadError)},
+      {"no descriptor", fault::Op::Open, EMFILE,
+       "linked-detail-folders.json could not be read: Too many open files (os error 24). Close some other windows or "
+       "programs and try again."},
+      {"no memory", fault::Op::Read, ENOMEM,
+       "linked-detail-folders.json could not be read: Cannot allocate memory (os error 12). Close some other windows "
+       "or programs and try again."},
+  };
+  for (const auto& c : cases) {
+    WarningCapture warnings;
+    fault::Guard guard;
+    fault::fail_nth(c.op, 1, c.error_code);
+    auto answer = detail_folders_kept_linked({picked_.string()}, context());
+    fault::reset();
+    ASSERT_FALSE(answer) << c.name;
+    EXPECT_EQ(answer.error(), c.answer) << c.name;
+    EXPECT_EQ(warnings.records().size(), 1u) << c.name;
+    EXPECT_EQ(read_file(list_file()), before) << c.name;
+  }
+  stdfs::remove(list_file());
+  stdfs::create_directory(list_file());
+  EXPECT_EQ(error_text(detail_folders_kept_linked({picked_.string()}, context())), kListNotReadError)
+      << "a folder at the list's name";
+  stdfs::remove(list_file());
+  write_file(list_file(), "[\"/kept\"]" + std::string(kMaxListFileBytes, ' '));
+  EXPECT_EQ(error_text(detail_folders_kept_linked({"/kept"}, context())),
+            "linked-detail-folders.json is larger than 2 MiB; Plovencade cannot read the folders kept linked.");
 }
 
 TEST_F(KeptFolders, RegrantAtStart) {
@@ -485,11 +548,6 @@ TEST_F(KeptFolders, AListLargerThanItsBoundIsNotRead) {
   EXPECT_EQ(read_linked_folders(list_file()).value(), KeptFolderList{"/kept"});
 }
 
-template <class R>
-std::string error_text(const R& r) {
-  return r.ok() ? std::string() : r.error();
-}
-
 // A list that cannot be read is an error for the changes, never an empty list that the
 // write makes real: keep and forget answer the choice sentence, the list stays as it was
 // and why is logged. The lock file is gone afterwards.
@@ -586,52 +644,42 @@ TEST_F(KeptFolders, AChangeWaitsForAHeldOneAndKeepsIt) {
   const auto second = stdfs::canonical(home_.outside) / "second";
   stdfs::create_directories(second);
   home_.granted.push_back(second);
-  int held[2], release[2], tried[2], go[2], report[2];
-  for (int* p : {held, release, tried, go, report}) ASSERT_EQ(::pipe(p), 0);
+  Pipe held, release, tried, go, report;
   const auto in_child = [&](const stdfs::path& folder, bool hold) {
     const pid_t child = ::fork();
     if (child != 0) return child;
     if (hold) {
       fault::on_nth(fault::Op::Rename, 1, [&] {
-        char c = 'h';
-        (void)!::write(held[1], &c, 1);
-        (void)!::read(release[0], &c, 1);
+        held.signal();
+        (void)release.wait();
       });
     } else {
       // Its second try comes once the first program is done: no timing involved.
       fault::skip_pauses(true);
       fault::on_nth(fault::Op::Lock, 2, [&] {
-        char c = 't';
-        (void)!::write(tried[1], &c, 1);
-        (void)!::read(go[0], &c, 1);
+        tried.signal();
+        (void)go.wait();
       });
     }
     auto kept = keep_detail_folder_linked(folder.string(), context());
-    project_files::test::send(report[1], kept ? (*kept ? "t" : "f") : kept.error());
+    report.report(kept ? (*kept ? "t" : "f") : kept.error());
     ::_exit(0);
   };
   const pid_t first = in_child(picked_, true);
-  char c = 0;
-  ASSERT_EQ(::read(held[0], &c, 1), 1);
+  ASSERT_TRUE(held.wait());
   const pid_t other = in_child(second, false);
-  ASSERT_EQ(::read(tried[0], &c, 1), 1) << "the other found the lock held";
-  c = 'r';
-  ASSERT_EQ(::write(release[1], &c, 1), 1);
+  ASSERT_TRUE(tried.wait()) << "the other found the lock held";
+  release.signal();
   ::waitpid(first, nullptr, 0);
-  ASSERT_EQ(::write(go[1], &c, 1), 1);
+  go.signal();
   ::waitpid(other, nullptr, 0);
-  ::close(report[1]);
-  EXPECT_EQ(project_files::test::receive_all(report[0]), "tt");
+  report.close_write();
+  EXPECT_EQ(report.receive(), "tt");
   auto list = load_linked_folders(list_file());
   std::sort(list.begin(), list.end());
   auto expected = std::vector<std::string>{picked_.string(), second.string()};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(list, expected);
-  for (int* p : {held, release, tried, go}) {
-    ::close(p[0]);
-    ::close(p[1]);
-  }
-  ::close(report[0]);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <cerrno>
+#include <optional>
+#include <string>
 
 #include "pv/files/path_text.hpp"
 #include "pv/project_files/project_files.hpp"
@@ -15,6 +17,43 @@ bool is_old(std::int64_t mtime_ns, std::int64_t cutoff_ns) { return mtime_ns < c
 // An entry listed but gone by the time it is looked at or removed: another prune of
 // the same tree (or the page) took it first. That is no failure.
 bool gone(const IoError& error) { return error.code == ENOENT; }
+
+// A step that failed for want of descriptors or memory (an open, a look at an entry, a
+// listing step, whose place in the listing is kept) is tried this many times in all
+// before what it was for is skipped: a shortage that passes costs nothing.
+constexpr int kShortageTries = 4;
+
+template <class Step>
+auto tried(Step step) {
+  auto result = step();
+  for (int tries = 1; tries < kShortageTries && !result && result.error().shortage(); ++tries) result = step();
+  return result;
+}
+
+// The running report, and what a shortage of descriptors or memory made the walk leave:
+// an entry it could not look at is skipped, counted as a failure and said once at the end,
+// and the walk goes on with the rest.
+struct Walk {
+  AutosavePruneReport report;
+  std::uint64_t skipped = 0;
+  std::string why;
+
+  void failed(const IoError& error) {
+    report.failures += 1;
+    if (!error.shortage()) return;
+    skipped += 1;
+    if (why.empty()) why = error.text();
+  }
+};
+
+// The next entry of a listing; none at the end. A listing that fails part-way ends there,
+// not counted, unless it was a shortage that outlasted its tries.
+std::optional<std::string> next_entry(Dir& dir, Walk& walk) {
+  auto entry = tried([&] { return dir.next(); });
+  if (entry) return std::move(entry).value();
+  if (entry.error().shortage()) walk.failed(entry.error());
+  return std::nullopt;
+}
 
 void delete_old_autosave(const Dir& dir, const stdfs::path& path, const std::string& name, std::uint64_t size,
                          AutosavePruneReport& report) {
@@ -55,15 +94,15 @@ stdfs::path path_in(const stdfs::path& top, const std::vector<Level>& levels, co
   return out / name;
 }
 
-Level list_level(Dir& dir, std::string name, const FileInfo& identity, AutosavePruneReport& report) {
+Level list_level(Dir& dir, std::string name, const FileInfo& identity, Walk& walk) {
   Level level{std::move(name), identity, {}, 0, {}};
   for (;;) {
-    auto entry = dir.next();
-    if (!entry || !entry->has_value()) break;  // the end, or a listing that failed part-way
-    const std::string& child = **entry;
-    auto info = dir.child_info(child);
+    auto entry = next_entry(dir, walk);
+    if (!entry) break;  // the end, or a listing that failed part-way
+    const std::string& child = *entry;
+    auto info = tried([&] { return dir.child_info(child); });
     if (!info) {
-      if (!gone(info.error())) report.failures += 1;
+      if (!gone(info.error())) walk.failed(info.error());
       continue;
     }
     if (info->is_symlink()) continue;
@@ -93,49 +132,80 @@ void delete_old_files(const Dir& dir, const stdfs::path& top, const std::vector<
   }
 }
 
+// The deepest level's own path, written out.
+stdfs::path level_path(const stdfs::path& top, const std::vector<Level>& levels) {
+  stdfs::path out = top;
+  for (std::size_t i = 1; i < levels.size(); ++i) out /= levels[i].name;
+  return out;
+}
+
+// The folder above `dir`, the deepest of `levels` once more. Without a descriptor to spare,
+// `dir` is let go first and the folder opened by its path, if it is still that folder.
+IoResult<Dir> climb(Dir& dir, const stdfs::path& top, const std::vector<Level>& levels) {
+  auto up = tried([&] { return dir.open_parent(levels.back().identity); });
+  if (up || !up.error().shortage()) return up;
+  dir = Dir();
+  auto again = tried([&] { return Dir::open(level_path(top, levels)); });
+  if (!again) return again;
+  auto info = again->info();
+  if (!info) return fail(std::move(info).error());
+  if (info->device != levels.back().identity.device || info->inode != levels.back().identity.inode) {
+    return fail(IoError::from_errno(EXDEV));
+  }
+  return again;
+}
+
 // The folder `dir` (at `path`) and everything below it, without recursion: one level is
 // held open at a time, the walk climbs back through ".." and stops where a folder on
 // its way was moved meanwhile, so any depth the file system allows is walked with a
 // few descriptors and a small stack.
-AutosavePruneReport prune_folder(Dir dir, const stdfs::path& path, std::int64_t cutoff_ns) {
-  AutosavePruneReport report;
-  auto identity = dir.info();
+void prune_folder(Dir dir, const stdfs::path& path, std::int64_t cutoff_ns, Walk& walk) {
+  AutosavePruneReport& report = walk.report;
+  auto identity = tried([&] { return dir.info(); });
   if (!identity) {
-    report.failures += 1;
-    return report;
+    walk.failed(identity.error());
+    return;
   }
   std::vector<Level> levels;
-  levels.push_back(list_level(dir, {}, *identity, report));
+  levels.push_back(list_level(dir, {}, *identity, walk));
   for (;;) {
     Level& level = levels.back();
     if (level.next_folder < level.folders.size()) {
       const std::string& name = level.folders[level.next_folder++];
-      auto sub = dir.open_child(name);
-      auto sub_identity = sub ? sub->info() : IoResult<FileInfo>(fail(sub.error()));
+      auto sub = tried([&] { return dir.open_child(name); });
+      auto sub_identity = sub ? tried([&] { return sub->info(); }) : IoResult<FileInfo>(fail(sub.error()));
       if (!sub_identity) {
-        if (!gone(sub_identity.error())) report.failures += 1;
+        if (!gone(sub_identity.error())) walk.failed(sub_identity.error());
         remove_empty_folder(dir, name, report);
         continue;
       }
-      Level below = list_level(*sub, name, *sub_identity, report);
+      Level below = list_level(*sub, name, *sub_identity, walk);
       levels.push_back(std::move(below));
       dir = std::move(*sub);
       continue;
     }
     delete_old_files(dir, path, levels, cutoff_ns, report);
-    if (levels.size() == 1) return report;
+    if (levels.size() == 1) return;
     const std::string name = std::move(level.name);
     levels.pop_back();
-    auto up = dir.open_parent(levels.back().identity);
+    auto up = climb(dir, path, levels);
     if (!up) {
       // The folder above was moved or removed meanwhile: the rest is no longer where
       // the walk found it.
-      report.failures += 1;
-      return report;
+      walk.failed(up.error());
+      return;
     }
     dir = std::move(*up);
     remove_empty_folder(dir, name, report);
   }
+}
+
+// Says once what a shortage made the walk leave.
+void say_skipped(const Walk& walk) {
+  if (walk.skipped == 0) return;
+  log_warn(kLogTarget, "the autosave clean-up left " + std::to_string(walk.skipped) +
+                           (walk.skipped == 1 ? " entry" : " entries") +
+                           " it could not look at and went on with the rest: " + walk.why);
 }
 
 }  // namespace
@@ -179,42 +249,49 @@ bool is_underlay_name(std::string_view name) {
 }
 
 AutosavePruneReport prune_autosave_folder(const stdfs::path& folder, std::int64_t cutoff_ns) {
-  auto dir = Dir::open(folder);
-  if (!dir) {
-    AutosavePruneReport failed;
-    failed.failures = 1;
-    return failed;
+  Walk walk;
+  if (auto dir = Dir::open(folder)) {
+    prune_folder(std::move(*dir), folder, cutoff_ns, walk);
+  } else {
+    walk.failed(dir.error());
   }
-  return prune_folder(std::move(*dir), folder, cutoff_ns);
+  say_skipped(walk);
+  return walk.report;
 }
 
 AutosavePruneReport prune_autosave_roots(const std::vector<stdfs::path>& roots, const std::set<std::string>& keep,
                                          std::int64_t cutoff_ns) {
-  AutosavePruneReport report;
+  Walk walk;
+  AutosavePruneReport& report = walk.report;
   for (const auto& root : roots) {
-    auto info = lstat(root);
-    if (!info || !info->is_directory()) continue;  // missing, not a folder, or a link
-    auto dir = Dir::open(root);
+    // Missing, not a folder, or a link: skipped. A shortage says nothing of that; the
+    // open below refuses a link or a file at the root's name as well.
+    auto info = tried([&] { return lstat(root); });
+    if (info && !info->is_directory()) continue;
+    if (!info && !info.error().shortage()) continue;
+    auto dir = tried([&] { return Dir::open(root); });
     if (!dir) {
-      report.failures += 1;
+      const int code = dir.error().code;
+      if (!info && (code == ENOENT || code == ENOTDIR || code == ELOOP)) continue;
+      walk.failed(dir.error());
       continue;
     }
     for (;;) {
-      auto entry = dir->next();
-      if (!entry || !entry->has_value()) break;
-      const std::string& name = **entry;
-      auto child = dir->child_info(name);
+      auto entry = next_entry(*dir, walk);
+      if (!entry) break;
+      const std::string& name = *entry;
+      auto child = tried([&] { return dir->child_info(name); });
       if (!child) {
-        if (!gone(child.error())) report.failures += 1;
+        if (!gone(child.error())) walk.failed(child.error());
         continue;
       }
       if (child->is_symlink()) continue;
       if (child->is_directory()) {
         if (is_valid_utf8(name) && keep.count(name) != 0) continue;
-        if (auto sub = dir->open_child(name)) {
-          report += prune_folder(std::move(*sub), root / name, cutoff_ns);
+        if (auto sub = tried([&] { return dir->open_child(name); })) {
+          prune_folder(std::move(*sub), root / name, cutoff_ns, walk);
         } else if (!gone(sub.error())) {
-          report.failures += 1;
+          walk.failed(sub.error());
         }
         remove_empty_folder(*dir, name, report);
         continue;
@@ -222,6 +299,7 @@ AutosavePruneReport prune_autosave_roots(const std::vector<stdfs::path>& roots, 
       if (is_old(child->mtime_ns, cutoff_ns)) delete_old_autosave(*dir, root / name, name, child->size, report);
     }
   }
+  say_skipped(walk);
   return report;
 }
 

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -243,6 +245,108 @@ TEST(AutosavePrune, FailuresAreCountedAndDoNotStopTheWalk) {
                                        "): Device or resource busy (os error 16)");
     }
   }
+}
+
+// A shortage of descriptors or memory: a step that meets one is tried again, so one that
+// passes costs nothing; one that lasts skips only what it hit (counted, and said once in
+// the log), and the walk goes on with the rest of the root, never dropping it whole.
+TEST(AutosavePrune, AShortageSkipsOnlyWhatItHits) {
+  struct Case {
+    const char* name;
+    fault::Op op;
+    std::uint64_t nth;  // the first failing call
+    std::uint64_t count;  // how many calls in a row fail
+    int error_code;
+    AutosavePruneReport expected;
+    std::vector<std::string> left;
+    std::string said;  // the log line's end, "" for none
+  };
+  // Root r: "top.pvd" (3 bytes) directly in it, "f/old.pvd" (7 bytes; f is the folder
+  // listed first) and "g/old.pvd" (9 bytes), all old. Calls: OpenDir 1 is the root, 2 is f.
+  // Stat 1 is the root, then the root's entries (nth 0: f's); ReadDir 1 is the root's first step.
+  const std::string emfile = "Too many open files (os error 24)";
+  const std::string enomem = "Cannot allocate memory (os error 12)";
+  const std::vector<Case> cases = {
+      {"the root's open, once", fault::Op::OpenDir, 1, 1, EMFILE, {3, 19, 2, 0}, {}, ""},
+      {"a folder's open, once", fault::Op::OpenDir, 2, 1, EMFILE, {3, 19, 2, 0}, {}, ""},
+      {"a look at an entry, three times", fault::Op::Stat, 2, 3, ENOMEM, {3, 19, 2, 0}, {}, ""},
+      {"a listing step, three times", fault::Op::ReadDir, 1, 3, ENOMEM, {3, 19, 2, 0}, {}, ""},
+      {"the root's own look, lasting", fault::Op::Stat, 1, 4, ENOMEM, {3, 19, 2, 0}, {}, ""},
+      {"a folder's open, lasting", fault::Op::OpenDir, 2, 8, EMFILE, {2, 12, 1, 1}, {"f/", "f/old.pvd"},
+       "left 1 entry it could not look at and went on with the rest: " + emfile},
+      {"every open after the root's", fault::Op::OpenDir, 2, 100, EMFILE, {1, 3, 0, 2},
+       {"f/", "f/old.pvd", "g/", "g/old.pvd"}, "left 2 entries it could not look at and went on with the rest: " + emfile},
+      {"a look at f, lasting", fault::Op::Stat, 0, 4, ENOMEM, {2, 12, 1, 1}, {"f/", "f/old.pvd"},
+       "left 1 entry it could not look at and went on with the rest: " + enomem},
+      {"the root's first listing step, lasting", fault::Op::ReadDir, 1, 4, ENOMEM, {0, 0, 0, 1},
+       {"f/", "f/old.pvd", "g/", "g/old.pvd", "top.pvd"},
+       "left 1 entry it could not look at and went on with the rest: " + enomem},
+      {"the root's open, lasting", fault::Op::OpenDir, 1, 4, EMFILE, {0, 0, 0, 1},
+       {"f/", "f/old.pvd", "g/", "g/old.pvd", "top.pvd"},
+       "left 1 entry it could not look at and went on with the rest: " + emfile},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const auto root = dir / "r";
+    stdfs::create_directories(root / "a1");
+    stdfs::create_directories(root / "a2");
+    make_file(root / "top.pvd", 3, 1'000);
+    // The listing order is the file system's: "f" is the folder listed first.
+    std::vector<std::string> listed, order;
+    {
+      auto d = Dir::open(root);
+      ASSERT_TRUE(d);
+      for (auto n = d->next(); n && n->has_value(); n = d->next()) listed.push_back(**n);
+    }
+    ASSERT_EQ(listed.size(), 3u);
+    std::copy_if(listed.begin(), listed.end(), std::back_inserter(order),
+                 [](const std::string& n) { return n != "top.pvd"; });
+    const std::uint64_t f_look = listed[0] == "top.pvd" ? 3 : 2;
+    make_file(root / order[0] / "old.pvd", 7, 1'000);
+    make_file(root / order[1] / "old.pvd", 9, 1'000);
+    auto named = [&](std::vector<std::string> entries) {
+      for (auto& e : entries) {
+        if (e[0] == 'f' || e[0] == 'g') e = (e[0] == 'f' ? order[0] : order[1]) + e.substr(1);
+      }
+      std::sort(entries.begin(), entries.end());
+      return entries;
+    };
+    test::WarningCapture warnings;
+    fault::Guard guard;
+    const std::uint64_t nth = c.nth == 0 ? f_look : c.nth;
+    for (std::uint64_t i = 0; i < c.count; ++i) fault::fail_nth(c.op, nth + i, c.error_code);
+    auto report = prune_autosave_roots({root}, {}, now_ns());
+    fault::reset();
+    EXPECT_EQ(report, c.expected) << c.name;
+    EXPECT_EQ(tree(root), named(c.left)) << c.name;
+    auto records = warnings.records();
+    if (c.said.empty()) {
+      EXPECT_TRUE(records.empty()) << c.name << ": " << (records.empty() ? "" : records[0].second);
+    } else {
+      ASSERT_EQ(records.size(), 1u) << c.name;
+      EXPECT_EQ(records[0].first, "app_lib");
+      EXPECT_EQ(records[0].second, "the autosave clean-up " + c.said) << c.name;
+    }
+  }
+}
+
+// A shortage while the walk climbs back out of a folder: the folder above is opened again
+// by its path, and the rest of the tree is still pruned.
+TEST(AutosavePrune, AShortageOnTheWayBackUpReopensTheFolderAbove) {
+  TempDir dir;
+  const auto root = dir / "r";
+  make_file(root / "a" / "b" / "old.pvd", 5, 1'000);
+  make_file(root / "a" / "old.pvd", 4, 1'000);
+  // OpenDir: 1 the root, 2 "a", 3 "a/b", 4 the climb from b to a (failing), then the
+  // open of "a" by its path.
+  fault::Guard guard;
+  for (std::uint64_t i = 0; i < 4; ++i) fault::fail_nth(fault::Op::OpenDir, 4 + i, EMFILE);
+  test::WarningCapture warnings;
+  auto report = prune_autosave_roots({root}, {}, now_ns());
+  fault::reset();
+  EXPECT_EQ(report, (AutosavePruneReport{2, 9, 2, 0}));
+  EXPECT_TRUE(tree(root).empty());
+  EXPECT_TRUE(warnings.records().empty());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Shared fixtures of the file-layer tests: a scratch folder, file helpers and a
-// capture of warning records.
+// Shared fixtures of the file-command tests: the scratch folder and handshake of the test
+// support, a home with its known folders, and a capture of warning records.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,55 +20,17 @@
 #include "pv/files/fs.hpp"
 #include "pv/project_files/project_files.hpp"
 #include "pv/project_files/warn.hpp"
+#include "pv/test_support/handshake.hpp"
+#include "pv/test_support/scratch.hpp"
 
 namespace pv::project_files::test {
 
 namespace stdfs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (stdfs::temp_directory_path() / "pv-files-XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    if (!made) std::abort();
-    path_ = made;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    // Make everything removable again (tests set read-only modes).
-    for (auto it = stdfs::recursive_directory_iterator(path_, ec); !ec && it != stdfs::recursive_directory_iterator();
-         it.increment(ec)) {
-      if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0755);
-    }
-    ::chmod(path_.c_str(), 0755);
-    stdfs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const stdfs::path& path() const { return path_; }
-  stdfs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  stdfs::path path_;
-};
-
-inline void write_file(const stdfs::path& path, const std::string& contents) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-}
-
-inline std::string read_file(const stdfs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string out;
-  char buf[1 << 16];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) out.append(buf, static_cast<std::size_t>(in.gcount()));
-  return out;
-}
-
-inline bool exists_nofollow(const stdfs::path& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
+using test_support::exists_nofollow;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 // Names in a folder, sorted.
 inline std::vector<std::string> listing(const stdfs::path& folder) {
@@ -88,25 +50,9 @@ int in_child(Body body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
 }
 
-inline void send(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    auto n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
-
-inline std::string receive_all(int fd) {
-  std::string out;
-  char buf[4096];
-  for (;;) {
-    auto n = ::read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  return out;
-}
+using test_support::Pipe;
+using test_support::receive_all;
+using test_support::send;
 
 class WarningCapture {
  public:

@@ -23,38 +23,11 @@ namespace {
 
 using test::Home;
 using test::listing;
+using test::Pipe;
 using test::read_file;
 using test::receive_all;
 using test::send;
 using test::write_file;
-
-struct Pipe {
-  int fds[2] = {-1, -1};
-  Pipe() {
-    if (::pipe(fds) != 0) std::abort();
-  }
-  ~Pipe() {
-    for (int fd : fds) {
-      if (fd >= 0) ::close(fd);
-    }
-  }
-  Pipe(const Pipe&) = delete;
-  Pipe& operator=(const Pipe&) = delete;
-  int read_end() const { return fds[0]; }
-  int write_end() const { return fds[1]; }
-  void close_write() {
-    ::close(fds[1]);
-    fds[1] = -1;
-  }
-  void signal() const {
-    char c = 'x';
-    (void)!::write(fds[1], &c, 1);
-  }
-  bool wait() const {
-    char c = 0;
-    return ::read(fds[0], &c, 1) == 1;
-  }
-};
 
 std::string answer_of(const Result<Unit>& r) { return r ? std::string("ok") : r.error(); }
 

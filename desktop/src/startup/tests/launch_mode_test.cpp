@@ -65,7 +65,7 @@ TEST(LaunchMode, Decisions) {
   pv::shell::LogConfig config;
   config.targets = {pv::shell::LogConsoleTarget{pv::shell::ConsoleStream::Stdout},
                     pv::shell::LogFolderTarget{folder, "plovencade"}};
-  if (pv::shell::LogPlugin(config).install()) std::_Exit(3);
+  pv::shell::LogPlugin(config).install();
   pv::shell::log_warn("app_lib", "once");
   std::ifstream in(folder / "plovencade.log");
   std::stringstream text;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "helpers.hpp"
+#include "pv/test_support/invoke_child.hpp"
 
 namespace {
 
@@ -25,11 +26,7 @@ struct Limit {
   rlim_t value;
 };
 
-struct Session {
-  int status = -1;
-  std::map<std::string, json> answers;  // by id: {"ok": ...} or {"error": ...}
-  std::string out;
-};
+using Session = pv::test_support::InvokeSession;
 
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 
@@ -54,62 +51,22 @@ class ResourceLimits : public testing::Test {
   }
 
   Session run(const std::vector<json>& requests, const Limit& limit, const std::vector<std::string>& program_args = {}) {
-    std::string input;
-    for (const auto& r : requests) input += r.dump() + "\n";
-    int in[2], out[2];
-    EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
-    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    std::vector<std::string> args = {PV_INVOKE_PATH, "--"};
-    args.insert(args.end(), program_args.begin(), program_args.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_text = {
-        "HOME=" + home_.string(), "XDG_CONFIG_HOME=" + (home_ / ".config").string(),
-        "XDG_DATA_HOME=" + (home_ / ".local" / "share").string(), "XDG_CACHE_HOME=" + (home_ / ".cache").string(),
-        "XDG_STATE_HOME=" + (home_ / ".local" / "state").string(), "PATH=/usr/bin:/bin"};
-    std::vector<char*> envp;
-    for (auto& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::dup2(in[0], 0);
-      ::dup2(out[1], 1);
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 2);
-      ::close(null);
-      // Only standard input, output and error are left open when the limit applies.
-      ::close_range(3, ~0U, 0);
-      const rlimit lim{limit.value, limit.value};
-      if (::setrlimit(limit.resource, &lim) != 0) ::_exit(126);
-      ::execve(PV_INVOKE_PATH, argv.data(), envp.data());
-      ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    pv::project_files::test::send(in[1], input);
-    ::close(in[1]);
-    Session result;
-    result.out = pv::project_files::test::receive_all(out[0]);
-    ::close(out[0]);
-    ::waitpid(pid, &result.status, 0);
-    std::size_t start = 0;
-    for (auto end = result.out.find('\n'); end != std::string::npos;
-         start = end + 1, end = result.out.find('\n', start)) {
-      json line = json::parse(result.out.substr(start, end - start), nullptr, false);
-      if (line.is_object() && line.contains("id") && line["id"].is_string()) result.answers[line["id"]] = line;
-    }
-    return result;
+    return pv::test_support::run_invoke({.program = PV_INVOKE_PATH,
+                                         .home = home_,
+                                         .requests = requests,
+                                         .program_args = program_args,
+                                         .before_exec = [limit] {
+                                           const rlimit lim{limit.value, limit.value};
+                                           return ::setrlimit(limit.resource, &lim) == 0;
+                                         },
+                                         .close_other_descriptors = true});
   }
 
   static json call(const std::string& id, const std::string& command, json args = json::object()) {
-    return json{{"id", id}, {"command", command}, {"args", std::move(args)}, {"window", "main"}};
+    return pv::test_support::invoke_call(id, command, std::move(args));
   }
 
-  static std::string error_of(Session& s, const std::string& id) {
-    return s.answers[id].contains("error") && s.answers[id]["error"].is_string() ? s.answers[id]["error"].get<std::string>()
-                                                                                 : "(no error: " + s.answers[id].dump() + ")";
-  }
+  static std::string error_of(Session& s, const std::string& id) { return s.error_of(id); }
 
   TempDir dir_;
   stdfs::path home_;
@@ -144,7 +101,8 @@ TEST_F(ResourceLimits, HugeStartUpFilesAreNotReadWhole) {
                {RLIMIT_AS, 2 * kGiB});
   ASSERT_TRUE(WIFEXITED(s.status)) << "the program ended by a signal: " << s.out;
   EXPECT_EQ(WEXITSTATUS(s.status), 0) << s.out;
-  EXPECT_EQ(s.answers["kept"].value("ok", json()), json::array({false}));
+  EXPECT_EQ(error_of(s, "kept"),
+            "linked-detail-folders.json is larger than 2 MiB; Plovencade cannot read the folders kept linked.");
   EXPECT_EQ(error_of(s, "forget"),
             "linked-detail-folders.json is larger than 2 MiB; Plovencade cannot read the folders kept linked.");
   EXPECT_EQ(stdfs::file_size(list_file()), 3 * kGiB) << "the list is left as it was";
@@ -187,6 +145,44 @@ TEST_F(ResourceLimits, ADescriptorShortageIsAnsweredAsOne) {
     write_file(list_file(), list_before);
     write_file(plan, "old");
   }
+}
+
+// Autosave pruning with ever fewer descriptors: an autosave folder four levels deep, an old
+// file at each level and one directly in the root. Every run answers a report; what was left
+// is counted among the failures and said on standard error; and with some limit the walk
+// reaches part of the tree only, pruning what it could look at instead of dropping the root.
+TEST_F(ResourceLimits, AutosavePruningShortOfDescriptorsSkipsOnlyWhatItCannotOpen) {
+  const auto root = home_ / ".local" / "share" / "Plovencade" / "autosaves";
+  const std::vector<stdfs::path> files = {root / "top.pvd", root / "p" / "a.pvd", root / "p" / "q" / "b.pvd",
+                                          root / "p" / "q" / "r" / "c.pvd", root / "p" / "q" / "r" / "s" / "d.pvd"};
+  bool partial = false;
+  std::uint64_t removed_with_most = 0;
+  for (rlim_t limit = 4; limit <= 16; ++limit) {
+    SCOPED_TRACE("RLIMIT_NOFILE " + std::to_string(limit));
+    stdfs::remove_all(root);
+    for (const auto& f : files) {
+      stdfs::create_directories(f.parent_path());
+      write_file(f, "old");
+      ASSERT_TRUE(pv::files::set_mtime(f, 1'000'000'000));
+    }
+    auto s = run({call("prune", "prune_autosaves", {{"retentionDays", 1}, {"keepFolders", json::array()}})},
+                 {RLIMIT_NOFILE, limit});
+    ASSERT_TRUE(WIFEXITED(s.status)) << s.err;
+    ASSERT_TRUE(s.answers["prune"].contains("ok")) << s.answers["prune"] << s.err;
+    const json report = s.answers["prune"]["ok"];
+    std::uint64_t left = 0;
+    for (const auto& f : files) left += stdfs::exists(f) ? 1u : 0u;
+    EXPECT_EQ(report["filesRemoved"].get<std::uint64_t>() + left, files.size()) << report;
+    if (left > 0) {
+      EXPECT_GT(report["failures"].get<std::uint64_t>(), 0u) << report;
+      EXPECT_NE(s.err.find("the autosave clean-up left "), std::string::npos) << s.err;
+      EXPECT_NE(s.err.find("Too many open files (os error 24)"), std::string::npos) << s.err;
+    }
+    if (left > 0 && left < files.size()) partial = true;
+    removed_with_most = report["filesRemoved"].get<std::uint64_t>();
+  }
+  EXPECT_TRUE(partial) << "no limit left the walk part of the tree";
+  EXPECT_EQ(removed_with_most, files.size()) << "16 descriptors are enough for the whole tree";
 }
 
 }  // namespace

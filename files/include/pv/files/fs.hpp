@@ -186,6 +186,8 @@ IoResult<Unit> remove_file_if_present(const stdfs::path& path);
 // Removes an empty folder.
 IoResult<Unit> remove_folder(const stdfs::path& path);
 IoResult<Unit> create_folder(const stdfs::path& path, std::uint32_t mode = 0777);
+// The folder and every missing level above it; one that is there already is success.
+IoResult<Unit> create_folders(const stdfs::path& folder, std::uint32_t mode = 0777);
 // Flushes a folder's entries (after a rename into it) to disk.
 IoResult<Unit> sync_folder(const stdfs::path& folder);
 

@@ -32,6 +32,9 @@ struct LogConfig {
   std::uint64_t max_file_size = 5'000'000;
 };
 
+// The target of the plugin's own line when the log file cannot be written.
+inline constexpr std::string_view kLogPluginTarget = "log";
+
 // "[YYYY-MM-DD][HH:MM:SS][target][LEVEL] message\n", in UTC.
 std::string format_log_line(std::int64_t unix_seconds, LogLevel level, std::string_view target,
                             std::string_view message);
@@ -40,13 +43,14 @@ class LogPlugin final : public Plugin {
  public:
   explicit LogPlugin(LogConfig config) : config_(std::move(config)) {}
   std::string_view name() const override { return "log"; }
-  // Opens the targets and installs the process-wide logger.
+  // Opens the targets and installs the process-wide logger. A log file that cannot be
+  // written is left out with one warning saying why; the console goes on alone.
   pv::value::Result<void> initialize(App& app) override;
   // Not called by any page: no capability grants the log plugin's command.
   bool handle(std::string_view command, CommandCall& call) override;
 
   // The same set-up without an application, for tests and tools.
-  std::optional<std::string> install();
+  void install();
 
  private:
   LogConfig config_;

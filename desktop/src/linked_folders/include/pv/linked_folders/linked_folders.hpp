@@ -39,6 +39,9 @@ inline constexpr std::string_view kChoiceNotSavedError = "The choice could not b
 // The list's lock still held after the last try: another program (one that was stopped, say).
 inline constexpr std::string_view kListBusyError =
     "Another copy of Plovencade is changing the folders kept linked. Try again in a moment.";
+// The query's answer when the list is there but cannot be read.
+inline constexpr std::string_view kListNotReadError =
+    "The folders kept linked could not be read on this computer. Try again.";
 inline constexpr std::string_view kNotFoundSuffix = " could not be found. It may have been moved, renamed or deleted.";
 inline constexpr std::string_view kNotFolderSuffix = " is not a folder.";
 inline constexpr std::string_view kNotChosenError =
@@ -78,8 +81,9 @@ Result<Unit> update_linked_folders(const stdfs::path& file, const ListChange& ch
 // true: the list holds the folder; false: it lies under an always-allowed save root.
 Result<bool> keep_detail_folder_linked(std::string_view root_path, const project_files::FileCommandContext& context);
 Result<Unit> forget_linked_detail_folder(std::string_view root_path, const project_files::FileCommandContext& context);
-std::vector<bool> detail_folders_kept_linked(const std::vector<std::string>& root_paths,
-                                             const project_files::FileCommandContext& context);
+// A missing or malformed list keeps nothing (all false); one that cannot be read is an error.
+Result<std::vector<bool>> detail_folders_kept_linked(const std::vector<std::string>& root_paths,
+                                                     const project_files::FileCommandContext& context);
 
 // Grants a folder with everything below it; the scope's error on failure.
 using GrantFolder = std::function<pv::value::Result<void>(const stdfs::path&)>;
