@@ -222,7 +222,7 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
 
   const fs::path plan = home.documents / "Plan.pvd";
   const fs::path walls = home.documents / "Walls.pvd";
-  // A folder where a backup copy must be dropped: the rotation cannot remove it.
+  // A folder at a copy's name: the copies pass over it, and the status says so.
   fs::create_directories(home.documents / "Walls (Backup 5).pvd");
   std::ofstream(home.documents / "Walls (Backup 5).pvd" / "keep.txt") << "kept";
 
@@ -326,9 +326,9 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
   EXPECT_EQ(shown(5), (json{{"tone", "success"}, {"parts", {"Saved to " + walls.string() + "."}}}));
   EXPECT_EQ(shown(6), (json{{"tone", "warning"},
                             {"parts",
-                             {"Saved to " + walls.string() + ", but no backup copy was kept.",
-                              "The backup copy could not be written"}}}))
-      << "the native text is shown as a sentence";
+                             {"Saved to " + walls.string() + ".",
+                              "Walls (Backup 5).pvd is a folder; move it away to keep numbered copies."}}}))
+      << "the native notice is shown beside the save";
 
   // Every dialog asked for a project file; the first one started in the data folder (made
   // for it), the second at the first pick.
@@ -343,13 +343,15 @@ TEST(PageFlows, DiagnosticsEngineChecksAndSavesInTheRealShell) {
   EXPECT_TRUE(fs::is_directory(home.root / ".local" / "share" / "Plovencade"));
   EXPECT_EQ(dialogs_shown[1].default_path.value_or(""), plan.string());
 
-  // On disk: the project, its copy of the version the second save replaced (the first
+  // On disk: each project with its copy of the version its second save replaced (the first
   // save had nothing to copy), the untouched folder; nothing half-written.
   EXPECT_EQ(names_in(home.documents),
-            (std::vector<std::string>{"Plan (Backup 1).pvd", "Plan.pvd", "Plan.txt.pvd", "Walls (Backup 5).pvd", "Walls.pvd"}));
+            (std::vector<std::string>{"Plan (Backup 1).pvd", "Plan.pvd", "Plan.txt.pvd", "Walls (Backup 1).pvd",
+                                      "Walls (Backup 5).pvd", "Walls.pvd"}));
   EXPECT_EQ(read_file(plan), "{}\n");
   EXPECT_EQ(read_file(home.documents / "Plan (Backup 1).pvd"), "{}\n");
   EXPECT_EQ(read_file(walls), "{}\n");
+  EXPECT_EQ(read_file(home.documents / "Walls (Backup 1).pvd"), "{}\n");
   EXPECT_EQ(read_file(home.documents / "Walls (Backup 5).pvd" / "keep.txt"), "kept");
 }
 
