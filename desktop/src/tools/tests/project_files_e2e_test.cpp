@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "helpers.hpp"
+#include "pv/test_support/invoke_child.hpp"
 
 namespace {
 
@@ -30,11 +31,7 @@ using pv::project_files::test::read_file;
 using pv::project_files::test::TempDir;
 using pv::project_files::test::write_file;
 
-struct Session {
-  int status = -1;
-  std::map<std::string, json> answers;  // by id: {"ok": ...} or {"error": ...}
-  std::string out;
-};
+using Session = pv::test_support::InvokeSession;
 
 class ProjectFiles : public testing::Test {
  protected:
@@ -49,50 +46,13 @@ class ProjectFiles : public testing::Test {
   stdfs::path app_local_data() const { return home_ / ".local" / "share" / "com.plovencade.desktop"; }
 
   Session run(const std::vector<json>& requests) {
-    std::string input;
-    for (const auto& r : requests) input += r.dump() + "\n";
-    int in[2], out[2];
-    EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
-    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    std::vector<std::string> args = {PV_INVOKE_PATH};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_text = {
-        "HOME=" + home_.string(), "XDG_CONFIG_HOME=" + (home_ / ".config").string(),
-        "XDG_DATA_HOME=" + (home_ / ".local" / "share").string(), "XDG_CACHE_HOME=" + (home_ / ".cache").string(),
-        "XDG_STATE_HOME=" + (home_ / ".local" / "state").string(), "PATH=/usr/bin:/bin"};
-    std::vector<char*> envp;
-    for (auto& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::dup2(in[0], 0);
-      ::dup2(out[1], 1);
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 2);
-      ::umask(022);
-      ::execve(PV_INVOKE_PATH, argv.data(), envp.data());
-      ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    std::thread writer([fd = in[1], input] {
-      pv::project_files::test::send(fd, input);
-      ::close(fd);
-    });
-    Session result;
-    result.out = pv::project_files::test::receive_all(out[0]);
-    writer.join();
-    ::close(out[0]);
-    ::waitpid(pid, &result.status, 0);
-    std::size_t start = 0;
-    for (auto end = result.out.find('\n'); end != std::string::npos;
-         start = end + 1, end = result.out.find('\n', start)) {
-      json line = json::parse(result.out.substr(start, end - start), nullptr, false);
-      if (line.is_object() && line.contains("id") && line["id"].is_string()) result.answers[line["id"]] = line;
-    }
-    return result;
+    return pv::test_support::run_invoke({.program = PV_INVOKE_PATH,
+                                         .home = home_,
+                                         .requests = requests,
+                                         .before_exec = [] {
+                                           ::umask(022);
+                                           return true;
+                                         }});
   }
 
   static json call(const std::string& id, const std::string& command, json args = json::object()) {
