@@ -9,6 +9,9 @@ if [[ -z "${PV_HELP_TEST_INNER:-}" ]]; then
   exec "$(dirname "$0")/../../scripts/with-display" --screen 1400x900x24 "$0" "$@"
 fi
 
+# A step that ends the script under set -e says which one, instead of ending it silently.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited with $?"' ERR
+
 log=$(mktemp)
 # A data folder of its own (webview storage, log), shared with no parallel test.
 data=$(mktemp -d)
@@ -33,8 +36,9 @@ main=$(wait_for '^Plovencade$' 480 | head -1)
 # came too early is simply lost; one more replaces the window, as checked below).
 help=""
 for _ in $(seq 1 120); do
-  xdotool mousemove 400 400 click 1
-  xdotool key F1
+  # A press the display refuses (the window still mapping) is one more try, as a lost one is.
+  xdotool mousemove 400 400 click 1 || true
+  xdotool key F1 || true
   help=$(wait_for '^Plovencade Help$' 8)
   [[ -n "$help" ]] && break
 done
