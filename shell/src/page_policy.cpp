@@ -53,6 +53,8 @@ constexpr std::string_view kPageApiTemplate = R"JS((function () {
   var stringify = JSON.stringify;
   var fromCharCode = String.fromCharCode;
   var toBase64 = window.btoa.bind(window);
+  var parse = JSON.parse;
+  var isArray = Array.isArray;
   var words = new Uint32Array(4);
   crypto.getRandomValues(words);
   var page = '';
@@ -107,6 +109,16 @@ constexpr std::string_view kPageApiTemplate = R"JS((function () {
     try { entry[ok ? 0 : 1](value); } catch (e) { /* a promise callback never throws here */ }
   }
 
+  // The bridge hands each answer back as the text of an event on the document: one
+  // JSON array [page, id, ok, value], so that no script is evaluated per answer.
+  EventTarget.prototype.addEventListener.call(doc, '@ANSWER@', function (event) {
+    var text = event.detail;
+    if (typeof text !== 'string') return;
+    var a;
+    try { a = parse(text); } catch (e) { return; }
+    if (isArray(a) && a.length === 4) answer(a[0], a[1], a[2] === true, a[3]);
+  }, true);
+
   function deliver(id, value) {
     var channel = channels.get(id);
     if (channel === undefined || typeof channel.onmessage !== 'function') return;
@@ -116,7 +128,6 @@ constexpr std::string_view kPageApiTemplate = R"JS((function () {
   var api = {};
   Object.defineProperty(api, 'invoke', { value: invoke, enumerable: true });
   Object.defineProperty(api, 'Channel', { value: Channel, enumerable: true });
-  Object.defineProperty(api, '_answer', { value: answer });
   Object.defineProperty(api, '_deliver', { value: deliver });
   Object.defineProperty(window, '__PLOVENCADE__', { value: api, enumerable: false });
 })();
@@ -198,6 +209,7 @@ bool navigation_allowed(std::string_view uri) {
 std::string page_api_script() {
   std::string script(kPageApiTemplate);
   replace_all(script, "@EVENT@", kCallEventName);
+  replace_all(script, "@ANSWER@", kAnswerEventName);
   return script;
 }
 
@@ -253,16 +265,14 @@ ParsedCall parse_call_message(std::string_view text, std::string_view call_key,
   return result;
 }
 
-std::string answer_script(std::string_view page, std::uint64_t id, bool ok,
-                          std::string_view json_text) {
-  std::string script = "window.__PLOVENCADE__._answer(\"";
-  script.append(page);
-  script.append("\",");
-  script.append(std::to_string(id));
-  script.append(ok ? ",true,\n" : ",false,\n");
-  script.append(json_text);
-  script.append("\n);\n");
-  return script;
+std::string answer_text(std::string_view page, std::uint64_t id, bool ok, std::string_view json_text) {
+  std::string text;
+  text.reserve(page.size() + json_text.size() + 32);
+  text.append("[\"").append(page).append("\",").append(std::to_string(id));
+  text.append(ok ? ",true,\n" : ",false,\n");
+  text.append(json_text);
+  text.append("\n]");
+  return text;
 }
 
 std::string channel_script_head(std::string_view channel_id) {

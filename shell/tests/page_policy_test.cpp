@@ -156,10 +156,11 @@ TEST(PagePolicy, UrlsAndOrigins) {
 }
 
 TEST(PagePolicy, AnswersAreSplicedAndChannelIdsQuoted) {
-  EXPECT_EQ(answer_script("ab", 5, true, R"({"b":1,"a":1.50})"),
-            "window.__PLOVENCADE__._answer(\"ab\",5,true,\n{\"b\":1,\"a\":1.50}\n);\n");
-  EXPECT_EQ(answer_script("ab", 6, false, R"("Command x not found")"),
-            "window.__PLOVENCADE__._answer(\"ab\",6,false,\n\"Command x not found\"\n);\n");
+  EXPECT_EQ(answer_text("ab", 5, true, R"({"b":1,"a":1.50})"), "[\"ab\",5,true,\n{\"b\":1,\"a\":1.50}\n]");
+  EXPECT_EQ(answer_text("ab", 6, false, R"("Command x not found")"), "[\"ab\",6,false,\n\"Command x not found\"\n]");
+  // Whatever JSON text the answer is, the whole stays one JSON text the page reads.
+  for (const std::string json_text : {"null", "\"a\\u2028b\"", "[1,[2]]", "-0.5e3", "{\"]\":\"[\"}"})
+    EXPECT_TRUE(nlohmann::json::accept(answer_text("ff", 1, true, json_text))) << json_text;
   // A channel id comes from the page: it is quoted, never spliced.
   EXPECT_EQ(channel_script("a\");alert(1);(\"", "1"),
             "window.__PLOVENCADE__._deliver(\"a\\\");alert(1);(\\\"\",\n1\n);\n");

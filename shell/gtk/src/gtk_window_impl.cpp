@@ -42,7 +42,8 @@ void GtkWindowImpl::build() {
   if (config_.maximized) gtk_window_maximize(window);
 
   auto* content = webkit_user_content_manager_new();
-  webkit_user_content_manager_register_script_message_handler_in_world(
+  // With a reply: each call is answered through its own message, never by a script.
+  webkit_user_content_manager_register_script_message_handler_with_reply(
       content, kMessageHandlerName, kBridgeWorldName);
   add_script(content, bridge_script(backend_.call_key()), kBridgeWorldName);
   add_script(content, page_api_script(), nullptr);

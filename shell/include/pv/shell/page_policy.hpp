@@ -14,6 +14,8 @@ namespace pv::shell {
 // The page's API reaches the backend's bridge through a DOM event of this name
 // on its document.
 inline constexpr const char* kCallEventName = "plovencade-call";
+// ... and the bridge hands each answer back through one of this name.
+inline constexpr const char* kAnswerEventName = "plovencade-answer";
 
 // A fresh per-launch call key (hex) from the system's random source; empty when
 // the source fails.
@@ -57,9 +59,12 @@ struct ParsedCall {
 ParsedCall parse_call_message(std::string_view text, std::string_view call_key,
                               std::string_view page_uri);
 
+// The answer of one call as the page API reads it: a JSON array of the calling
+// document's token, the call's id, whether it succeeded and the answer, whose
+// `json_text` is spliced as is (it is checked JSON text).
+std::string answer_text(std::string_view page, std::uint64_t id, bool ok, std::string_view json_text);
+
 // Script fragments the native side sends to the page. `json_text` is spliced as is.
-std::string answer_script(std::string_view page, std::uint64_t id, bool ok,
-                          std::string_view json_text);
 std::string channel_script(std::string_view channel_id, std::string_view json_text);
 // A channel script is its channel's head, the JSON text and kChannelScriptTail; a
 // channel keeps its head so that a message costs one copy of its text.
