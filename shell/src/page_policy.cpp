@@ -125,10 +125,19 @@ constexpr std::string_view kPageApiTemplate = R"JS((function () {
     try { channel.onmessage(value); } catch (e) { console.error(e); }
   }
 
+  // Channel messages come the same way, in batches [id, message, id, message, ...].
+  EventTarget.prototype.addEventListener.call(doc, '@MESSAGES@', function (event) {
+    var text = event.detail;
+    if (typeof text !== 'string') return;
+    var a;
+    try { a = parse(text); } catch (e) { return; }
+    if (!isArray(a)) return;
+    for (var i = 0; i + 1 < a.length; i += 2) deliver(a[i], a[i + 1]);
+  }, true);
+
   var api = {};
   Object.defineProperty(api, 'invoke', { value: invoke, enumerable: true });
   Object.defineProperty(api, 'Channel', { value: Channel, enumerable: true });
-  Object.defineProperty(api, '_deliver', { value: deliver });
   Object.defineProperty(window, '__PLOVENCADE__', { value: api, enumerable: false });
 })();
 )JS";
@@ -210,6 +219,7 @@ std::string page_api_script() {
   std::string script(kPageApiTemplate);
   replace_all(script, "@EVENT@", kCallEventName);
   replace_all(script, "@ANSWER@", kAnswerEventName);
+  replace_all(script, "@MESSAGES@", kMessagesEventName);
   return script;
 }
 
@@ -235,6 +245,10 @@ ParsedCall parse_call_message(std::string_view text, std::string_view call_key,
   }
   if (!is_app_origin_uri(page_uri)) {
     result.refusal = CallRefusal::ForeignOrigin;
+    return result;
+  }
+  if (const auto listen = message.find("w"); listen != message.end()) {
+    result.listen = message.size() == 2 && listen->is_boolean() && listen->get<bool>();
     return result;
   }
   const auto page = message.find("p");
@@ -275,19 +289,18 @@ std::string answer_text(std::string_view page, std::uint64_t id, bool ok, std::s
   return text;
 }
 
-std::string channel_script_head(std::string_view channel_id) {
-  std::string head = "window.__PLOVENCADE__._deliver(";
-  head.append(json_string(channel_id));
+std::string channel_message_head(std::string_view channel_id) {
+  std::string head = json_string(channel_id);
   head.append(",\n");
   return head;
 }
 
-std::string channel_script(std::string_view channel_id, std::string_view json_text) {
-  std::string script = channel_script_head(channel_id);
-  script.append(json_text);
-  script.append(kChannelScriptTail);
-  return script;
+void add_to_channel_batch(std::string& batch, std::string_view element) {
+  batch.append(batch.empty() ? "[" : ",\n");
+  batch.append(element);
 }
+
+void close_channel_batch(std::string& batch) { batch.append("\n]"); }
 
 std::optional<Bytes> decode_base64(std::string_view text) {
   if (text.size() % 4 != 0) return std::nullopt;

@@ -47,6 +47,7 @@ GtkWebviewImpl::~GtkWebviewImpl() {
   } else {
     // The last holder may be a worker thread (a pending call). Its window is gone by
     // then, so the signals are already cut; GTK objects are released on the main loop.
+    if (listen_) replies_.emplace(0, *listen_);
     queue_->post([view = view_, content = content_, replies = std::move(replies_)] {
       for (const auto& [serial, pending] : replies) release(pending);
       g_object_unref(content);
@@ -94,11 +95,15 @@ void GtkWebviewImpl::eval(const std::string& script) {
 }
 
 bool GtkWebviewImpl::enqueue(std::uint64_t generation, std::string script) {
-  return push({generation, 0, std::move(script)});
+  return push({generation, Kind::Script, 0, std::move(script)});
 }
 
 void GtkWebviewImpl::enqueue_answer(std::uint64_t generation, std::uint64_t reply, std::string text) {
-  (void)push({generation, reply, std::move(text)});
+  (void)push({generation, Kind::Answer, reply, std::move(text)});
+}
+
+bool GtkWebviewImpl::enqueue_message(std::uint64_t generation, std::string element) {
+  return push({generation, Kind::Message, 0, std::move(element)});
 }
 
 bool GtkWebviewImpl::push(Outgoing item) {
@@ -150,18 +155,47 @@ void GtkWebviewImpl::flush() {
     flush_scheduled_ = false;
   }
   if (!alive_) return;
-  // Scripts in a row go as one; an answer waits for the scripts queued before it.
+  if (waiting_.empty()) {
+    waiting_ = std::move(batch);
+  } else {
+    for (auto& item : batch) waiting_.push_back(std::move(item));
+  }
+  deliver();
+}
+
+void GtkWebviewImpl::deliver() {
+  // Scripts in a row go as one, and so do channel messages in a row; each waits
+  // for what was queued before it.
   std::string script;
+  std::string messages;
   const auto run = [&] {
     if (script.empty()) return;
     PV_TRACE(Eval);
     eval(script);
     script.clear();
   };
+  const auto post = [&] {
+    if (messages.empty()) return;
+    close_channel_batch(messages);
+    PV_TRACE(Eval);
+    const PendingReply request = *listen_;
+    listen_.reset();
+    send_reply(request, std::move(messages));
+    messages.clear();
+  };
   const auto current = generation_.load();
-  for (auto& item : batch) {
+  std::size_t next = 0;
+  for (; next < waiting_.size(); ++next) {
+    auto& item = waiting_[next];
     if (item.generation != current) continue;
-    if (item.reply != 0) {
+    if (item.kind == Kind::Message) {
+      if (!listen_) break;  // the rest waits for the bridge's next request
+      run();
+      add_to_channel_batch(messages, item.text);
+      continue;
+    }
+    post();
+    if (item.kind == Kind::Answer) {
       run();
       send_answer(item.reply, std::move(item.text));
     } else if (script.empty()) {
@@ -171,6 +205,8 @@ void GtkWebviewImpl::flush() {
     }
   }
   run();
+  post();
+  waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(next));
 }
 
 void GtkWebviewImpl::send_answer(std::uint64_t reply, std::string text) {
@@ -178,6 +214,10 @@ void GtkWebviewImpl::send_answer(std::uint64_t reply, std::string text) {
   if (found == replies_.end()) return;  // its page went away
   const PendingReply pending = found->second;
   replies_.erase(found);
+  send_reply(pending, std::move(text));
+}
+
+void GtkWebviewImpl::send_reply(PendingReply pending, std::string text) {
   auto* held = new std::string(std::move(text));
   GBytes* bytes = g_bytes_new_with_free_func(held->data(), held->size(),
                                              [](gpointer data) { delete static_cast<std::string*>(data); }, held);
@@ -193,6 +233,8 @@ void GtkWebviewImpl::drop_replies() {
   auto replies = std::move(replies_);
   replies_.clear();
   for (const auto& [serial, pending] : replies) release(pending);
+  if (listen_) release(*std::exchange(listen_, std::nullopt));
+  waiting_.clear();
 }
 
 void GtkWebviewImpl::release(PendingReply pending) {
@@ -423,10 +465,18 @@ void GtkWebviewImpl::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
   char* raw = jsc_value_to_string(value);
   auto parsed = parse_call_message(raw ? std::string_view(raw) : std::string_view(), call_key_, url());
   g_free(raw);
-  if (!parsed.call) {
+  if (!parsed.call && !parsed.listen) {
     log_warn(kLogTarget, std::string(refusal_text(parsed.refusal)) + " dropped (webview `" +
                              label_ + "`)");
     return refuse();
+  }
+  if (parsed.listen) {
+    // One stands at a time; a second one (never sent by the bridge) replaces the first.
+    if (listen_) release(*listen_);
+    listen_ = PendingReply{webkit_script_message_reply_ref(reply),
+                           JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
+    deliver();
+    return;
   }
   const std::uint64_t serial = ++last_reply_;
   replies_.emplace(serial, PendingReply{webkit_script_message_reply_ref(reply),

@@ -55,6 +55,9 @@ class GtkWebviewImpl final : public Webview, public std::enable_shared_from_this
   // sent in order with the scripts. Dropped once its page is gone.
   void enqueue_answer(std::uint64_t generation, std::uint64_t reply, std::string text);
 
+  // Any thread: one element of a channel batch, as enqueue() takes a script.
+  bool enqueue_message(std::uint64_t generation, std::string element);
+
   // Main thread.
   void mark_destroyed();
 
@@ -69,15 +72,21 @@ class GtkWebviewImpl final : public Webview, public std::enable_shared_from_this
  private:
   void disconnect();
 
-  // What goes to the page, in order: a script, or the answer to a call's message.
+  // What goes to the page, in order: a script, the answer to a call's message, or
+  // a channel message (sent with the next ones in the reply to the bridge's
+  // standing request; they wait for it, and so does whatever comes after them).
+  enum class Kind { Script, Answer, Message };
   struct Outgoing {
     std::uint64_t generation;
-    std::uint64_t reply;  // 0: `text` is a script
+    Kind kind;
+    std::uint64_t reply;  // an answer's
     std::string text;
   };
   bool push(Outgoing item);
 
   void flush();
+  // Main thread: sends what waits, in order, as far as the bridge's request allows.
+  void deliver();
 
   // Main thread: the reply of a call's message, kept until its answer comes.
   struct PendingReply {
@@ -85,6 +94,7 @@ class GtkWebviewImpl final : public Webview, public std::enable_shared_from_this
     JSCContext* context;  // makes the answer's value
   };
   void send_answer(std::uint64_t reply, std::string text);
+  void send_reply(PendingReply pending, std::string text);
   // Main thread: calls of a page that is gone are never answered.
   void drop_replies();
   static void release(PendingReply pending);
@@ -169,6 +179,8 @@ class GtkWebviewImpl final : public Webview, public std::enable_shared_from_this
   bool flush_scheduled_ = false;
   std::unordered_map<std::uint64_t, PendingReply> replies_;
   std::uint64_t last_reply_ = 0;
+  std::optional<PendingReply> listen_;  // the bridge's standing request
+  std::vector<Outgoing> waiting_;       // main thread: in order, behind a missing request
 };
 
 }  // namespace pv::shell::gtk

@@ -23,6 +23,15 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
   doc.addEventListener('@EVENT@', function (event) {
     if (typeof event.detail === 'string') post(prefix + event.detail).then(deliver, drop);
   }, true);
+  // One request for channel messages stands at all times: each reply is a batch,
+  // and the next request goes before the batch is handed on.
+  var listen = '{"k":"@KEY@","w":true}';
+  function wait() { post(listen).then(messages, drop); }
+  function messages(text) {
+    wait();
+    if (typeof text === 'string') doc.dispatchEvent(new CustomEvent('@MESSAGES@', { detail: text }));
+  }
+  wait();
 })();
 )JS";
 
@@ -38,6 +47,7 @@ std::string bridge_script(std::string_view call_key) {
   replace_all(script, "@HANDLER@", kMessageHandlerName);
   replace_all(script, "@EVENT@", kCallEventName);
   replace_all(script, "@ANSWER@", kAnswerEventName);
+  replace_all(script, "@MESSAGES@", kMessagesEventName);
   replace_all(script, "@KEY@", call_key);
   return script;
 }
