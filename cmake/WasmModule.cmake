@@ -13,6 +13,12 @@
 
 set(PV_WASM_DEFAULT_STACK_SIZE 1048576)
 
+# Binaryen's wasm-opt (scripts/setup installs it); without it the modules are the linker's.
+find_program(PV_WASM_OPT wasm-opt)
+if(NOT PV_WASM_OPT)
+  message(WARNING "wasm-opt not found (Debian package binaryen): the WebAssembly modules are left unoptimised after linking")
+endif()
+
 function(pv_wasm_module)
   cmake_parse_arguments(M "" "NAME;ERROR_STYLE;STACK_SIZE" "EXPORTS;SOURCES;LIBS;INCLUDES;DEFINITIONS" ${ARGN})
   if(NOT M_NAME OR NOT M_EXPORTS)
@@ -46,6 +52,14 @@ function(pv_wasm_module)
 
   set(wasm_file ${PV_ENGINES_DIR}/${M_NAME}_bg.wasm)
   set(js_file ${PV_ENGINES_DIR}/${M_NAME}.js)
+  # Binaryen's optimiser over the linked module: it inlines and folds across what the compiler
+  # saw one source at a time (a tenth off the model engine's calls). The name section stays
+  # where the link kept it.
+  if(PV_WASM_OPT)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${PV_WASM_OPT} -O3 $<$<BOOL:${PV_WASM_NAMES}>:-g> ${wasm_file} -o ${wasm_file}
+      VERBATIM)
+  endif()
   add_custom_command(
     OUTPUT ${js_file} ${PV_ENGINES_DIR}/${M_NAME}.d.ts
     COMMAND ${PV_NODE} ${PV_WASM_BINDING_DIR}/tools/gen_binding.mjs

@@ -326,7 +326,17 @@ export function createEngine(name, defaultUrl) {
         w[word + 5] = size;
         at += size;
       }
-      for (let i = 0; i < n; i++) at = writeEntry(v[names[i]], ptr + HEADER + i * ENTRY, at, end);
+      // The values through for-in, whose loads V8 makes by field index where v[names[i]]
+      // is a megamorphic keyed load. for-in lists the own keys first, in Object.keys order;
+      // it stops matching only when a getter changed the object (a key deleted is passed
+      // over unread), and the rest is then read by name as before.
+      let i = 0;
+      for (const k in v) {
+        if (i === n || k !== names[i]) break;
+        at = writeEntry(v[k], ptr + HEADER + i * ENTRY, at, end);
+        i += 1;
+      }
+      for (; i < n; i++) at = writeEntry(v[names[i]], ptr + HEADER + i * ENTRY, at, end);
       w[ptr >>> 2] = n;
       return at - ptr;
     },
