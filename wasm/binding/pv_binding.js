@@ -134,6 +134,13 @@ export function createEngine(name, defaultUrl) {
     if (asciiLength(m, ptr, size) >= 0) return String.fromCharCode.apply(null, m.subarray(ptr, ptr + size));
     return decoder.decode(m.subarray(ptr, ptr + size));
   };
+  // The same text as the engine's own copy that property names use: a store under a string
+  // that is not one looks the text up in the engine's table first, at every store. A computed
+  // key defines its property, "__proto__" too.
+  const internal = (s) => {
+    for (const k in { [s]: 0 }) return k;
+    return s;
+  };
   // Result keys repeat from call to call: handing out the same string each time keeps
   // property stores on V8's fast path.
   const keys = new Map();
@@ -155,7 +162,7 @@ export function createEngine(name, defaultUrl) {
       for (let i = 0; i < size && same; i++) same = known.charCodeAt(i) === m[ptr + i];
       if (same) return known;
     }
-    const fresh = String.fromCharCode.apply(null, m.subarray(ptr, ptr + size));
+    const fresh = internal(String.fromCharCode.apply(null, m.subarray(ptr, ptr + size)));
     if (keys.size >= KEY_CACHE_SIZE) keys.clear();
     keys.set(hash, fresh);
     return fresh;
@@ -168,7 +175,7 @@ export function createEngine(name, defaultUrl) {
     const id = ptr * STATIC_SIZES + size;
     let t = statics.get(id);
     if (t === undefined) {
-      t = text(ptr, size);
+      t = internal(text(ptr, size));
       statics.set(id, t);
     }
     return t;
