@@ -437,6 +437,7 @@ export function createEngine(name, defaultUrl) {
         }
         if (depth === 0) result = v;
         else if (isArray) container.push(v);
+        else if (key !== '__proto__') container[key] = v;
         else assign(container, key, v);
         if (code === BUILD.object || code === BUILD.array) {
           stack[depth] = container;
