@@ -13,10 +13,13 @@
 
 set(PV_WASM_DEFAULT_STACK_SIZE 1048576)
 
-# Binaryen's wasm-opt (scripts/setup installs it); without it the modules are the linker's.
+# clang's WebAssembly driver runs Binaryen's wasm-opt -O<level> over each linked module when it
+# finds it (scripts/setup installs it): it inlines and folds across what the compiler saw one
+# source at a time, about a tenth off the model engine's calls. It passes no feature flags, so
+# the modules keep to the default features, and no -g, so it drops the name section.
 find_program(PV_WASM_OPT wasm-opt)
 if(NOT PV_WASM_OPT)
-  message(WARNING "wasm-opt not found (Debian package binaryen): the WebAssembly modules are left unoptimised after linking")
+  message(WARNING "wasm-opt not found (Debian package binaryen): the WebAssembly modules are left as the linker wrote them")
 endif()
 
 function(pv_wasm_module)
@@ -52,14 +55,6 @@ function(pv_wasm_module)
 
   set(wasm_file ${PV_ENGINES_DIR}/${M_NAME}_bg.wasm)
   set(js_file ${PV_ENGINES_DIR}/${M_NAME}.js)
-  # Binaryen's optimiser over the linked module: it inlines and folds across what the compiler
-  # saw one source at a time (a tenth off the model engine's calls). The name section stays
-  # where the link kept it.
-  if(PV_WASM_OPT)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${PV_WASM_OPT} -O3 $<$<BOOL:${PV_WASM_NAMES}>:-g> ${wasm_file} -o ${wasm_file}
-      VERBATIM)
-  endif()
   add_custom_command(
     OUTPUT ${js_file} ${PV_ENGINES_DIR}/${M_NAME}.d.ts
     COMMAND ${PV_NODE} ${PV_WASM_BINDING_DIR}/tools/gen_binding.mjs

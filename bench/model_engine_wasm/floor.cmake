@@ -17,9 +17,3 @@ target_link_libraries(pv_model_engine_floor PRIVATE pv_model_engine_json pv_mode
 target_link_options(pv_model_engine_floor PRIVATE -nostartfiles "LINKER:--no-entry" "LINKER:--stack-first"
                     "LINKER:--gc-sections" "LINKER:-z,stack-size=${PV_WASM_DEFAULT_STACK_SIZE}" "LINKER:--strip-all")
 set_target_properties(pv_model_engine_floor PROPERTIES SUFFIX .wasm)
-# Optimised as the modules are (cmake/WasmModule.cmake), so that the floor stays their floor.
-if(PV_WASM_OPT)
-  add_custom_command(TARGET pv_model_engine_floor POST_BUILD
-    COMMAND ${PV_WASM_OPT} -O3 $<TARGET_FILE:pv_model_engine_floor> -o $<TARGET_FILE:pv_model_engine_floor>
-    VERBATIM)
-endif()
