@@ -53,6 +53,9 @@ void GtkWindowImpl::build() {
   webkit_settings_set_enable_developer_extras(settings, backend_.options().developer_extras);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // The pages are flat 2D (forms, 2D canvases): drawn without the compositor, the web process
+  // starts no GL compositing for the first frame, which costs it more than the page itself.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
                                             backend_.context(), "user-content-manager", content,
