@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -44,6 +43,13 @@ std::string number_text(double x) {
   return std::isfinite(x) ? shortest_decimal(x) : std::string("not a number");
 }
 
+// What a lookup answers: a rule's row, or the place of a record's relations in the index's list.
+struct Found {
+  const void* row = nullptr;
+  std::size_t first = 0;
+  std::size_t count = 0;
+};
+
 // The sweep asks the same few keys of the same records call after call, and records and keys
 // are named by the literals of their field tables: the last answers are kept by where the two
 // texts lie, with copies of the texts, and a hit is taken only when the texts still read the same.
@@ -52,9 +58,7 @@ struct Remembered {
   const void* tables = nullptr;  // an index at the same address over other tables is another
   const char* record = nullptr;
   const char* key = nullptr;
-  const void* answer = nullptr;  // a rule: the row
-  std::size_t first = 0;         // relations: the place in the index's list, and the count
-  std::size_t count = 0;
+  Found answer;
   std::uint8_t record_size = 0;
   std::uint8_t key_size = 0;
   std::array<char, 46> record_text{};
@@ -67,13 +71,10 @@ struct Remembered {
            std::equal(r.begin(), r.end(), record_text.begin()) &&
            std::equal(k.begin(), k.end(), key_text.begin());
   }
-  void keep(const void* in, const void* t, std::string_view r, std::string_view k, const void* a,
-            std::size_t at = 0, std::size_t n = 0) {
+  void keep(const void* in, const void* t, std::string_view r, std::string_view k, const Found& a) {
     if (r.size() > record_text.size() || k.size() > key_text.size()) return;
     index = in;
     tables = t;
-    first = at;
-    count = n;
     record = r.data();
     key = k.data();
     answer = a;
@@ -92,8 +93,21 @@ Remembered& slot(std::array<Remembered, N>& slots, const char* a, const char* b)
   return slots[static_cast<std::size_t>(x % N)];
 }
 
+// The answer to (record, key) of the index `in` over the tables `t`: the remembered one, or
+// look()'s, which is then remembered.
+template <std::size_t N, class Look>
+Found remembered(std::array<Remembered, N>& slots, const void* in, const void* t, std::string_view record,
+                 std::string_view key, Look look) {
+  Remembered& m = slot(slots, record.data(), key.data());
+  if (m.holds(in, t, record, key)) return m.answer;
+  const Found found = look();
+  m.keep(in, t, record, key, found);
+  return found;
+}
+
 thread_local std::array<Remembered, 256> remembered_rules{};
 thread_local std::array<Remembered, 64> remembered_relations{};
+thread_local std::array<Remembered, 64> remembered_texts{};
 
 // The rows of `record` among the index's relations, sorted by record: [first, first + count).
 std::pair<std::size_t, std::size_t> relation_rows(const std::vector<const Relation*>& sorted,
@@ -106,7 +120,7 @@ std::pair<std::size_t, std::size_t> relation_rows(const std::vector<const Relati
   return {static_cast<std::size_t>(lo - sorted.begin()), static_cast<std::size_t>(hi - lo)};
 }
 
-// KeyRule lookups answer rows of the tables, which outlive the index; relations are remembered
+// Rule lookups answer rows of the tables, which outlive the index; relations are remembered
 // as places in the index's own sorted list, which an index over the same tables builds alike.
 const KeyRule* lookup_rule(const auto& scoped, const auto& general, std::string_view record,
                            std::string_view key) {
@@ -163,33 +177,28 @@ RuleIndex::RuleIndex(std::span<const RuleTable> tables) : tables_(tables) {
 }
 
 std::span<const Relation* const> RuleIndex::relations(std::string_view record) const {
-  Remembered& m = slot(remembered_relations, record.data(), nullptr);
-  std::size_t first = 0;
-  std::size_t count = 0;
-  if (m.holds(this, tables_.data(), record, {})) {
-    first = m.first;
-    count = m.count;
-  } else {
-    std::tie(first, count) = relation_rows(relations_, record);
-    m.keep(this, tables_.data(), record, {}, nullptr, first, count);
-  }
-  return {relations_.data() + first, count};
+  const Found f = remembered(remembered_relations, this, tables_.data(), record, {}, [&] {
+    const auto [first, count] = relation_rows(relations_, record);
+    return Found{nullptr, first, count};
+  });
+  return {relations_.data() + f.first, f.count};
 }
 
 const KeyRule* RuleIndex::find(std::string_view record, std::string_view key) const {
-  Remembered& m = slot(remembered_rules, record.data(), key.data());
-  if (m.holds(this, tables_.data(), record, key)) return static_cast<const KeyRule*>(m.answer);
-  const KeyRule* found = lookup_rule(scoped_, general_, record, key);
-  m.keep(this, tables_.data(), record, key, found);
-  return found;
+  const Found f = remembered(remembered_rules, this, tables_.data(), record, key,
+                             [&] { return Found{lookup_rule(scoped_, general_, record, key)}; });
+  return static_cast<const KeyRule*>(f.row);
 }
 
 const TextRule* RuleIndex::find_text(std::string_view record, std::string_view key) const {
-  if (const auto own = scoped_texts_.find(record); own != scoped_texts_.end()) {
-    if (const auto it = own->second.find(key); it != own->second.end()) return it->second;
-  }
-  const auto it = general_texts_.find(key);
-  return it == general_texts_.end() ? nullptr : it->second;
+  const Found f = remembered(remembered_texts, this, tables_.data(), record, key, [&] {
+    if (const auto own = scoped_texts_.find(record); own != scoped_texts_.end()) {
+      if (const auto it = own->second.find(key); it != own->second.end()) return Found{it->second};
+    }
+    const auto it = general_texts_.find(key);
+    return Found{it == general_texts_.end() ? nullptr : it->second};
+  });
+  return static_cast<const TextRule*>(f.row);
 }
 
 const RuleIndex& registry() {
