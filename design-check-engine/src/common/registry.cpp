@@ -105,9 +105,28 @@ Found remembered(std::array<Remembered, N>& slots, const void* in, const void* t
   return found;
 }
 
-thread_local std::array<Remembered, 256> remembered_rules{};
+thread_local std::array<Remembered, 1024> remembered_rules{};
 thread_local std::array<Remembered, 64> remembered_relations{};
 thread_local std::array<Remembered, 64> remembered_texts{};
+
+// Where the keys of a relation stood among its record's numbers last time: a record comes in the
+// same shape call after call, so the place is tried before the numbers are searched.
+struct RelationHint {
+  const Relation* relation = nullptr;
+  std::array<std::uint16_t, 4> at{};
+};
+thread_local std::array<RelationHint, 256> relation_hints{};
+
+RelationHint& relation_hint(const Relation* r) {
+  auto x = reinterpret_cast<std::uintptr_t>(r) * 0x9E3779B97F4A7C15ULL;
+  x ^= x >> 29;
+  RelationHint& h = relation_hints[static_cast<std::size_t>(x % relation_hints.size())];
+  if (h.relation != r) {
+    h.relation = r;
+    h.at.fill(0xFFFF);
+  }
+  return h;
+}
 
 // The rows of `record` among the index's relations, sorted by record: [first, first + count).
 std::pair<std::size_t, std::size_t> relation_rows(const std::vector<const Relation*>& sorted,
@@ -214,7 +233,7 @@ void Sweep::enter_record(std::string_view name) {
                      frames_.back().depth == depth - 1 &&
                      path_[depth - 1].kind == Step::Kind::field;
   frames_.push_back(Frame{name, depth, lends || !rules_.relations(name).empty(), {}, {}, {}});
-  if (frames_.back().collect) frames_.back().numbers.reserve(16);
+  if (frames_.back().collect) frames_.back().numbers.reserve(32);
 }
 
 void Sweep::leave_record() {
@@ -273,6 +292,11 @@ void Sweep::keep(double x) {
   for (std::size_t i = f.depth + 1; i < path_.size(); ++i)
     if (path_[i].kind != Step::Kind::index) return;
   const std::string_view key = path_[f.depth].key;
+  // A record's own field is visited once: only a list's elements can meet their key again.
+  if (path_.size() == f.depth + 1) {
+    f.numbers.emplace_back(std::string(key), x);
+    return;
+  }
   for (auto& [k, v] : f.numbers) {
     if (same_key(k, key)) {
       v = std::max(v, x);
@@ -370,29 +394,46 @@ void Sweep::variant(std::string_view name) {
 
 void Sweep::relate(const Frame& f) {
   if (refusal_) return;
+  // Relations come in runs under one condition ("shape" is "I"): each is tested once a run.
+  std::string_view when_key;
+  std::string_view when_text;
+  bool applies = true;
   for (const Relation* relation : rules_.relations(f.record)) {
     const Relation& rel = *relation;
     if (!rel.when_key.empty()) {
-      bool applies = false;
-      for (const auto& [k, v] : f.texts)
-        if (same_key(k, rel.when_key) && same_text(v, rel.when_text)) applies = true;
-      for (const auto& [k, v] : f.nested_texts)
-        if (same_key(k, rel.when_key) && same_text(v, rel.when_text)) applies = true;
+      if (when_key.empty() || !same_key(when_key, rel.when_key) || !same_key(when_text, rel.when_text)) {
+        when_key = rel.when_key;
+        when_text = rel.when_text;
+        applies = false;
+        for (const auto& [k, v] : f.texts)
+          if (same_key(k, rel.when_key) && same_text(v, rel.when_text)) applies = true;
+        for (const auto& [k, v] : f.nested_texts)
+          if (same_key(k, rel.when_key) && same_text(v, rel.when_text)) applies = true;
+      }
       if (!applies) continue;
     }
     const std::size_t n = rel.arity();
     std::array<double, 4> v{};
     bool given = true;
+    RelationHint& hint = relation_hint(&rel);
     for (std::size_t i = 0; i < n && given; ++i) {
       given = false;
-      // A record's keys are unique (keep merges a list's elements): the first match is the one.
-      for (const auto& [k, x] : f.numbers) {
-        if (!same_key(k, rel.keys[i])) continue;
-        if (x != 0.0) {
-          v[i] = x;
-          given = true;
+      // A record's keys are unique (keep merges a list's elements): the one match is the one, and
+      // it is where it was last time unless the record came in another shape.
+      const std::pair<std::string, double>* found = nullptr;
+      if (const std::size_t at = hint.at[i]; at < f.numbers.size() && same_key(f.numbers[at].first, rel.keys[i])) {
+        found = &f.numbers[at];
+      } else {
+        for (std::size_t j = 0; j < f.numbers.size(); ++j) {
+          if (!same_key(f.numbers[j].first, rel.keys[i])) continue;
+          found = &f.numbers[j];
+          hint.at[i] = static_cast<std::uint16_t>(std::min<std::size_t>(j, 0xFFFF));
+          break;
         }
-        break;
+      }
+      if (found != nullptr && found->second != 0.0) {
+        v[i] = found->second;
+        given = true;
       }
     }
     if (!given || rel.holds(v.data())) continue;
