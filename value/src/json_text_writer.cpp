@@ -159,7 +159,11 @@ void JsonTextWriter::separate() {
   if (need_comma_) out_->push_back(',');
 }
 
+// An answer is some hundreds of bytes: room for it at once, not grown by doubling from nothing.
+constexpr std::size_t kFirstRoom = 1024;
+
 void JsonTextWriter::begin_object() {
+  if (out_->empty() && out_->capacity() < kFirstRoom) out_->reserve(kFirstRoom);
   separate();
   out_->push_back('{');
   need_comma_ = false;
@@ -180,6 +184,7 @@ void JsonTextWriter::end_object() {
 }
 
 void JsonTextWriter::begin_array() {
+  if (out_->empty() && out_->capacity() < kFirstRoom) out_->reserve(kFirstRoom);
   separate();
   out_->push_back('[');
   need_comma_ = false;

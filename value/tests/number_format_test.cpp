@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,89 @@ TEST(NumberFormat, WholeNumbersKeepTheirShortestDigits) {
   }
   EXPECT_EQ(number_text(0.0), "0.0");
   EXPECT_EQ(number_text(-0.0), "-0.0");
+}
+
+// The sign, the digits without a leading or trailing zero, and the exponent of the first digit
+// of a number's text, whatever its layout ("-0.0015" and "-1.5e-3" both give -, "15", -3).
+struct Decimal {
+  bool negative = false;
+  std::string digits;
+  int exponent = 0;
+  bool operator==(const Decimal&) const = default;
+};
+
+Decimal decimal_of(std::string_view text) {
+  Decimal d;
+  if (!text.empty() && text.front() == '-') {
+    d.negative = true;
+    text.remove_prefix(1);
+  }
+  int exponent = 0;
+  if (const auto e = text.find('e'); e != std::string_view::npos) {
+    const std::string_view tail = text.substr(e + 1);
+    std::from_chars(tail.data() + (tail.front() == '+' ? 1 : 0), tail.data() + tail.size(), exponent);
+    text = text.substr(0, e);
+  }
+  const auto point = text.find('.');
+  const int before_point = static_cast<int>(point == std::string_view::npos ? text.size() : point);
+  std::string all;
+  for (const char c : text)
+    if (c != '.') all += c;
+  std::size_t lead = 0;
+  while (lead + 1 < all.size() && all[lead] == '0') ++lead;
+  d.digits = all.substr(lead);
+  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  d.exponent = exponent + before_point - 1 - static_cast<int>(lead);
+  return d;
+}
+
+// The digits and exponent of the standard library's shortest round-trip form.
+Decimal shortest_of(double v) {
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  EXPECT_EQ(ec, std::errc{});
+  return decimal_of(std::string_view(buf, static_cast<std::size_t>(end - buf)));
+}
+
+// Short decimals take a quicker road than the general digit search: over every kind of value an
+// answer holds (short decimals, their neighbours, their sums and quotients, decade edges, random
+// bits), the digits must be exactly the standard library's shortest ones.
+TEST(NumberFormat, DigitsAreTheShortestRoundTrip) {
+  std::vector<double> values;
+  std::uint64_t x = 0x6A09E667F3BCC909ull;
+  const auto next = [&x] {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  for (int p = -8; p <= 17; ++p) {
+    const double edge = std::strtod(("1e" + std::to_string(p)).c_str(), nullptr);
+    for (const double e : {edge, 9.99999999999999 * edge, 9.999999999999999 * edge, 0.5 * edge})
+      values.insert(values.end(), {e, std::nextafter(e, 0.0), std::nextafter(e, 1e300)});
+  }
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t r = next();
+    // A decimal of 1 to 17 digits with its point anywhere from 1e-8 to 1e17.
+    const int digits = 1 + static_cast<int>(r % 17);
+    std::uint64_t m = (r >> 8) % 100000000000000000ull;
+    for (int k = digits; k < 17; ++k) m /= 10;
+    const int exponent = static_cast<int>((r >> 40) % 26) - 8 - digits;
+    const double d = std::strtod((std::to_string(m) + "e" + std::to_string(exponent)).c_str(), nullptr);
+    values.insert(values.end(), {d, -d, std::nextafter(d, 0.0), std::nextafter(d, 1e300)});
+    const double e = values[values.size() - 8 - (r >> 60) % 8];
+    values.insert(values.end(), {d * e, d / (e == 0.0 ? 3.0 : e), d + e, d * 0.1, d / 12.0});
+    std::uint64_t bits = next();
+    double b;
+    std::memcpy(&b, &bits, sizeof b);
+    values.push_back(b);
+  }
+  for (const double v : values) {
+    if (!std::isfinite(v) || v == 0.0) continue;  // zero: the table above
+    const std::string text = number_text(v);
+    ASSERT_EQ(decimal_of(text), shortest_of(v)) << text;
+    ASSERT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
+  }
 }
 
 TEST(JsonTextWriter, CompactDocument) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -44,6 +43,13 @@ std::string number_text(double x) {
   return std::isfinite(x) ? shortest_decimal(x) : std::string("not a number");
 }
 
+// What a lookup answers: a rule's row, or the place of a record's relations in the index's list.
+struct Found {
+  const void* row = nullptr;
+  std::size_t first = 0;
+  std::size_t count = 0;
+};
+
 // The sweep asks the same few keys of the same records call after call, and records and keys
 // are named by the literals of their field tables: the last answers are kept by where the two
 // texts lie, with copies of the texts, and a hit is taken only when the texts still read the same.
@@ -52,9 +58,7 @@ struct Remembered {
   const void* tables = nullptr;  // an index at the same address over other tables is another
   const char* record = nullptr;
   const char* key = nullptr;
-  const void* answer = nullptr;  // a rule: the row
-  std::size_t first = 0;         // relations: the place in the index's list, and the count
-  std::size_t count = 0;
+  Found answer;
   std::uint8_t record_size = 0;
   std::uint8_t key_size = 0;
   std::array<char, 46> record_text{};
@@ -67,13 +71,10 @@ struct Remembered {
            std::equal(r.begin(), r.end(), record_text.begin()) &&
            std::equal(k.begin(), k.end(), key_text.begin());
   }
-  void keep(const void* in, const void* t, std::string_view r, std::string_view k, const void* a,
-            std::size_t at = 0, std::size_t n = 0) {
+  void keep(const void* in, const void* t, std::string_view r, std::string_view k, const Found& a) {
     if (r.size() > record_text.size() || k.size() > key_text.size()) return;
     index = in;
     tables = t;
-    first = at;
-    count = n;
     record = r.data();
     key = k.data();
     answer = a;
@@ -92,8 +93,40 @@ Remembered& slot(std::array<Remembered, N>& slots, const char* a, const char* b)
   return slots[static_cast<std::size_t>(x % N)];
 }
 
-thread_local std::array<Remembered, 256> remembered_rules{};
+// The answer to (record, key) of the index `in` over the tables `t`: the remembered one, or
+// look()'s, which is then remembered.
+template <std::size_t N, class Look>
+Found remembered(std::array<Remembered, N>& slots, const void* in, const void* t, std::string_view record,
+                 std::string_view key, Look look) {
+  Remembered& m = slot(slots, record.data(), key.data());
+  if (m.holds(in, t, record, key)) return m.answer;
+  const Found found = look();
+  m.keep(in, t, record, key, found);
+  return found;
+}
+
+thread_local std::array<Remembered, 1024> remembered_rules{};
 thread_local std::array<Remembered, 64> remembered_relations{};
+thread_local std::array<Remembered, 64> remembered_texts{};
+
+// Where the keys of a relation stood among its record's numbers last time: a record comes in the
+// same shape call after call, so the place is tried before the numbers are searched.
+struct RelationHint {
+  const Relation* relation = nullptr;
+  std::array<std::uint16_t, 4> at{};
+};
+thread_local std::array<RelationHint, 256> relation_hints{};
+
+RelationHint& relation_hint(const Relation* r) {
+  auto x = reinterpret_cast<std::uintptr_t>(r) * 0x9E3779B97F4A7C15ULL;
+  x ^= x >> 29;
+  RelationHint& h = relation_hints[static_cast<std::size_t>(x % relation_hints.size())];
+  if (h.relation != r) {
+    h.relation = r;
+    h.at.fill(0xFFFF);
+  }
+  return h;
+}
 
 // The rows of `record` among the index's relations, sorted by record: [first, first + count).
 std::pair<std::size_t, std::size_t> relation_rows(const std::vector<const Relation*>& sorted,
@@ -106,7 +139,7 @@ std::pair<std::size_t, std::size_t> relation_rows(const std::vector<const Relati
   return {static_cast<std::size_t>(lo - sorted.begin()), static_cast<std::size_t>(hi - lo)};
 }
 
-// KeyRule lookups answer rows of the tables, which outlive the index; relations are remembered
+// Rule lookups answer rows of the tables, which outlive the index; relations are remembered
 // as places in the index's own sorted list, which an index over the same tables builds alike.
 const KeyRule* lookup_rule(const auto& scoped, const auto& general, std::string_view record,
                            std::string_view key) {
@@ -163,33 +196,28 @@ RuleIndex::RuleIndex(std::span<const RuleTable> tables) : tables_(tables) {
 }
 
 std::span<const Relation* const> RuleIndex::relations(std::string_view record) const {
-  Remembered& m = slot(remembered_relations, record.data(), nullptr);
-  std::size_t first = 0;
-  std::size_t count = 0;
-  if (m.holds(this, tables_.data(), record, {})) {
-    first = m.first;
-    count = m.count;
-  } else {
-    std::tie(first, count) = relation_rows(relations_, record);
-    m.keep(this, tables_.data(), record, {}, nullptr, first, count);
-  }
-  return {relations_.data() + first, count};
+  const Found f = remembered(remembered_relations, this, tables_.data(), record, {}, [&] {
+    const auto [first, count] = relation_rows(relations_, record);
+    return Found{nullptr, first, count};
+  });
+  return {relations_.data() + f.first, f.count};
 }
 
 const KeyRule* RuleIndex::find(std::string_view record, std::string_view key) const {
-  Remembered& m = slot(remembered_rules, record.data(), key.data());
-  if (m.holds(this, tables_.data(), record, key)) return static_cast<const KeyRule*>(m.answer);
-  const KeyRule* found = lookup_rule(scoped_, general_, record, key);
-  m.keep(this, tables_.data(), record, key, found);
-  return found;
+  const Found f = remembered(remembered_rules, this, tables_.data(), record, key,
+                             [&] { return Found{lookup_rule(scoped_, general_, record, key)}; });
+  return static_cast<const KeyRule*>(f.row);
 }
 
 const TextRule* RuleIndex::find_text(std::string_view record, std::string_view key) const {
-  if (const auto own = scoped_texts_.find(record); own != scoped_texts_.end()) {
-    if (const auto it = own->second.find(key); it != own->second.end()) return it->second;
-  }
-  const auto it = general_texts_.find(key);
-  return it == general_texts_.end() ? nullptr : it->second;
+  const Found f = remembered(remembered_texts, this, tables_.data(), record, key, [&] {
+    if (const auto own = scoped_texts_.find(record); own != scoped_texts_.end()) {
+      if (const auto it = own->second.find(key); it != own->second.end()) return Found{it->second};
+    }
+    const auto it = general_texts_.find(key);
+    return Found{it == general_texts_.end() ? nullptr : it->second};
+  });
+  return static_cast<const TextRule*>(f.row);
 }
 
 const RuleIndex& registry() {
@@ -205,7 +233,7 @@ void Sweep::enter_record(std::string_view name) {
                      frames_.back().depth == depth - 1 &&
                      path_[depth - 1].kind == Step::Kind::field;
   frames_.push_back(Frame{name, depth, lends || !rules_.relations(name).empty(), {}, {}, {}});
-  if (frames_.back().collect) frames_.back().numbers.reserve(16);
+  if (frames_.back().collect) frames_.back().numbers.reserve(32);
 }
 
 void Sweep::leave_record() {
@@ -264,6 +292,11 @@ void Sweep::keep(double x) {
   for (std::size_t i = f.depth + 1; i < path_.size(); ++i)
     if (path_[i].kind != Step::Kind::index) return;
   const std::string_view key = path_[f.depth].key;
+  // A record's own field is visited once: only a list's elements can meet their key again.
+  if (path_.size() == f.depth + 1) {
+    f.numbers.emplace_back(std::string(key), x);
+    return;
+  }
   for (auto& [k, v] : f.numbers) {
     if (same_key(k, key)) {
       v = std::max(v, x);
@@ -361,29 +394,46 @@ void Sweep::variant(std::string_view name) {
 
 void Sweep::relate(const Frame& f) {
   if (refusal_) return;
+  // Relations come in runs under one condition ("shape" is "I"): each is tested once a run.
+  std::string_view when_key;
+  std::string_view when_text;
+  bool applies = true;
   for (const Relation* relation : rules_.relations(f.record)) {
     const Relation& rel = *relation;
     if (!rel.when_key.empty()) {
-      bool applies = false;
-      for (const auto& [k, v] : f.texts)
-        if (same_key(k, rel.when_key) && same_text(v, rel.when_text)) applies = true;
-      for (const auto& [k, v] : f.nested_texts)
-        if (same_key(k, rel.when_key) && same_text(v, rel.when_text)) applies = true;
+      if (when_key.empty() || !same_key(when_key, rel.when_key) || !same_key(when_text, rel.when_text)) {
+        when_key = rel.when_key;
+        when_text = rel.when_text;
+        applies = false;
+        for (const auto& [k, v] : f.texts)
+          if (same_key(k, rel.when_key) && same_text(v, rel.when_text)) applies = true;
+        for (const auto& [k, v] : f.nested_texts)
+          if (same_key(k, rel.when_key) && same_text(v, rel.when_text)) applies = true;
+      }
       if (!applies) continue;
     }
     const std::size_t n = rel.arity();
     std::array<double, 4> v{};
     bool given = true;
+    RelationHint& hint = relation_hint(&rel);
     for (std::size_t i = 0; i < n && given; ++i) {
       given = false;
-      // A record's keys are unique (keep merges a list's elements): the first match is the one.
-      for (const auto& [k, x] : f.numbers) {
-        if (!same_key(k, rel.keys[i])) continue;
-        if (x != 0.0) {
-          v[i] = x;
-          given = true;
+      // A record's keys are unique (keep merges a list's elements): the one match is the one, and
+      // it is where it was last time unless the record came in another shape.
+      const std::pair<std::string, double>* found = nullptr;
+      if (const std::size_t at = hint.at[i]; at < f.numbers.size() && same_key(f.numbers[at].first, rel.keys[i])) {
+        found = &f.numbers[at];
+      } else {
+        for (std::size_t j = 0; j < f.numbers.size(); ++j) {
+          if (!same_key(f.numbers[j].first, rel.keys[i])) continue;
+          found = &f.numbers[j];
+          hint.at[i] = static_cast<std::uint16_t>(std::min<std::size_t>(j, 0xFFFF));
+          break;
         }
-        break;
+      }
+      if (found != nullptr && found->second != 0.0) {
+        v[i] = found->second;
+        given = true;
       }
     }
     if (!given || rel.holds(v.data())) continue;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <iostream>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -171,7 +171,7 @@ void submit(Session& session, const std::string& line) {
       return reject("\"bytes\" must be base64 text");
     payload = std::move(bytes);
   } else if (request.contains("args")) {
-    payload = request["args"];
+    payload = std::move(request["args"]);
   }
   const json id = request.contains("id") ? request["id"] : json(nullptr);
   const std::string command = request["command"];
@@ -253,12 +253,18 @@ int main(int argc, char** argv) {
   session.app = app.get();
   session.backend = backend_ptr;
   std::thread reader([&session] {
-    std::string line;
-    while (std::getline(std::cin, line)) {
+    // stdio's line reader scans its buffer; std::getline on the synchronised std::cin takes
+    // one character at a time through getc and ungetc, seconds for a project's text.
+    char* buffer = nullptr;
+    std::size_t capacity = 0;
+    for (ssize_t n; (n = ::getline(&buffer, &capacity, stdin)) >= 0;) {
+      std::string line(buffer, static_cast<std::size_t>(n));
+      if (!line.empty() && line.back() == '\n') line.pop_back();
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.find_first_not_of(" \t") == std::string::npos) continue;
       submit(session, line);
     }
+    std::free(buffer);
     session.input_ended = true;
     session.backend->post([&session] { session.finish_if_done(); });
   });

@@ -61,8 +61,13 @@ class Mutator {
       case 7: return "R" + std::to_string(pick(14));
       case 8: return std::string("\xF0\x9F\x98\x80 \"\\\n", 8);
       case 9: {
+        // Wrapped by moving, not copying: a copy per level costs the square of the depth.
         nlohmann::json deep = 1;
-        for (int i = 0; i < 300; ++i) deep = nlohmann::json::array({deep});
+        for (int i = 0; i < 300; ++i) {
+          nlohmann::json outer = nlohmann::json::array();
+          outer.push_back(std::move(deep));
+          deep = std::move(outer);
+        }
         return deep;
       }
       case 10: return nlohmann::json::array();

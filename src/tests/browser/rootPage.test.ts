@@ -1,21 +1,14 @@
 // The built root page in headless Chromium under the asset scheme's policy:
 // the boot curtain's behaviour, the policy's refusals and the title bar.
-import { existsSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, afterEach, describe, expect, it } from 'vitest';
-import { startAssetServer, type AssetServer } from './assetServer';
-import { launchChromium } from './launchChromium.mjs';
+import { describe, expect, it } from 'vitest';
+import { distDir, servedPage } from './servedPage';
 
-const distDir = process.env.PV_DIST_DIR || fileURLToPath(new URL('../../../dist', import.meta.url));
 const KEY = 'plovencade-boot-curtain';
 const ENTRY = /\/assets\/index-[^/]+\.js$/;
 
-let server: AssetServer;
-let browser: Browser;
-let context: BrowserContext;
-let page: Page;
+const served = servedPage();
 
 // Runs before any script of the page: records every change of the curtain's
 // hidden attribute and every policy violation.
@@ -37,9 +30,9 @@ function recorders(sessionValue: string | null) {
   `;
 }
 
-const curtainUp = () => page.evaluate(() => !document.getElementById('boot-splash')!.hasAttribute('hidden'));
-const curtainDisplay = () => page.evaluate(() => getComputedStyle(document.getElementById('boot-splash')!).display);
-const appRendered = () => page.waitForSelector('.pv-titlebar', { timeout: 600_000 });
+const curtainUp = () => served.page.evaluate(() => !document.getElementById('boot-splash')!.hasAttribute('hidden'));
+const curtainDisplay = () => served.page.evaluate(() => getComputedStyle(document.getElementById('boot-splash')!).display);
+const appRendered = () => served.page.waitForSelector('.pv-titlebar', { timeout: 600_000 });
 
 function gate() {
   let open!: () => void;
@@ -47,30 +40,10 @@ function gate() {
   return { open, opened };
 }
 
-beforeAll(async () => {
-  if (!existsSync(join(distDir, 'index.html'))) throw new Error(`build the front end first: ${distDir} is empty`);
-  server = await startAssetServer(distDir);
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-beforeEach(async () => {
-  context = await browser.newContext();
-  page = await context.newPage();
-});
-
-afterEach(async () => {
-  await context.close();
-});
-
 describe(`root page (served by the ${process.env.PV_ASSET_ANSWER ? 'program handler' : 'stand-in'})`, () => {
   it('is built in the fixed order of the root page', async () => {
     const html = readFileSync(join(distDir, 'index.html'), 'utf8');
-    const outline = await page.evaluate((text) => {
+    const outline = await served.page.evaluate((text) => {
       const doc = new DOMParser().parseFromString(text, 'text/html');
       const describe = (e: Element) =>
         [e.tagName.toLowerCase(), ...[...e.attributes].map((a) => `${a.name}=${a.value.replace(/-[A-Za-z0-9_-]{8}\./, '-HASH.')}`)].join(' ');
@@ -110,48 +83,48 @@ describe(`root page (served by the ${process.env.PV_ASSET_ANSWER ? 'program hand
   });
 
   it('loads under its policy with no violation and never shows the curtain on a cold start', async () => {
-    await page.addInitScript(recorders(null));
-    await page.goto(server.url + '/');
+    await served.page.addInitScript(recorders(null));
+    await served.page.goto(served.server.url + '/');
     await appRendered();
-    await page.waitForTimeout(300);
-    expect(await page.evaluate(() => (window as any).__curtainChanges)).toEqual([]);
+    await served.page.waitForTimeout(300);
+    expect(await served.page.evaluate(() => (window as any).__curtainChanges)).toEqual([]);
     expect(await curtainDisplay()).toBe('none');
-    expect(await page.evaluate(() => (window as any).__violations)).toEqual([]);
+    expect(await served.page.evaluate(() => (window as any).__violations)).toEqual([]);
     // The style element applies, so its nonce was accepted.
-    expect(await page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe('rgb(19, 24, 32)');
-    expect(await page.evaluate(() => sessionStorage.getItem('plovencade-boot-curtain'))).toBeNull();
+    expect(await served.page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe('rgb(19, 24, 32)');
+    expect(await served.page.evaluate(() => sessionStorage.getItem('plovencade-boot-curtain'))).toBeNull();
   });
 
   it('with "1" under the key raises the curtain before the entry script runs, then lowers it in two steps', async () => {
     const entry = gate();
-    await page.route(ENTRY, async (route) => {
+    await served.page.route(ENTRY, async (route) => {
       await entry.opened;
       await route.continue();
     });
-    await page.addInitScript(recorders('1'));
-    await page.goto(server.url + '/', { waitUntil: 'commit' });
-    await page.waitForFunction(() => document.getElementById('root') !== null);
+    await served.page.addInitScript(recorders('1'));
+    await served.page.goto(served.server.url + '/', { waitUntil: 'commit' });
+    await served.page.waitForFunction(() => document.getElementById('root') !== null);
     expect(await curtainUp()).toBe(true);
     expect(await curtainDisplay()).toBe('flex');
-    expect(await page.evaluate(() => document.getElementById('root')!.childElementCount)).toBe(0);
+    expect(await served.page.evaluate(() => document.getElementById('root')!.childElementCount)).toBe(0);
 
     entry.open();
     await appRendered();
-    await page.waitForFunction(() => document.getElementById('boot-splash')!.hasAttribute('hidden'));
-    expect(await page.evaluate(() => (window as any).__curtainChanges)).toEqual([
+    await served.page.waitForFunction(() => document.getElementById('boot-splash')!.hasAttribute('hidden'));
+    expect(await served.page.evaluate(() => (window as any).__curtainChanges)).toEqual([
       'hidden:null',
       'data-leaving:true',
       'hidden:',
     ]);
     expect(await curtainDisplay()).toBe('none');
-    expect(await page.evaluate(() => document.getElementById('boot-splash') !== null)).toBe(true);
+    expect(await served.page.evaluate(() => document.getElementById('boot-splash') !== null)).toBe(true);
   });
 
   it('raises the curtain for "1" only', async () => {
     for (const value of ['true', '0', '', ' 1', '11']) {
-      const p = await context.newPage();
+      const p = await served.context.newPage();
       await p.addInitScript(recorders(value));
-      await p.goto(server.url + '/');
+      await p.goto(served.server.url + '/');
       await p.waitForSelector('.pv-titlebar');
       expect(await p.evaluate(() => (window as any).__curtainChanges), JSON.stringify(value)).toEqual([]);
       await p.close();
@@ -162,27 +135,27 @@ describe(`root page (served by the ${process.env.PV_ASSET_ANSWER ? 'program hand
     // The page's clock stands still from before its first script: only runFor moves
     // it, so however long the load takes, the 15 s count from the timer's start.
     const start = new Date('2026-01-05T09:00:00Z');
-    await page.clock.install({ time: start });
-    await page.clock.pauseAt(new Date(start.getTime() + 3_600_000));
-    await page.route(ENTRY, (route) => route.abort());
-    await page.addInitScript(recorders('1'));
-    await page.goto(server.url + '/');
+    await served.page.clock.install({ time: start });
+    await served.page.clock.pauseAt(new Date(start.getTime() + 3_600_000));
+    await served.page.route(ENTRY, (route) => route.abort());
+    await served.page.addInitScript(recorders('1'));
+    await served.page.goto(served.server.url + '/');
     expect(await curtainUp()).toBe(true);
-    await page.clock.runFor(14_900);
+    await served.page.clock.runFor(14_900);
     expect(await curtainUp()).toBe(true);
-    await page.clock.runFor(200);
+    await served.page.clock.runFor(200);
     expect(await curtainUp()).toBe(false);
-    expect(await page.evaluate(() => sessionStorage.getItem('plovencade-boot-curtain'))).toBeNull();
+    expect(await served.page.evaluate(() => sessionStorage.getItem('plovencade-boot-curtain'))).toBeNull();
   });
 
   it('shows a static full-width bar under reduced motion', async () => {
-    await page.emulateMedia({ reducedMotion: 'reduce' });
-    await page.route(ENTRY, () => new Promise(() => {}));
-    await page.addInitScript(recorders('1'));
-    await page.goto(server.url + '/', { waitUntil: 'commit' });
-    await page.waitForFunction(() => document.getElementById('root') !== null);
+    await served.page.emulateMedia({ reducedMotion: 'reduce' });
+    await served.page.route(ENTRY, () => new Promise(() => {}));
+    await served.page.addInitScript(recorders('1'));
+    await served.page.goto(served.server.url + '/', { waitUntil: 'commit' });
+    await served.page.waitForFunction(() => document.getElementById('root') !== null);
     expect(await curtainUp()).toBe(true);
-    const bar = await page.evaluate(() => {
+    const bar = await served.page.evaluate(() => {
       const s = getComputedStyle(document.querySelector('.bootSplash__bar')!);
       return { width: s.width, animation: s.animationName };
     });
@@ -191,48 +164,48 @@ describe(`root page (served by the ${process.env.PV_ASSET_ANSWER ? 'program hand
 
   it('refuses an inline script that is not hashed, in the page and added later', async () => {
     // The served page with one more inline script, under the header it was served with.
-    await page.route(/\/$/, async (route) => {
+    await served.page.route(/\/$/, async (route) => {
       const response = await route.fetch();
       const body = (await response.text()).replace('<div id="root">', '<script>window.__extra = 1;</script><div id="root">');
       await route.fulfill({ response, body });
     });
-    await page.addInitScript(recorders(null));
-    await page.goto(server.url + '/');
+    await served.page.addInitScript(recorders(null));
+    await served.page.goto(served.server.url + '/');
     await appRendered();
-    await page.evaluate(() => {
+    await served.page.evaluate(() => {
       const s = document.createElement('script');
       s.textContent = 'window.__injected = 1;';
       document.body.append(s);
     });
     // Both refusals are reported by events; wait for them rather than for a while.
-    await page.waitForFunction(() => (window as any).__violations.length >= 2);
-    expect(await page.evaluate(() => [(window as any).__extra, (window as any).__injected])).toEqual([
+    await served.page.waitForFunction(() => (window as any).__violations.length >= 2);
+    expect(await served.page.evaluate(() => [(window as any).__extra, (window as any).__injected])).toEqual([
       undefined,
       undefined,
     ]);
-    const violations: string[] = await page.evaluate(() => (window as any).__violations);
+    const violations: string[] = await served.page.evaluate(() => (window as any).__violations);
     expect(violations.length).toBe(2);
     for (const v of violations) expect(v).toMatch(/^script-src/);
   });
 
   it('moves, minimises, maximises and closes the window through the window commands', async () => {
-    await page.addInitScript(`
+    await served.page.addInitScript(`
       window.__calls = [];
       window.__PLOVENCADE__ = {
         invoke: (name, args) => { window.__calls.push(name); return Promise.resolve(null); },
         Channel: class {},
       };
     `);
-    await page.goto(server.url + '/');
+    await served.page.goto(served.server.url + '/');
     await appRendered();
-    await page.mouse.move(100, 15);
-    await page.mouse.down();
-    await page.mouse.up();
-    await page.click('button[aria-label="Minimise"]');
-    await page.click('button[aria-label="Maximise"]');
-    await page.click('button[aria-label="Close"]');
+    await served.page.mouse.move(100, 15);
+    await served.page.mouse.down();
+    await served.page.mouse.up();
+    await served.page.click('button[aria-label="Minimise"]');
+    await served.page.click('button[aria-label="Maximise"]');
+    await served.page.click('button[aria-label="Close"]');
     // Only the window commands: the page also asks other commands at start (automation status).
-    const calls: string[] = await page.evaluate(() => (window as any).__calls);
+    const calls: string[] = await served.page.evaluate(() => (window as any).__calls);
     expect(calls.filter((name) => name.startsWith('plugin:window|'))).toEqual([
       'plugin:window|start_dragging',
       'plugin:window|minimize',

@@ -1,19 +1,9 @@
 // The built page in headless Chromium over a stand-in bridge: the empty workspace, the
 // status line under a long message, and the keyboard's way round the controls.
-import { existsSync } from 'node:fs';
-import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { startAssetServer, type AssetServer } from './assetServer';
-import { launchChromium } from './launchChromium.mjs';
+import { describe, expect, it } from 'vitest';
+import { servedPage } from './servedPage';
 
-const distDir = process.env.PV_DIST_DIR || fileURLToPath(new URL('../../../dist', import.meta.url));
-
-let server: AssetServer;
-let browser: Browser;
-let context: BrowserContext;
-let page: Page;
+const served = servedPage();
 
 const LONG = '/home/u/' + Array.from({ length: 12 }, (_, i) => `folder-${i}-of-a-long-way-down`).join('/');
 
@@ -37,15 +27,15 @@ function bridge(answers: Record<string, unknown>) {
 }
 
 async function load(answers: Record<string, unknown>, size = { width: 900, height: 600 }) {
-  await page.setViewportSize(size);
-  await page.addInitScript(bridge(answers));
-  await page.goto(server.url + '/');
-  await page.waitForSelector('.pv-statusbar button:has-text("Open project"):enabled', { timeout: 600_000 });
+  await served.page.setViewportSize(size);
+  await served.page.addInitScript(bridge(answers));
+  await served.page.goto(served.server.url + '/');
+  await served.page.waitForSelector('.pv-statusbar button:has-text("Open project"):enabled', { timeout: 600_000 });
 }
 
 // Each status-bar button's box, and whether its label fits on one line.
 const buttons = () =>
-  page.$$eval('.pv-statusbar > button', (all) =>
+  served.page.$$eval('.pv-statusbar > button', (all) =>
     all.map((b) => {
       const r = b.getBoundingClientRect();
       const line = parseFloat(getComputedStyle(b).lineHeight);
@@ -53,44 +43,22 @@ const buttons = () =>
     }),
   );
 
-beforeAll(async () => {
-  if (!existsSync(join(distDir, 'index.html'))) throw new Error(`build the front end first: ${distDir} is empty`);
-  server = await startAssetServer(distDir);
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-beforeEach(async () => {
-  context = await browser.newContext();
-  page = await context.newPage();
-});
-
-afterEach(async () => {
-  await context.close();
-});
-
 describe('the workspace', () => {
   it('names the three ways in while no project is open, and not once one is', async () => {
     await load({ get_cli_file_arg: null, get_cli_file_problem: null });
-    const text = await page.textContent('[data-testid=empty-state]');
+    const text = await served.page.textContent('[data-testid=empty-state]');
     expect(text).toContain('No project is open');
     for (const way of ['Open project…', 'Ctrl+O', 'drop a .pvd file here', 'F1']) expect(text).toContain(way);
-    const box = await page.$eval('[data-testid=empty-state]', (e) => {
+    const box = await served.page.$eval('[data-testid=empty-state]', (e) => {
       const r = e.getBoundingClientRect();
       return { visible: r.width > 0 && r.height > 0 && getComputedStyle(e).visibility === 'visible' };
     });
     expect(box.visible).toBe(true);
 
-    await context.close();
-    context = await browser.newContext();
-    page = await context.newPage();
+    await served.fresh();
     await load({ get_cli_file_arg: '/home/u/house.pvd', get_cli_file_problem: null });
-    await page.waitForSelector('[data-testid=project-name]');
-    expect(await page.$('[data-testid=empty-state]')).toBeNull();
+    await served.page.waitForSelector('[data-testid=project-name]');
+    expect(await served.page.$('[data-testid=empty-state]')).toBeNull();
   });
 });
 
@@ -99,13 +67,13 @@ describe('the status line', () => {
     const path = `${LONG}/house.pvd`;
     await load({ get_cli_file_arg: null, get_cli_file_problem: null, 'plugin:dialog|save': path });
     const before = await buttons();
-    await page.click('button:has-text("Save project")');
-    await page.waitForSelector('[data-testid=save-message][data-tone=success]');
+    await served.page.click('button:has-text("Save project")');
+    await served.page.waitForSelector('[data-testid=save-message][data-tone=success]');
     const after = await buttons();
     expect(after).toEqual(before);
     expect(after.every((b) => b.oneLine)).toBe(true);
 
-    const shown = await page.$eval('[data-testid=save-message]', (m) => {
+    const shown = await served.page.$eval('[data-testid=save-message]', (m) => {
       const head = m.querySelector('.pv-statusbar__head')!;
       const tail = m.querySelector('.pv-statusbar__tail')!;
       const diagnostics = [...document.querySelectorAll('.pv-statusbar > button')].at(-1)!.getBoundingClientRect();
@@ -136,7 +104,7 @@ describe('the status line', () => {
       { path: '/dev/null', reason: 'device', detail: '' },
     ];
     await load({ get_cli_file_arg: null, get_cli_file_problem: problems });
-    const message = await page.waitForSelector('[data-testid=save-message][data-tone=danger]');
+    const message = await served.page.waitForSelector('[data-testid=save-message][data-tone=danger]');
     const said = 'plans is a folder, not a Plovencade project. null is a device, not a Plovencade project.';
     expect(await message.getAttribute('title')).toBe(said);
     expect(await message.textContent()).toBe(said);
@@ -148,9 +116,9 @@ describe('the keyboard', () => {
     await load({ get_cli_file_arg: null, get_cli_file_problem: null });
     const stops: { name: string; ring: boolean; whole: boolean }[] = [];
     for (let i = 0; i < 8; i++) {
-      await page.keyboard.press('Tab');
+      await served.page.keyboard.press('Tab');
       stops.push(
-        await page.evaluate(() => {
+        await served.page.evaluate(() => {
           const e = document.activeElement as HTMLElement | null;
           if (e === null || e === document.body) return { name: 'nothing', ring: false, whole: false };
           const s = getComputedStyle(e);
@@ -168,8 +136,8 @@ describe('the keyboard', () => {
     for (const s of stops) expect(s, s.name).toEqual({ name: s.name, ring: true, whole: true });
 
     // Shift+Tab from the first goes to the last.
-    await page.keyboard.press('Shift+Tab');
-    await page.keyboard.press('Shift+Tab');
-    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Diagnostics');
+    await served.page.keyboard.press('Shift+Tab');
+    await served.page.keyboard.press('Shift+Tab');
+    expect(await served.page.evaluate(() => document.activeElement?.textContent)).toBe('Diagnostics');
   });
 });

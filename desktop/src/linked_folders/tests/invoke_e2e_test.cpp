@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "helpers.hpp"
+#include "pv/test_support/home_folder.hpp"
 #include "pv/test_support/invoke_child.hpp"
 
 namespace {
@@ -30,10 +31,7 @@ using Session = pv::test_support::InvokeSession;
 class Invoke : public testing::Test {
  protected:
   void SetUp() override {
-    home_ = stdfs::canonical(dir_.path()) / "home";
-    stdfs::create_directories(home_ / ".config");
-    stdfs::create_directories(home_ / "Documents");
-    write_file(home_ / ".config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
+    home_ = pv::test_support::make_home(stdfs::canonical(dir_.path()) / "home");
   }
 
   stdfs::path app_local_data() const { return home_ / ".local" / "share" / "com.plovencade.desktop"; }

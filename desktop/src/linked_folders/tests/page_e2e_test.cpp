@@ -14,6 +14,7 @@
 #include "pv/dispatch/invoke_handler.hpp"
 #include "pv/shell/gtk/testing.hpp"
 #include "pv/shell/plugins/dialog.hpp"
+#include "pv/test_support/home_folder.hpp"
 
 namespace {
 
@@ -73,10 +74,7 @@ json launch(const std::string& scenario, const stdfs::path& root, std::vector<st
 TEST(DetailFolderPage, ChooseKeepSaveAndReachItAgainAfterARestart) {
   if (!pv::shell::gtk::test::has_display()) GTEST_SKIP() << "needs a display; run under xvfb-run -a";
   TempDir dir;
-  const auto home = stdfs::canonical(dir.path());
-  stdfs::create_directories(home / "Documents");
-  stdfs::create_directories(home / ".config");
-  write_file(home / ".config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
+  const auto home = pv::test_support::make_home(stdfs::canonical(dir.path()));
   ::setenv("HOME", home.c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (home / ".local" / "share").c_str(), 1);

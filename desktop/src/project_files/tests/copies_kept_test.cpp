@@ -20,25 +20,14 @@
 namespace pv::project_files {
 namespace {
 
+using test::copies_in;
+using test::copy_name;
+using test::Copies;
 using test::exists_nofollow;
 using test::Home;
 using test::listing;
 using test::read_file;
 using test::write_file;
-
-std::string copy_name(std::uint32_t n) { return "Plan (Backup " + std::to_string(n) + ").pvd"; }
-
-std::map<std::uint32_t, std::string> copies_in(const stdfs::path& folder) {
-  std::map<std::uint32_t, std::string> out;
-  for (std::uint32_t n = 1; n <= 20; ++n) {
-    struct stat st {};
-    const auto p = folder / copy_name(n);
-    if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) out[n] = read_file(p);
-  }
-  return out;
-}
-
-using Copies = std::map<std::uint32_t, std::string>;
 
 // Something of the user's at a copy's name: never moved, removed or written through; the
 // copies take the other names, and the answer says what is in the way and what to do.
@@ -82,7 +71,8 @@ TEST(CopiesKept, AnEntryThatIsNotACopyIsPassedOver) {
       EXPECT_EQ(to_json(*r).dump(), R"({"created":true,"notice":")" + notice + R"("})") << c.name;
     }
     // Four names left for five copies: the newest four, in order.
-    EXPECT_EQ(copies_in(home.documents), (Copies{{1, "v6"}, {2, "v5"}, {4, "v4"}, {5, "v3"}})) << c.name;
+    EXPECT_EQ(copies_in(home.documents), (Copies{{1, "v6"}, {2, "v5"}, {3, "(not a file)"}, {4, "v4"}, {5, "v3"}}))
+        << c.name;
     EXPECT_TRUE(exists_nofollow(in_the_way)) << c.name << ": left where it is";
     EXPECT_EQ(read_file(victim), "not a copy") << c.name;
     if (std::string(c.name) == "folder") {
@@ -104,7 +94,7 @@ TEST(CopiesKept, AnEntryThatIsNotACopyIsPassedOver) {
   r = backup_project_file(project.native(), 2, home.context());
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->notice, copy_name(1) + " is a folder; move it away to keep numbered copies.");
-  EXPECT_EQ(copies_in(home.documents), (Copies{{2, "v1"}}));
+  EXPECT_EQ(copies_in(home.documents), (Copies{{1, "(not a file)"}, {2, "v1"}, {4, "(not a file)"}}));
 }
 
 // Copy 1 already holds the text: nothing written, and the answer says so.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -38,6 +39,24 @@ inline std::vector<std::string> listing(const stdfs::path& folder) {
   for (const auto& e : stdfs::directory_iterator(folder)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The name of Plan.pvd's numbered backup copy `n`.
+inline std::string copy_name(std::uint32_t n) { return "Plan (Backup " + std::to_string(n) + ").pvd"; }
+
+using Copies = std::map<std::uint32_t, std::string>;
+
+// What stands at Plan.pvd's copy names 1 to 30 in `folder`: a copy's text, or "(not a file)"
+// for anything else there (a folder, a link, a pipe), which the copies must pass over.
+inline Copies copies_in(const stdfs::path& folder) {
+  Copies out;
+  for (std::uint32_t n = 1; n <= 30; ++n) {
+    struct stat st {};
+    const auto p = folder / copy_name(n);
+    if (::lstat(p.c_str(), &st) != 0) continue;
+    out[n] = S_ISREG(st.st_mode) ? read_file(p) : "(not a file)";
+  }
+  return out;
 }
 
 // Runs `body` in a forked child; its exit code (77: the machine does not allow the test).

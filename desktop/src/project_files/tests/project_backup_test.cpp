@@ -14,29 +14,19 @@
 namespace pv::project_files {
 namespace {
 
+using test::copies_in;
+using test::copy_name;
 using test::exists_nofollow;
 using test::Home;
 using test::listing;
 using test::read_file;
 using test::write_file;
 
-std::string copy_name(std::uint32_t n) { return "Plan (Backup " + std::to_string(n) + ").pvd"; }
-
 // Names in the folder that hold ".savetmp": temporary files left behind.
 std::vector<std::string> temporaries_in(const stdfs::path& folder) {
   std::vector<std::string> out;
   for (const auto& name : listing(folder)) {
     if (name.find(".savetmp") != std::string::npos) out.push_back(name);
-  }
-  return out;
-}
-
-// Numbered copies present in the folder, with their contents.
-std::map<std::uint32_t, std::string> copies_in(const stdfs::path& folder) {
-  std::map<std::uint32_t, std::string> out;
-  for (std::uint32_t n = 1; n <= 30; ++n) {
-    auto p = folder / copy_name(n);
-    if (exists_nofollow(p)) out[n] = read_file(p);
   }
   return out;
 }

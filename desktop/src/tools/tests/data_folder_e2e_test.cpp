@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "pv/test_support/home_folder.hpp"
 #include "pv/test_support/invoke_child.hpp"
 #include "pv/test_support/scratch.hpp"
 
@@ -62,12 +63,9 @@ void set_mtime(const stdfs::path& path, std::int64_t ns) {
 class DataFolder : public testing::Test {
  public:
   void SetUp() override {
-    home_ = dir_.path() / "home";
+    home_ = pv::test_support::make_home(dir_.path() / "home");
     share_ = home_ / ".local" / "share";
     stdfs::create_directories(share_);
-    stdfs::create_directories(home_ / ".config");
-    stdfs::create_directories(home_ / "Documents");
-    write_file(home_ / ".config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
   }
 
   stdfs::path app_data() const { return share_ / "com.plovencade.desktop"; }

@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "helpers.hpp"
+#include "pv/test_support/home_folder.hpp"
 #include "pv/test_support/invoke_child.hpp"
 
 namespace {
@@ -36,10 +37,7 @@ using Session = pv::test_support::InvokeSession;
 class ProjectFiles : public testing::Test {
  protected:
   void SetUp() override {
-    home_ = stdfs::canonical(dir_.path()) / "home";
-    stdfs::create_directories(home_ / ".config");
-    stdfs::create_directories(documents());
-    write_file(home_ / ".config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
+    home_ = pv::test_support::make_home(stdfs::canonical(dir_.path()) / "home");
   }
 
   stdfs::path documents() const { return home_ / "Documents"; }

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "helpers.hpp"
+#include "pv/test_support/home_folder.hpp"
 #include "pv/test_support/invoke_child.hpp"
 
 namespace {
@@ -33,10 +34,7 @@ constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 class ResourceLimits : public testing::Test {
  protected:
   void SetUp() override {
-    home_ = stdfs::canonical(dir_.path()) / "home";
-    stdfs::create_directories(home_ / ".config");
-    stdfs::create_directories(home_ / "Documents");
-    write_file(home_ / ".config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
+    home_ = pv::test_support::make_home(stdfs::canonical(dir_.path()) / "home");
   }
 
   stdfs::path app_local_data() const { return home_ / ".local" / "share" / "com.plovencade.desktop"; }
