@@ -6,6 +6,8 @@
 # keyboard first, F1 would never have arrived).
 #   with-display context_menu_test.sh PROGRAM
 set -euo pipefail
+# A step that ends the script says which, instead of leaving the run without a word.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited with $?"' ERR
 program="$1"
 
 log=$(mktemp)
@@ -39,8 +41,9 @@ main=$(wait_for '^Plovencade$' 480 | head -1)
 # The page's key handler comes with its scripts: F1 until the help window shows it is there.
 help=""
 for _ in $(seq 1 120); do
-  xdotool mousemove 400 400 click 1
-  xdotool key F1
+  # A press the display refuses is retried as a lost one is.
+  xdotool mousemove 400 400 click 1 || true
+  xdotool key F1 || true
   help=$(wait_for '^Plovencade Help$' 8)
   [[ -n "$help" ]] && break
 done

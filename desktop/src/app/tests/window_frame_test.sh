@@ -5,6 +5,8 @@
 # again. Pointer and buttons go through the window system (xdotool).
 #   with-display --wm window_frame_test.sh PROGRAM
 set -euo pipefail
+# A step that ends the script says which, instead of leaving the run without a word.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited with $?"' ERR
 program="$1"
 screen_w=$(xdotool getdisplaygeometry | cut -d' ' -f1)
 screen_h=$(xdotool getdisplaygeometry | cut -d' ' -f2)
