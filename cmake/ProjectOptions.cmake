@@ -43,9 +43,7 @@ function(pv_add_test name)
   add_executable(${name} ${T_SOURCES})
   # Every test may use the shared scratch folder and pipe handshake (files/testing).
   target_link_libraries(${name} PRIVATE ${T_LIBS} pv_test_support GTest::gtest GTest::gtest_main GTest::gmock pv_warnings)
-  # The code under test keeps the release optimisation; the tests' own long bodies of
-  # assertions compile at -O1, which costs a third less time than -O3 does.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+  pv_test_compile_options(${name})
   if("display" IN_LIST T_LABELS)
     set(launcher ${PV_WITH_DISPLAY})
     if(T_WINDOW_MANAGER)
@@ -55,3 +53,27 @@ function(pv_add_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
 endfunction()
+
+# Compile options every test program shares. The code under test keeps the release
+# optimisation; the tests' own long bodies of assertions compile at -O1, which costs a third
+# less time than -O3 does. GoogleTest and nlohmann::json are parsed once into one precompiled
+# header that every test program reuses: their parse was most of a test source's compile time.
+# A program whose flags differ from the header's simply parses the headers as usual.
+option(PV_TEST_PCH "Precompile the tests' common headers once for every test program" ON)
+function(pv_test_compile_options name)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+  if(TARGET pv_test_pch)
+    target_precompile_headers(${name} REUSE_FROM pv_test_pch)
+  endif()
+endfunction()
+
+if(PV_TEST_PCH AND BUILD_TESTING)
+  # The header's owner: a test program of no tests, built with the same flags as every other.
+  add_executable(pv_test_pch ${CMAKE_CURRENT_LIST_DIR}/test_pch.cpp)
+  target_link_libraries(pv_test_pch PRIVATE GTest::gtest GTest::gtest_main nlohmann_json::nlohmann_json pv_warnings)
+  target_compile_options(pv_test_pch PRIVATE $<$<CONFIG:Release>:-O1>)
+  target_precompile_headers(pv_test_pch PRIVATE
+    <gtest/gtest.h> <nlohmann/json.hpp>
+    <algorithm> <array> <cmath> <cstdint> <filesystem> <fstream> <functional> <map> <memory>
+    <mutex> <optional> <set> <string> <string_view> <thread> <utility> <vector>)
+endif()
