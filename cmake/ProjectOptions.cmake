@@ -71,8 +71,10 @@ endfunction()
 # header that every test program reuses, instead of once in every test source (a fifth of its time).
 # A program whose flags differ from the header's simply parses the headers as usual.
 option(PV_TEST_PCH "Precompile the tests' common headers once for every test program" ON)
+# Every test unit compiles with -pthread (its _REENTRANT), as GTK's flags give the window tests:
+# a precompiled header serves only units that define the same macros.
 function(pv_test_compile_options name)
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1> -pthread)
   if(TARGET pv_test_pch)
     target_precompile_headers(${name} REUSE_FROM pv_test_pch)
     pv_ccache_pch(${name})
@@ -91,7 +93,7 @@ if(PV_TEST_PCH AND BUILD_TESTING)
   # The header's owner: a test program of no tests, built with the same flags as every other.
   add_executable(pv_test_pch ${CMAKE_CURRENT_LIST_DIR}/test_pch.cpp)
   target_link_libraries(pv_test_pch PRIVATE GTest::gtest GTest::gtest_main nlohmann_json::nlohmann_json pv_warnings)
-  target_compile_options(pv_test_pch PRIVATE $<$<CONFIG:Release>:-O1>)
+  target_compile_options(pv_test_pch PRIVATE $<$<CONFIG:Release>:-O1> -pthread)
   target_precompile_headers(pv_test_pch PRIVATE
     <gtest/gtest.h> <nlohmann/json.hpp>
     <algorithm> <array> <cmath> <cstdint> <filesystem> <fstream> <functional> <map> <memory>
