@@ -13,6 +13,15 @@
 
 set(PV_WASM_DEFAULT_STACK_SIZE 1048576)
 
+# clang's WebAssembly driver runs Binaryen's wasm-opt -O<level> over each linked module when it
+# finds it (scripts/setup installs it): it inlines and folds across what the compiler saw one
+# source at a time, about a tenth off the model engine's calls. It passes no feature flags, so
+# the modules keep to the default features, and no -g, so it drops the name section.
+find_program(PV_WASM_OPT wasm-opt)
+if(NOT PV_WASM_OPT)
+  message(WARNING "wasm-opt not found (Debian package binaryen): the WebAssembly modules are left as the linker wrote them")
+endif()
+
 function(pv_wasm_module)
   cmake_parse_arguments(M "" "NAME;ERROR_STYLE;STACK_SIZE" "EXPORTS;SOURCES;LIBS;INCLUDES;DEFINITIONS" ${ARGN})
   if(NOT M_NAME OR NOT M_EXPORTS)

@@ -20,7 +20,7 @@
 // the one under test. --trace DIR runs a build configured with -DPV_TRACE_POINTS=ON in
 // the same rounds and splits its pings into stages by the time stamps it writes at
 // the end of input (same clock as the driver's):
-//   stdin to page    driver write -> the main loop hands the page its script
+//   stdin to page    driver write -> the main loop hands the page its message
 //     (reader wake: write -> line; host: line -> message queued; main-loop wake: -> eval)
 //   page round trip  script handed over -> the page's reply call arrives (WebKit's hop
 //                    to the page and back, and the page's own work)

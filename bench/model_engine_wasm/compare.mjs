@@ -9,6 +9,10 @@
 // module's memory, no script values, on the modules' call heap; built with
 // `cmake --build <build>/wasm/cross --target pv_model_engine_floor`): what the same engine
 // code costs in WebAssembly without the binding.
+// With --cpu, both sides are timed in processor time instead of wall time (the native
+// benchmark's cpu_time, the process's user and system time here), so that the time this
+// process waits for a core on a busy machine is left out; run Node with --single-threaded
+// so that its compiler and collector threads are not counted.
 // The shared steps' inputs are the first recorded case of each (the tests' base records; the
 // folder is written by `ctest -R golden_cases`); the load-path questions run on a generated
 // model of 2001 members. Prints the medians of 9 repetitions (µs per call) and the
@@ -28,6 +32,14 @@ const native = arg('--native');
 const golden = arg('--golden');
 const baseline = arg('--baseline');
 const floorFile = arg('--floor');
+const cpu = process.argv.includes('--cpu');
+// Nanoseconds of the clock the figures use.
+const clock = cpu
+  ? () => {
+    const u = process.cpuUsage();
+    return (u.user + u.system) * 1000;
+  }
+  : () => Number(process.hrtime.bigint());
 if (!engines || !native || !golden) {
   console.error('usage: compare.mjs --engines <dir> --native <pv_model_engine_wasm_bench_native> --golden <dir>');
   process.exit(2);
@@ -96,7 +108,7 @@ function nativeMedians() {
     const out = execFileSync(native, [`--inputs=${file}`, '--benchmark_repetitions=9',
       '--benchmark_report_aggregates_only=true', '--benchmark_format=json'], { encoding: 'utf8', maxBuffer: 1 << 26 });
     const ns = {};
-    for (const r of JSON.parse(out).benchmarks.filter((b) => b.aggregate_name === 'median')) ns[r.run_name] = r.real_time;
+    for (const r of JSON.parse(out).benchmarks.filter((b) => b.aggregate_name === 'median')) ns[r.run_name] = cpu ? r.cpu_time : r.real_time;
     return ns;
   } finally {
     rmSync(dir, { recursive: true, force: true });
@@ -163,9 +175,9 @@ async function wasmMedians(dirs) {
     const reps = calls.map(() => []);
     for (let r = 0; r < 9; r++) {
       calls.forEach((call, k) => {
-        const start = process.hrtime.bigint();
+        const start = clock();
         call(n);
-        reps[k].push(Number(process.hrtime.bigint() - start) / n);
+        reps[k].push((clock() - start) / n);
       });
     }
     reps.forEach((xs, k) => { ns[k][c.name] = median(xs); });

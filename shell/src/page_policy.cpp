@@ -53,6 +53,8 @@ constexpr std::string_view kPageApiTemplate = R"JS((function () {
   var stringify = JSON.stringify;
   var fromCharCode = String.fromCharCode;
   var toBase64 = window.btoa.bind(window);
+  var parse = JSON.parse;
+  var isArray = Array.isArray;
   var words = new Uint32Array(4);
   crypto.getRandomValues(words);
   var page = '';
@@ -107,17 +109,35 @@ constexpr std::string_view kPageApiTemplate = R"JS((function () {
     try { entry[ok ? 0 : 1](value); } catch (e) { /* a promise callback never throws here */ }
   }
 
+  // The bridge hands each answer back as the text of an event on the document: one
+  // JSON array [page, id, ok, value], so that no script is evaluated per answer.
+  EventTarget.prototype.addEventListener.call(doc, '@ANSWER@', function (event) {
+    var text = event.detail;
+    if (typeof text !== 'string') return;
+    var a;
+    try { a = parse(text); } catch (e) { return; }
+    if (isArray(a) && a.length === 4) answer(a[0], a[1], a[2] === true, a[3]);
+  }, true);
+
   function deliver(id, value) {
     var channel = channels.get(id);
     if (channel === undefined || typeof channel.onmessage !== 'function') return;
     try { channel.onmessage(value); } catch (e) { console.error(e); }
   }
 
+  // Channel messages come the same way, in batches [id, message, id, message, ...].
+  EventTarget.prototype.addEventListener.call(doc, '@MESSAGES@', function (event) {
+    var text = event.detail;
+    if (typeof text !== 'string') return;
+    var a;
+    try { a = parse(text); } catch (e) { return; }
+    if (!isArray(a)) return;
+    for (var i = 0; i + 1 < a.length; i += 2) deliver(a[i], a[i + 1]);
+  }, true);
+
   var api = {};
   Object.defineProperty(api, 'invoke', { value: invoke, enumerable: true });
   Object.defineProperty(api, 'Channel', { value: Channel, enumerable: true });
-  Object.defineProperty(api, '_answer', { value: answer });
-  Object.defineProperty(api, '_deliver', { value: deliver });
   Object.defineProperty(window, '__PLOVENCADE__', { value: api, enumerable: false });
 })();
 )JS";
@@ -198,6 +218,8 @@ bool navigation_allowed(std::string_view uri) {
 std::string page_api_script() {
   std::string script(kPageApiTemplate);
   replace_all(script, "@EVENT@", kCallEventName);
+  replace_all(script, "@ANSWER@", kAnswerEventName);
+  replace_all(script, "@MESSAGES@", kMessagesEventName);
   return script;
 }
 
@@ -223,6 +245,10 @@ ParsedCall parse_call_message(std::string_view text, std::string_view call_key,
   }
   if (!is_app_origin_uri(page_uri)) {
     result.refusal = CallRefusal::ForeignOrigin;
+    return result;
+  }
+  if (const auto listen = message.find("w"); listen != message.end()) {
+    result.listen = message.size() == 2 && listen->is_boolean() && listen->get<bool>();
     return result;
   }
   const auto page = message.find("p");
@@ -253,31 +279,28 @@ ParsedCall parse_call_message(std::string_view text, std::string_view call_key,
   return result;
 }
 
-std::string answer_script(std::string_view page, std::uint64_t id, bool ok,
-                          std::string_view json_text) {
-  std::string script = "window.__PLOVENCADE__._answer(\"";
-  script.append(page);
-  script.append("\",");
-  script.append(std::to_string(id));
-  script.append(ok ? ",true,\n" : ",false,\n");
-  script.append(json_text);
-  script.append("\n);\n");
-  return script;
+std::string answer_text(std::string_view page, std::uint64_t id, bool ok, std::string_view json_text) {
+  std::string text;
+  text.reserve(page.size() + json_text.size() + 32);
+  text.append("[\"").append(page).append("\",").append(std::to_string(id));
+  text.append(ok ? ",true,\n" : ",false,\n");
+  text.append(json_text);
+  text.append("\n]");
+  return text;
 }
 
-std::string channel_script_head(std::string_view channel_id) {
-  std::string head = "window.__PLOVENCADE__._deliver(";
-  head.append(json_string(channel_id));
+std::string channel_message_head(std::string_view channel_id) {
+  std::string head = json_string(channel_id);
   head.append(",\n");
   return head;
 }
 
-std::string channel_script(std::string_view channel_id, std::string_view json_text) {
-  std::string script = channel_script_head(channel_id);
-  script.append(json_text);
-  script.append(kChannelScriptTail);
-  return script;
+void add_to_channel_batch(std::string& batch, std::string_view element) {
+  batch.append(batch.empty() ? "[" : ",\n");
+  batch.append(element);
 }
+
+void close_channel_batch(std::string& batch) { batch.append("\n]"); }
 
 std::optional<Bytes> decode_base64(std::string_view text) {
   if (text.size() % 4 != 0) return std::nullopt;

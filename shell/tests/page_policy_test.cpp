@@ -74,6 +74,35 @@ TEST(PagePolicy, CallMessagesAreAcceptedOnlyWithTheKeyFromTheOwnOrigin) {
   }
 }
 
+TEST(PagePolicy, TheStandingRequestPassesTheSameChecksAsACall) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string page_uri;
+    bool listen;
+    CallRefusal refusal;  // when not a request
+  };
+  const std::vector<Case> cases = {
+      {"request", message(kKey, R"("w":true)"), std::string(kPage), true, {}},
+      {"wrong key", message("0123456789abcdef0123456789abcdee", R"("w":true)"), std::string(kPage), false,
+       CallRefusal::WrongKey},
+      {"no key", R"({"w":true})", std::string(kPage), false, CallRefusal::WrongKey},
+      {"foreign page", message(kKey, R"("w":true)"), "https://example.com/", false, CallRefusal::ForeignOrigin},
+      {"false", message(kKey, R"("w":false)"), std::string(kPage), false, CallRefusal::Malformed},
+      {"not a boolean", message(kKey, R"("w":1)"), std::string(kPage), false, CallRefusal::Malformed},
+      {"with a call", message(kKey, R"("w":true,"p":"ab","i":1,"n":"x","a":{})"), std::string(kPage), false,
+       CallRefusal::Malformed},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parse_call_message(c.text, kKey, c.page_uri);
+    EXPECT_FALSE(parsed.call.has_value()) << c.name;
+    EXPECT_EQ(parsed.listen, c.listen) << c.name;
+    if (!c.listen) {
+      EXPECT_EQ(parsed.refusal, c.refusal) << c.name;
+    }
+  }
+}
+
 TEST(PagePolicy, AcceptedCallCarriesItsPayload) {
   auto parsed = parse_call_message(message(kKey, R"("p":"ab12","i":42,"n":"plugin:fs|read","a":{"path":"x"})"),
                                    kKey, kPage);
@@ -156,13 +185,18 @@ TEST(PagePolicy, UrlsAndOrigins) {
 }
 
 TEST(PagePolicy, AnswersAreSplicedAndChannelIdsQuoted) {
-  EXPECT_EQ(answer_script("ab", 5, true, R"({"b":1,"a":1.50})"),
-            "window.__PLOVENCADE__._answer(\"ab\",5,true,\n{\"b\":1,\"a\":1.50}\n);\n");
-  EXPECT_EQ(answer_script("ab", 6, false, R"("Command x not found")"),
-            "window.__PLOVENCADE__._answer(\"ab\",6,false,\n\"Command x not found\"\n);\n");
+  EXPECT_EQ(answer_text("ab", 5, true, R"({"b":1,"a":1.50})"), "[\"ab\",5,true,\n{\"b\":1,\"a\":1.50}\n]");
+  EXPECT_EQ(answer_text("ab", 6, false, R"("Command x not found")"), "[\"ab\",6,false,\n\"Command x not found\"\n]");
+  // Whatever JSON text the answer is, the whole stays one JSON text the page reads.
+  for (const std::string json_text : {"null", "\"a\\u2028b\"", "[1,[2]]", "-0.5e3", "{\"]\":\"[\"}"})
+    EXPECT_TRUE(nlohmann::json::accept(answer_text("ff", 1, true, json_text))) << json_text;
   // A channel id comes from the page: it is quoted, never spliced.
-  EXPECT_EQ(channel_script("a\");alert(1);(\"", "1"),
-            "window.__PLOVENCADE__._deliver(\"a\\\");alert(1);(\\\"\",\n1\n);\n");
+  std::string batch;
+  add_to_channel_batch(batch, channel_message_head("a\"]);alert(1);([\"") + "1");
+  add_to_channel_batch(batch, channel_message_head("b") + R"({"x":[2]})");
+  close_channel_batch(batch);
+  EXPECT_EQ(batch, "[\"a\\\"]);alert(1);([\\\"\",\n1,\n\"b\",\n{\"x\":[2]}\n]");
+  EXPECT_EQ(nlohmann::json::parse(batch), nlohmann::json::parse(R"(["a\"]);alert(1);([\"",1,"b",{"x":[2]}])"));
 }
 
 TEST(PagePolicy, CallKeysAreFreshHex) {

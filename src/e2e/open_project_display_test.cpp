@@ -329,16 +329,25 @@ Rect geometry(const std::string& window) {
 
 void click_at(int x, int y) { xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1"); }
 
+// xdotool's --sync gives up after its own fixed wait, which a busy machine can outlast; the
+// window is still there, so asking again is the same wait, only longer.
+void activate(const std::string& window) {
+  for (int attempt = 1;; ++attempt) {
+    if (std::system(("xdotool windowactivate --sync " + window + " > /dev/null 2>&1").c_str()) == 0) return;
+    if (attempt == 20) throw std::runtime_error("xdotool windowactivate --sync " + window + " failed 20 times");
+  }
+}
+
 // Keys to the dialog with this title once it is shown and active.
 void keys_to(const std::string& title, const std::string& keys) {
   const std::string window = window_named(title);
-  xdo("windowactivate --sync " + window);
+  activate(window);
   xdo("key --clearmodifiers " + keys);
 }
 
 void type_into(const std::string& title, const std::string& text) {
   const std::string window = window_named(title);
-  xdo("windowactivate --sync " + window);
+  activate(window);
   xdo("key --clearmodifiers ctrl+a");
   xdo("type --clearmodifiers '" + text + "'");
 }

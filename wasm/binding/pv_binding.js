@@ -14,6 +14,8 @@
 const FIXED = 4;
 const SHORT_TEXT = 64;
 const KEY_CACHE_SIZE = 4096;
+// Objects of at most this many members (records) are read through for-in.
+const FOR_IN_MEMBERS = 64;
 const KIND = { undefined: 0, null: 1, boolean: 2, number: 3, string: 4, array: 5, object: 6 };
 
 // The host functions a module may import; the build refuses a module importing anything else.
@@ -99,6 +101,16 @@ export function createEngine(name, defaultUrl) {
   let broken = false;
   let spare = null;  // a fresh instance made in the background after a failure
   let busy = false;
+  // The keys of the last members_into refused for want of room, for its repeat.
+  let refusedHandle = 0;
+  let refusedObject;
+  let refusedNames;
+  // Called wherever a script's code (a getter, a proxy's trap) may run, and when a call ends.
+  const forgetRefused = () => {
+    refusedHandle = 0;
+    refusedObject = undefined;
+    refusedNames = undefined;
+  };
   // build's open containers and whether each is an array, reused from call to call.
   const buildStack = [];
   const buildArrays = [];
@@ -134,6 +146,13 @@ export function createEngine(name, defaultUrl) {
     if (asciiLength(m, ptr, size) >= 0) return String.fromCharCode.apply(null, m.subarray(ptr, ptr + size));
     return decoder.decode(m.subarray(ptr, ptr + size));
   };
+  // The same text as the engine's own copy that property names use: a store under a string
+  // that is not one looks the text up in the engine's table first, at every store. A computed
+  // key defines its property, "__proto__" too.
+  const internal = (s) => {
+    for (const k in { [s]: 0 }) return k;
+    return s;
+  };
   // Result keys repeat from call to call: handing out the same string each time keeps
   // property stores on V8's fast path.
   const keys = new Map();
@@ -155,7 +174,7 @@ export function createEngine(name, defaultUrl) {
       for (let i = 0; i < size && same; i++) same = known.charCodeAt(i) === m[ptr + i];
       if (same) return known;
     }
-    const fresh = String.fromCharCode.apply(null, m.subarray(ptr, ptr + size));
+    const fresh = internal(String.fromCharCode.apply(null, m.subarray(ptr, ptr + size)));
     if (keys.size >= KEY_CACHE_SIZE) keys.clear();
     keys.set(hash, fresh);
     return fresh;
@@ -168,7 +187,7 @@ export function createEngine(name, defaultUrl) {
     const id = ptr * STATIC_SIZES + size;
     let t = statics.get(id);
     if (t === undefined) {
-      t = text(ptr, size);
+      t = internal(text(ptr, size));
       statics.set(id, t);
     }
     return t;
@@ -284,8 +303,12 @@ export function createEngine(name, defaultUrl) {
       return writeText(table[h], ptr, capacity);
     },
     array_length: (h) => table[h].length >>> 0,
-    array_get: (h, i) => put(table[h][i]),
+    array_get(h, i) {
+      forgetRefused();
+      return put(table[h][i]);
+    },
     object_keys(h) {
+      forgetRefused();
       let v = table[h];
       // A Map is read as the object of its entries (keys as strings).
       if (v instanceof Map) table[h] = v = Object.fromEntries(v);
@@ -301,20 +324,31 @@ export function createEngine(name, defaultUrl) {
       views();
       return textInto(table[keys][i], ptr, capacity);
     },
-    member_get: (h, keys, i) => put(table[h][table[keys][i]]),
+    member_get(h, keys, i) {
+      forgetRefused();
+      return put(table[h][table[keys][i]]);
+    },
     // Every own enumerable member of an object in one crossing: header (count), entries, texts.
     // Answers the bytes written, or NO_FIT with the bytes needed at ptr.
     members_into(h, ptr, capacity) {
       let v = table[h];
       if (v instanceof Map) table[h] = v = Object.fromEntries(v);
-      const names = Object.keys(v);
+      // A buffer too small is asked for again at once, with nothing run in between: the keys
+      // of the refused read serve (listing a large object's keys costs more than reading it).
+      const names = h === refusedHandle && v === refusedObject ? refusedNames : Object.keys(v);
+      forgetRefused();
       const n = names.length;
       // A UTF-16 unit of a key never takes more than three bytes.
       let units = 0;
       for (let i = 0; i < n; i++) units += names[i].length;
       const need = HEADER + n * ENTRY + 3 * units;
       views();
-      if (need > capacity) return tooSmall(ptr, capacity, need);
+      if (need > capacity) {
+        refusedHandle = h;
+        refusedObject = v;
+        refusedNames = names;
+        return tooSmall(ptr, capacity, need);
+      }
       const end = ptr + capacity;
       // The keys first (they fit, see need), then the values with their texts after them.
       let at = ptr + HEADER + n * ENTRY;
@@ -326,12 +360,26 @@ export function createEngine(name, defaultUrl) {
         w[word + 5] = size;
         at += size;
       }
-      for (let i = 0; i < n; i++) at = writeEntry(v[names[i]], ptr + HEADER + i * ENTRY, at, end);
+      // A record's values through for-in, whose loads V8 makes by field index where
+      // v[names[i]] is a megamorphic keyed load. for-in lists the own keys first, in
+      // Object.keys order; it stops matching only when a getter changed the object (a key
+      // deleted is passed over unread), and the rest is then read by name as before. A large
+      // object (a map of ids) is a dictionary, whose for-in would list its keys again.
+      let i = 0;
+      if (n <= FOR_IN_MEMBERS) {
+        for (const k in v) {
+          if (i === n || k !== names[i]) break;
+          at = writeEntry(v[k], ptr + HEADER + i * ENTRY, at, end);
+          i += 1;
+        }
+      }
+      for (; i < n; i++) at = writeEntry(v[names[i]], ptr + HEADER + i * ENTRY, at, end);
       w[ptr >>> 2] = n;
       return at - ptr;
     },
     // Every element of an array in one crossing, as members_into writes members (no keys).
     elements_into(h, ptr, capacity) {
+      forgetRefused();
       const v = table[h];
       const n = v.length >>> 0;
       const need = HEADER + n * ENTRY;
@@ -420,6 +468,7 @@ export function createEngine(name, defaultUrl) {
         }
         if (depth === 0) result = v;
         else if (isArray) container.push(v);
+        else if (key !== '__proto__') container[key] = v;
         else assign(container, key, v);
         if (code === BUILD.object || code === BUILD.array) {
           stack[depth] = container;
@@ -497,6 +546,7 @@ export function createEngine(name, defaultUrl) {
       } finally {
         for (let i = FIXED; i < top; i++) table[i] = undefined;
         top = FIXED;
+        forgetRefused();
         busy = false;
         if (!finished) discard();
       }

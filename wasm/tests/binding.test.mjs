@@ -141,6 +141,31 @@ describe('values round trip without text', () => {
     assert.deepEqual(demo.demo_echo({ a: [1, 'x'] }), { a: [1, 'x'] });
   });
 
+  test('an object is read whole in member order, large, changed between calls, or changed by a getter', () => {
+    // Large enough that the first bulk read is refused for room and asked again.
+    const big = {};
+    for (let i = 0; i < 1000; i++) big[`key${i}`] = i;
+    assert.deepEqual(demo.demo_echo(big), big);
+    delete big.key3;
+    big.extra = 'x';
+    const back = demo.demo_echo(big);
+    assert.deepEqual(back, big);
+    assert.deepEqual(Object.keys(back), Object.keys(big));
+    // A getter deleting a later member: that member reads as absent, the rest as they are.
+    const changing = {
+      get a() {
+        delete this.c;
+        return 1;
+      },
+      b: 2,
+      c: 3,
+      d: 4,
+    };
+    assert.deepEqual(demo.demo_echo(changing), { a: 1, b: 2, d: 4 });
+    // Keys that are array indices come first, as Object.keys lists them.
+    assert.deepEqual(Object.keys(demo.demo_echo({ b: 1, 2: 'two', a: 3, 0: 'zero' })), ['0', '2', 'b', 'a']);
+  });
+
   test('a Map is read as the object of its entries', () => {
     assert.deepEqual(demo.demo_echo(new Map([['b', 1], ['a', [2, new Map([['c', null]])]]])), { b: 1, a: [2, { c: null }] });
     assert.deepEqual(demo.demo_divide(new Map([['numerator', 3], ['denominator', 4]])), 0.75);

@@ -11,7 +11,7 @@
 namespace pv::shell::gtk {
 
 GtkChannel::GtkChannel(std::string id, std::weak_ptr<GtkWebviewImpl> owner, std::uint64_t generation)
-    : id_(std::move(id)), head_(channel_script_head(id_)), owner_(std::move(owner)), generation_(generation) {}
+    : id_(std::move(id)), head_(channel_message_head(id_)), owner_(std::move(owner)), generation_(generation) {}
 
 bool GtkChannel::send(std::string json_text) {
   PV_TRACE(Post);
@@ -21,10 +21,10 @@ bool GtkChannel::send(std::string json_text) {
     log_error(kLogTarget, "a channel message is not JSON text; dropped");
     return true;
   }
-  std::string script;
-  script.reserve(head_.size() + json_text.size() + kChannelScriptTail.size());
-  script.append(head_).append(json_text).append(kChannelScriptTail);
-  return owner->enqueue(generation_, std::move(script));
+  std::string element;
+  element.reserve(head_.size() + json_text.size());
+  element.append(head_).append(json_text);
+  return owner->enqueue_message(generation_, std::move(element));
 }
 
 }  // namespace pv::shell::gtk

@@ -19,7 +19,7 @@ class GtkChannel final : public Channel {
 
  private:
   std::string id_;
-  std::string head_;  // the script head every message of this channel starts with
+  std::string head_;  // the quoted id every message of this channel starts with
   std::weak_ptr<GtkWebviewImpl> owner_;
   std::uint64_t generation_;
 };

@@ -41,12 +41,15 @@ GtkWebviewImpl::GtkWebviewImpl(App& app, std::string label, WebKitWebView* view,
 GtkWebviewImpl::~GtkWebviewImpl() {
   if (std::this_thread::get_id() == main_thread_) {
     disconnect();
+    drop_replies();
     g_object_unref(content_);
     g_object_unref(view_);
   } else {
     // The last holder may be a worker thread (a pending call). Its window is gone by
     // then, so the signals are already cut; GTK objects are released on the main loop.
-    queue_->post([view = view_, content = content_] {
+    if (listen_) replies_.emplace(0, *listen_);
+    queue_->post([view = view_, content = content_, replies = std::move(replies_)] {
+      for (const auto& [serial, pending] : replies) release(pending);
       g_object_unref(content);
       g_object_unref(view);
     });
@@ -64,7 +67,7 @@ void GtkWebviewImpl::connect_signals() {
   connect(view_, "drag-drop", &GtkWebviewImpl::on_drag_drop, this);
   connect(view_, "drag-data-received", &GtkWebviewImpl::on_drag_data_received, this);
   connect(view_, "notify::uri", &GtkWebviewImpl::on_uri_changed, this);
-  connect(content_, "script-message-received::plovencade", &GtkWebviewImpl::on_message, this);
+  connect(content_, "script-message-with-reply-received::plovencade", &GtkWebviewImpl::on_message, this);
 }
 
 std::shared_ptr<Channel> GtkWebviewImpl::resolve_channel(const nlohmann::json& value) {
@@ -92,12 +95,24 @@ void GtkWebviewImpl::eval(const std::string& script) {
 }
 
 bool GtkWebviewImpl::enqueue(std::uint64_t generation, std::string script) {
+  return push({generation, Kind::Script, 0, std::move(script)});
+}
+
+void GtkWebviewImpl::enqueue_answer(std::uint64_t generation, std::uint64_t reply, std::string text) {
+  (void)push({generation, Kind::Answer, reply, std::move(text)});
+}
+
+bool GtkWebviewImpl::enqueue_message(std::uint64_t generation, std::string element) {
+  return push({generation, Kind::Message, 0, std::move(element)});
+}
+
+bool GtkWebviewImpl::push(Outgoing item) {
   if (!alive_) return false;
-  if (generation != generation_.load()) return true;
+  if (item.generation != generation_.load()) return true;
   bool schedule = false;
   {
     std::lock_guard lock(outbox_mutex_);
-    outbox_.emplace_back(generation, std::move(script));
+    outbox_.push_back(std::move(item));
     schedule = !std::exchange(flush_scheduled_, true);
   }
   if (schedule)
@@ -111,6 +126,7 @@ void GtkWebviewImpl::mark_destroyed() {
   alive_ = false;
   disconnect();
   end_drag();
+  drop_replies();
   std::lock_guard lock(outbox_mutex_);
   outbox_.clear();
 }
@@ -132,26 +148,101 @@ void GtkWebviewImpl::disconnect() {
 }
 
 void GtkWebviewImpl::flush() {
-  std::vector<std::pair<std::uint64_t, std::string>> batch;
+  std::vector<Outgoing> batch;
   {
     std::lock_guard lock(outbox_mutex_);
     batch.swap(outbox_);
     flush_scheduled_ = false;
   }
   if (!alive_) return;
+  if (waiting_.empty()) {
+    waiting_ = std::move(batch);
+  } else {
+    for (auto& item : batch) waiting_.push_back(std::move(item));
+  }
+  deliver();
+}
+
+void GtkWebviewImpl::deliver() {
+  // Scripts in a row go as one, and so do channel messages in a row; each waits
+  // for what was queued before it.
   std::string script;
+  std::string messages;
+  const auto run = [&] {
+    if (script.empty()) return;
+    PV_TRACE(Eval);
+    eval(script);
+    script.clear();
+  };
+  const auto post = [&] {
+    if (messages.empty()) return;
+    close_channel_batch(messages);
+    PV_TRACE(Eval);
+    const PendingReply request = *listen_;
+    listen_.reset();
+    send_reply(request, std::move(messages));
+    messages.clear();
+  };
   const auto current = generation_.load();
-  for (auto& [generation, text] : batch) {
-    if (generation != current) continue;
-    if (script.empty()) {
-      script = std::move(text);  // the common case, one script: no copy
+  std::size_t next = 0;
+  for (; next < waiting_.size(); ++next) {
+    auto& item = waiting_[next];
+    if (item.generation != current) continue;
+    if (item.kind == Kind::Message) {
+      if (!listen_) break;  // the rest waits for the bridge's next request
+      run();
+      add_to_channel_batch(messages, item.text);
+      continue;
+    }
+    post();
+    if (item.kind == Kind::Answer) {
+      run();
+      send_answer(item.reply, std::move(item.text));
+    } else if (script.empty()) {
+      script = std::move(item.text);  // the common case, one script: no copy
     } else {
-      script += text;
+      script += item.text;
     }
   }
-  if (script.empty()) return;
-  PV_TRACE(Eval);
-  eval(script);
+  run();
+  post();
+  waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(next));
+}
+
+void GtkWebviewImpl::send_answer(std::uint64_t reply, std::string text) {
+  const auto found = replies_.find(reply);
+  if (found == replies_.end()) return;  // its page went away
+  const PendingReply pending = found->second;
+  replies_.erase(found);
+  send_reply(pending, std::move(text));
+}
+
+void GtkWebviewImpl::send_reply(PendingReply pending, std::string text) {
+  auto* held = new std::string(std::move(text));
+  GBytes* bytes = g_bytes_new_with_free_func(held->data(), held->size(),
+                                             [](gpointer data) { delete static_cast<std::string*>(data); }, held);
+  JSCValue* value = jsc_value_new_string_from_bytes(pending.context, bytes);
+  g_bytes_unref(bytes);
+  webkit_script_message_reply_return_value(pending.reply, value);
+  g_object_unref(value);
+  webkit_script_message_reply_unref(pending.reply);
+  g_object_unref(pending.context);
+}
+
+void GtkWebviewImpl::drop_replies() {
+  auto replies = std::move(replies_);
+  replies_.clear();
+  for (const auto& [serial, pending] : replies) release(pending);
+  if (listen_) release(*std::exchange(listen_, std::nullopt));
+  waiting_.clear();
+}
+
+void GtkWebviewImpl::release(PendingReply pending) {
+  // The bridge of the page that called leaves its promise pending, as for any
+  // call of a page that went away.
+  webkit_script_message_reply_return_error_message(pending.reply, "the page went away");
+  webkit_script_message_reply_unref(pending.reply);
+  g_object_unref(pending.context);
 }
 
 void GtkWebviewImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -161,6 +252,7 @@ void GtkWebviewImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoi
     if (event == WEBKIT_LOAD_STARTED) {
       // Everything queued for the previous document is now stale.
       self->generation_.fetch_add(1);
+      self->drop_replies();
       self->app_.emit_page_load(*self, PageLoadEvent::Started);
     } else if (event == WEBKIT_LOAD_FINISHED) {
       write_startup_probe(self->label_);
@@ -358,23 +450,37 @@ gboolean GtkWebviewImpl::on_drag_drop(GtkWidget*, GdkDragContext* context, gint 
   });
 }
 
-void GtkWebviewImpl::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                                gpointer data) {
+gboolean GtkWebviewImpl::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    gpointer data) {
   auto* self = static_cast<GtkWebviewImpl*>(data);
-  guarded([&] { self->receive(webkit_javascript_result_get_js_value(result)); });
+  guarded([&] { self->receive(value, reply); });
+  return TRUE;
 }
 
-void GtkWebviewImpl::receive(JSCValue* value) {
+void GtkWebviewImpl::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
   PV_TRACE(Call);
-  if (!alive_ || value == nullptr || !jsc_value_is_string(value)) return;
+  // A refused message is never answered: its sender learns nothing of why.
+  const auto refuse = [reply] { webkit_script_message_reply_return_error_message(reply, "refused"); };
+  if (!alive_ || value == nullptr || !jsc_value_is_string(value)) return refuse();
   char* raw = jsc_value_to_string(value);
   auto parsed = parse_call_message(raw ? std::string_view(raw) : std::string_view(), call_key_, url());
   g_free(raw);
-  if (!parsed.call) {
+  if (!parsed.call && !parsed.listen) {
     log_warn(kLogTarget, std::string(refusal_text(parsed.refusal)) + " dropped (webview `" +
                              label_ + "`)");
+    return refuse();
+  }
+  if (parsed.listen) {
+    // One stands at a time; a second one (never sent by the bridge) replaces the first.
+    if (listen_) release(*listen_);
+    listen_ = PendingReply{webkit_script_message_reply_ref(reply),
+                           JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
+    deliver();
     return;
   }
+  const std::uint64_t serial = ++last_reply_;
+  replies_.emplace(serial, PendingReply{webkit_script_message_reply_ref(reply),
+                                        JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))});
   auto& incoming = *parsed.call;
   CommandCall call;
   call.name = std::move(incoming.name);
@@ -382,14 +488,14 @@ void GtkWebviewImpl::receive(JSCValue* value) {
   call.payload = std::move(incoming.payload);
   call.responder = std::make_shared<Responder>(
       [weak = weak_from_this(), generation = generation_.load(), page = incoming.page,
-       id = incoming.id](CommandAnswer answer) {
+       id = incoming.id, serial](CommandAnswer answer) {
         auto self = weak.lock();
         if (!self) return;
         if (!nlohmann::json::accept(answer.json)) {
           log_error(kLogTarget, "a command answer is not JSON text; the call is rejected");
           answer = {false, "\"the command's answer is not valid JSON\""};
         }
-        self->enqueue(generation, answer_script(page, id, answer.ok, answer.json));
+        self->enqueue_answer(generation, serial, answer_text(page, id, answer.ok, answer.json));
       });
   app_.dispatch(std::move(call), /*local_origin=*/true);
 }

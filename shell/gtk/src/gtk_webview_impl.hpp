@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,13 @@ class GtkWebviewImpl final : public Webview, public std::enable_shared_from_this
   // accepted and dropped.
   bool enqueue(std::uint64_t generation, std::string script);
 
+  // Any thread: the answer text of the call whose message holds reply `reply`,
+  // sent in order with the scripts. Dropped once its page is gone.
+  void enqueue_answer(std::uint64_t generation, std::uint64_t reply, std::string text);
+
+  // Any thread: one element of a channel batch, as enqueue() takes a script.
+  bool enqueue_message(std::uint64_t generation, std::string element);
+
   // Main thread.
   void mark_destroyed();
 
@@ -64,7 +72,32 @@ class GtkWebviewImpl final : public Webview, public std::enable_shared_from_this
  private:
   void disconnect();
 
+  // What goes to the page, in order: a script, the answer to a call's message, or
+  // a channel message (sent with the next ones in the reply to the bridge's
+  // standing request; they wait for it, and so does whatever comes after them).
+  enum class Kind { Script, Answer, Message };
+  struct Outgoing {
+    std::uint64_t generation;
+    Kind kind;
+    std::uint64_t reply;  // an answer's
+    std::string text;
+  };
+  bool push(Outgoing item);
+
   void flush();
+  // Main thread: sends what waits, in order, as far as the bridge's request allows.
+  void deliver();
+
+  // Main thread: the reply of a call's message, kept until its answer comes.
+  struct PendingReply {
+    WebKitScriptMessageReply* reply;
+    JSCContext* context;  // makes the answer's value
+  };
+  void send_answer(std::uint64_t reply, std::string text);
+  void send_reply(PendingReply pending, std::string text);
+  // Main thread: calls of a page that is gone are never answered.
+  void drop_replies();
+  static void release(PendingReply pending);
 
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data);
 
@@ -113,10 +146,10 @@ class GtkWebviewImpl final : public Webview, public std::enable_shared_from_this
   static gboolean on_drag_drop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time,
                                gpointer data);
 
-  static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                         gpointer data);
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                             gpointer data);
 
-  void receive(JSCValue* value);
+  void receive(JSCValue* value, WebKitScriptMessageReply* reply);
 
   App& app_;
   std::string label_;
@@ -142,8 +175,12 @@ class GtkWebviewImpl final : public Webview, public std::enable_shared_from_this
   bool drop_pending_ = false;
   bool leave_pending_ = false;
   std::mutex outbox_mutex_;
-  std::vector<std::pair<std::uint64_t, std::string>> outbox_;
+  std::vector<Outgoing> outbox_;
   bool flush_scheduled_ = false;
+  std::unordered_map<std::uint64_t, PendingReply> replies_;
+  std::uint64_t last_reply_ = 0;
+  std::optional<PendingReply> listen_;  // the bridge's standing request
+  std::vector<Outgoing> waiting_;       // main thread: in order, behind a missing request
 };
 
 }  // namespace pv::shell::gtk

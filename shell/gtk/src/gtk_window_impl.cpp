@@ -42,7 +42,8 @@ void GtkWindowImpl::build() {
   if (config_.maximized) gtk_window_maximize(window);
 
   auto* content = webkit_user_content_manager_new();
-  webkit_user_content_manager_register_script_message_handler_in_world(
+  // With a reply: each call is answered through its own message, never by a script.
+  webkit_user_content_manager_register_script_message_handler_with_reply(
       content, kMessageHandlerName, kBridgeWorldName);
   add_script(content, bridge_script(backend_.call_key()), kBridgeWorldName);
   add_script(content, page_api_script(), nullptr);
@@ -53,6 +54,9 @@ void GtkWindowImpl::build() {
   webkit_settings_set_enable_developer_extras(settings, backend_.options().developer_extras);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // The pages are flat 2D (forms, 2D canvases): drawn without the compositor, the web process
+  // starts no GL compositing for the first frame, which costs it more than the page itself.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
                                             backend_.context(), "user-content-manager", content,

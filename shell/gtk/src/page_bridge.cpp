@@ -13,9 +13,25 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
   var handler = window.webkit.messageHandlers.@HANDLER@;
   var post = handler.postMessage.bind(handler);
   var prefix = '{"k":"@KEY@",';
-  document.addEventListener('@EVENT@', function (event) {
-    if (typeof event.detail === 'string') post(prefix + event.detail);
+  var doc = document;
+  // The native side answers a call through the message's own reply, to this
+  // document only; the text goes on to the page's world as an event.
+  function deliver(text) {
+    if (typeof text === 'string') doc.dispatchEvent(new CustomEvent('@ANSWER@', { detail: text }));
+  }
+  function drop() {}
+  doc.addEventListener('@EVENT@', function (event) {
+    if (typeof event.detail === 'string') post(prefix + event.detail).then(deliver, drop);
   }, true);
+  // One request for channel messages stands at all times: each reply is a batch,
+  // and the next request goes before the batch is handed on.
+  var listen = '{"k":"@KEY@","w":true}';
+  function wait() { post(listen).then(messages, drop); }
+  function messages(text) {
+    wait();
+    if (typeof text === 'string') doc.dispatchEvent(new CustomEvent('@MESSAGES@', { detail: text }));
+  }
+  wait();
 })();
 )JS";
 
@@ -30,6 +46,8 @@ std::string bridge_script(std::string_view call_key) {
   std::string script(kBridgeTemplate);
   replace_all(script, "@HANDLER@", kMessageHandlerName);
   replace_all(script, "@EVENT@", kCallEventName);
+  replace_all(script, "@ANSWER@", kAnswerEventName);
+  replace_all(script, "@MESSAGES@", kMessagesEventName);
   replace_all(script, "@KEY@", call_key);
   return script;
 }

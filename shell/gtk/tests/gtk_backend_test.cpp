@@ -277,6 +277,48 @@ TEST_F(GtkBackendTest, ChannelMessagesForAnEarlierPageAreAcceptedAndDropped) {
   EXPECT_EQ(sends_during_navigation, std::vector<bool>{true});
 }
 
+TEST_F(GtkBackendTest, AnAnswerForAnEarlierPageNeverReachesTheNextOne) {
+  // The first page leaves a call unanswered and goes; its answer comes while the
+  // second page runs, which sees the answers of its own calls only.
+  page("/index.html", kPrelude + R"(<script>guard(async () => {
+    if (location.search !== '?second') {
+      api.invoke('hold', {}).then(() => report({ error: 'the first page got its answer' }));
+      await api.invoke('ack', {});
+      location.href = 'index.html?second';
+      return;
+    }
+    const seen = [];
+    document.addEventListener('plovencade-answer', (e) => seen.push(e.detail));
+    const released = await api.invoke('release', {});
+    const again = await api.invoke('ack', {});
+    await report({ seen, released, again });
+  });</script>)");
+  std::shared_ptr<Responder> held;
+  commands_ = [&](CommandCall& call) {
+    if (call.name == "hold") {
+      held = call.responder;
+      return true;
+    }
+    if (call.name == "release") {
+      held->resolve_json(R"("for the first page")");
+      call.responder->resolve_json(R"("released")");
+      return true;
+    }
+    if (call.name != "ack") return false;
+    call.responder->resolve_json(R"("ack")");
+    return true;
+  };
+  build();
+  ASSERT_EQ(run(), 0);
+  ASSERT_FALSE(report_.contains("error")) << report_.dump();
+  EXPECT_EQ(report_["released"], "released");
+  EXPECT_EQ(report_["again"], "ack");
+  ASSERT_EQ(report_["seen"].size(), 2u) << report_.dump();
+  for (const auto& text : report_["seen"]) EXPECT_EQ(text.get<std::string>().find("first page"), std::string::npos);
+  ASSERT_TRUE(held);
+  EXPECT_TRUE(held->answered());
+}
+
 // Keeps the shell's warnings for a test to read.
 struct LogCapture final : LogSink {
   std::mutex mutex;

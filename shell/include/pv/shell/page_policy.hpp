@@ -14,6 +14,10 @@ namespace pv::shell {
 // The page's API reaches the backend's bridge through a DOM event of this name
 // on its document.
 inline constexpr const char* kCallEventName = "plovencade-call";
+// ... and the bridge hands each answer back through one of this name, and the
+// channel messages through the other.
+inline constexpr const char* kAnswerEventName = "plovencade-answer";
+inline constexpr const char* kMessagesEventName = "plovencade-messages";
 
 // A fresh per-launch call key (hex) from the system's random source; empty when
 // the source fails.
@@ -49,22 +53,28 @@ std::string_view refusal_text(CallRefusal refusal);
 
 struct ParsedCall {
   std::optional<IncomingCall> call;
+  // The bridge's standing request for the next channel messages, {"k":key,"w":true}.
+  bool listen = false;
   CallRefusal refusal = CallRefusal::Malformed;  // meaningful when `call` is empty
 };
 
-// Checks one message posted by a page. Accepted only with the launch's key and
+// Checks one message posted by a page: a call, or the bridge's standing request. Accepted only with the launch's key and
 // while the webview shows a page of the program's own origin.
 ParsedCall parse_call_message(std::string_view text, std::string_view call_key,
                               std::string_view page_uri);
 
-// Script fragments the native side sends to the page. `json_text` is spliced as is.
-std::string answer_script(std::string_view page, std::uint64_t id, bool ok,
-                          std::string_view json_text);
-std::string channel_script(std::string_view channel_id, std::string_view json_text);
-// A channel script is its channel's head, the JSON text and kChannelScriptTail; a
-// channel keeps its head so that a message costs one copy of its text.
-std::string channel_script_head(std::string_view channel_id);
-inline constexpr std::string_view kChannelScriptTail = "\n);\n";
+// The answer of one call as the page API reads it: a JSON array of the calling
+// document's token, the call's id, whether it succeeded and the answer, whose
+// `json_text` is spliced as is (it is checked JSON text).
+std::string answer_text(std::string_view page, std::uint64_t id, bool ok, std::string_view json_text);
+
+// Channel messages reach the page in batches: one JSON array of channel id and
+// message, id and message, ... Each element is its channel's head (the quoted
+// id, kept by the channel so that a message costs one copy of its text) and the
+// message's JSON text, spliced as is.
+std::string channel_message_head(std::string_view channel_id);
+void add_to_channel_batch(std::string& batch, std::string_view element);
+void close_channel_batch(std::string& batch);
 
 // Standard base64 with padding; nullopt on any other character or a bad length.
 std::optional<Bytes> decode_base64(std::string_view text);
