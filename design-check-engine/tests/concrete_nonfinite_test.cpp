@@ -11,10 +11,8 @@
 namespace pv::calc {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
-struct Case {
+struct NonfiniteCase {
   const char* export_name;
   const char* key;
   double bad;
@@ -22,7 +20,7 @@ struct Case {
 };
 
 TEST(ConcreteNonFinite, AnswersNotApplicableWithTheKeyNamed) {
-  const std::vector<Case> cases{
+  const std::vector<NonfiniteCase> cases{
       {"aci318_19_check_cb_flexure", "muKipFt", kInf,
        {{"bwIn", 12}, {"dIn", 17.5}, {"asIn2", 3}, {"fcPsi", 4000}, {"fyPsi", 60000}}},
       {"aci318_14_check_cb_flexure", "fcPsi", kNaN, {{"bwIn", 12}, {"dIn", 17.5}, {"asIn2", 3}, {"fyPsi", 60000}}},
@@ -35,7 +33,7 @@ TEST(ConcreteNonFinite, AnswersNotApplicableWithTheKeyNamed) {
       {"aci318_19_check_cc_axial_compression", "astIn2", kNaN,
        {{"puKip", 100}, {"bIn", 16}, {"hIn", 16}, {"fcPsi", 5000}, {"fyPsi", 60000}}},
   };
-  for (const Case& c : cases) {
+  for (const NonfiniteCase& c : cases) {
     Value arg = Value::object();
     for (const auto& [k, x] : c.numbers) arg.num(k, x);
     arg.num(c.key, c.bad);

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kFlexure =
     R"({"muKipFt": 100, "bwIn": 12, "dIn": 21.5, "hIn": 24, "asIn2": 2.4, "fcPsi": 4000, "fyPsi": 60000,
         "esPsi": 29000000})";
-constexpr const char* kShear =
+constexpr const char* kConcreteRangeShear =
     R"({"vuKip": 40, "bwIn": 12, "dIn": 21.5, "fcPsi": 4000, "fytPsi": 60000, "avIn2": 0.22, "sIn": 10,
         "asIn2": 2.4})";
 constexpr const char* kDevelopment = R"({"dbIn": 0.75, "fyPsi": 60000, "fcPsi": 4000, "cbIn": 2.5, "providedIn": 40})";
@@ -31,7 +31,7 @@ constexpr const char* kSeismic =
 constexpr const char* kWallShear =
     R"({"vuKip": 50, "hIn": 8, "lwIn": 120, "hwIn": 120, "fcPsi": 4000, "fytPsi": 60000, "rhoT": 0.0025})";
 constexpr const char* kTies = R"({"rhoBoundary": 0.01, "fyPsi": 60000})";
-constexpr const char* kWall =
+constexpr const char* kConcreteRangeWall =
     R"({"lwIn": 240, "twIn": 10, "hwIn": 240, "huIn": 144, "nStories": 1, "fcPsi": 4000, "fyPsi": 60000,
         "rhoL": 0.003, "rhoT": 0.0025, "puKip": 200, "muKipFt": 2000, "vuKip": 250, "deltaUIn": 0.5})";
 
@@ -47,9 +47,9 @@ TEST(ConcreteRanges, EveryKeyOfTheTableIsSweptThroughTheChecksThatReadIt) {
       {"beam flexure f'c", "aci318_19_check_cb_flexure", kFlexure, "fcPsi"},
       {"beam flexure fy", "aci318_14_check_cb_flexure", kFlexure, "fyPsi"},
       {"beam flexure Es", "aci318_25_check_cb_flexure", kFlexure, "esPsi"},
-      {"beam shear f'c", "aci318_19_check_cb_shear", kShear, "fcPsi"},
-      {"beam shear fyt", "aci318_14_check_cb_shear", kShear, "fytPsi"},
-      {"column shear fyt", "aci318_25_check_cc_shear", kShear, "fytPsi"},
+      {"beam shear f'c", "aci318_19_check_cb_shear", kConcreteRangeShear, "fcPsi"},
+      {"beam shear fyt", "aci318_14_check_cb_shear", kConcreteRangeShear, "fytPsi"},
+      {"column shear fyt", "aci318_25_check_cc_shear", kConcreteRangeShear, "fytPsi"},
       {"development length fy", "aci318_25_check_rebar_development_length", kDevelopment, "fyPsi"},
       {"development length f'c", "aci318_14_check_rebar_development_length", kDevelopment, "fcPsi"},
       {"crack control fy", "aci318_25_check_cb_crack_control", kCrack, "fyPsi"},
@@ -61,8 +61,8 @@ TEST(ConcreteRanges, EveryKeyOfTheTableIsSweptThroughTheChecksThatReadIt) {
       {"seismic hoops fyt", "aci318_14_check_cc_seismic_detailing", kSeismic, "fytPsi"},
       {"seismic hoops fy", "aci318_25_check_cc_seismic_detailing", kSeismic, "fyPsi", kSpecialFy},
       {"special wall tie trigger fy", "lateral_csw_ties_required_for_vertical_reinforcement_aci318_19", kTies, "fyPsi"},
-      {"special wall f'c", "lateral_concrete_shear_wall_aci318_19", kWall, "fcPsi", kSpecialFc},
-      {"special wall fy", "lateral_concrete_shear_wall_aci318_19", kWall, "fyPsi", kSpecialWallFy},
+      {"special wall f'c", "lateral_concrete_shear_wall_aci318_19", kConcreteRangeWall, "fcPsi", kSpecialFc},
+      {"special wall fy", "lateral_concrete_shear_wall_aci318_19", kConcreteRangeWall, "fyPsi", kSpecialWallFy},
   };
   for (const auto& s : sweeps) test::sweep_range(s);
   // Every strength and modulus key of the members is swept at least once.

@@ -16,8 +16,6 @@ namespace {
 using test::num;
 using test::str;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 using Args = std::vector<std::pair<std::string, double>>;
 

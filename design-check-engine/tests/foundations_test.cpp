@@ -15,7 +15,6 @@ using test::num;
 using test::ok;
 using test::str;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 std::string ecc(double p, double ex, double ey, double b, double l, double q) {
   return R"({"comboName":"D+L","p":)" + std::to_string(p) + R"(,"ex":)" + std::to_string(ex) + R"(,"ey":)" +

@@ -21,8 +21,6 @@ namespace {
 using test::at;
 using test::str;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 using test::tree;
 

@@ -19,8 +19,6 @@ using test::keys_of;
 using test::ok;
 using test::str;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(LateralAnswers, KeysInTheOrderTheCallersRead) {
   struct Case {

@@ -21,7 +21,7 @@ constexpr const char* kPeriod = R"({"SDS":1,"SD1":0.6,"S1":0.6,"TL":8,"R":8,"Ie"
 constexpr const char* kElf =
     R"({"SDS":1,"SD1":0.6,"S1":0.6,"TL":8,"R":8,"Ie":1,"hnFt":40,"siteClass":"C","levels":[{"heightFt":20,"weightKip":100},{"heightFt":40,"weightKip":80}]})";
 constexpr const char* kEffects = R"({"QE":10,"D":5,"SDS":1,"Omega0":2.5,"rho":1.3})";
-constexpr const char* kDiaphragm = R"({"SDS":1,"Ie":1,"rho":1,"Omega0":2.5,"levels":[{"weightKip":100,"FxKip":10}]})";
+constexpr const char* kRangeDiaphragm = R"({"SDS":1,"Ie":1,"rho":1,"Omega0":2.5,"levels":[{"weightKip":100,"FxKip":10}]})";
 constexpr const char* kCollector = R"({"sdc":"D","SDS":1,"Ie":1,"Omega0":2.5,"FxKip":60,"FpxKip":70,"wpxKip":300,"collectorFraction":0.4})";
 constexpr const char* kAlternative =
     R"({"SDS":1,"SD1":0.6,"Ie":1,"Omega0":2.5,"Cs":0.1,"storiesAboveGrade":2,"hnFt":20,"Rs":3,"levels":[{"heightFt":20,"wpxKip":100}]})";
@@ -50,10 +50,10 @@ TEST(LateralRanges, EveryParameterIsSweptThroughTheOperationsThatReadIt) {
       {"rho of the load effects", "lateral_load_effects_asce7_16", kEffects, "rho"},
       {"Omega0 of the load effects", "lateral_load_effects_asce7_22", kEffects, "Omega0"},
       {"SDS of the load effects", "lateral_load_effects_asce7_10", kEffects, "SDS"},
-      {"SDS of the diaphragm force", "lateral_diaphragm_force_asce7_16", kDiaphragm, "SDS"},
-      {"Ie of the diaphragm force", "lateral_diaphragm_force_asce7_22", kDiaphragm, "Ie"},
-      {"rho of the diaphragm force", "lateral_diaphragm_force_asce7_10", kDiaphragm, "rho"},
-      {"Omega0 of the diaphragm force", "lateral_diaphragm_force_asce7_16", kDiaphragm, "Omega0"},
+      {"SDS of the diaphragm force", "lateral_diaphragm_force_asce7_16", kRangeDiaphragm, "SDS"},
+      {"Ie of the diaphragm force", "lateral_diaphragm_force_asce7_22", kRangeDiaphragm, "Ie"},
+      {"rho of the diaphragm force", "lateral_diaphragm_force_asce7_10", kRangeDiaphragm, "rho"},
+      {"Omega0 of the diaphragm force", "lateral_diaphragm_force_asce7_16", kRangeDiaphragm, "Omega0"},
       {"Omega0 of a collector", "lateral_collector_force_asce7_16", kCollector, "Omega0"},
       {"Ie of a collector", "lateral_collector_force_asce7_10", kCollector, "Ie"},
       {"SD1 of the alternative diaphragm force", "lateral_alternative_diaphragm_force_asce7_16", kAlternative, "SD1"},

@@ -24,7 +24,7 @@ struct Use {
   const char* base;
 };
 
-constexpr const char* kWall =
+constexpr const char* kMasonryRangeWall =
     R"({"mLbIn":12000,"comboName":"D+W","fmPsi":1500,"bIn":12,"tIn":7.625,"dIn":3.8125,"asIn2":0.155,"fyPsi":60000})";
 constexpr const char* kUnreinforced =
     R"({"pLb":12000,"mLbIn":6000,"fmPsi":1500,"bIn":12,"tIn":7.625,"heightIn":144,"ftPsi":25})";
@@ -35,10 +35,10 @@ constexpr const char* kUnits = R"({"fmPsi":0,"unitType":"Clay","unitStrengthPsi"
 
 const std::vector<Use>& masonry_uses() {
   static const std::vector<Use> uses{
-      {"fmPsi", "check_asd_flexure", kWall},          {"fmPsi", "compute_em", R"({"fmPsi":2000})"},
-      {"unitStrengthPsi", "compute_em", kUnits},      {"fyPsi", "check_asd_flexure", kWall},
-      {"fsPsi", "check_asd_flexure", kWall},          {"emPsi", "check_asd_slenderness", kEccentric},
-      {"esPsi", "check_asd_flexure", kWall},          {"esPsi", "check_lrfd_flexure", kWall},
+      {"fmPsi", "check_asd_flexure", kMasonryRangeWall},          {"fmPsi", "compute_em", R"({"fmPsi":2000})"},
+      {"unitStrengthPsi", "compute_em", kUnits},      {"fyPsi", "check_asd_flexure", kMasonryRangeWall},
+      {"fsPsi", "check_asd_flexure", kMasonryRangeWall},          {"emPsi", "check_asd_slenderness", kEccentric},
+      {"esPsi", "check_asd_flexure", kMasonryRangeWall},          {"esPsi", "check_lrfd_flexure", kMasonryRangeWall},
       {"fyPsi", "check_lrfd_slender_wall", kSlenderWall}, {"ftPsi", "check_asd_interaction", kUnreinforced},
       {"frPsi", "check_lrfd_slender_wall", kSlenderWall},
   };

@@ -127,7 +127,6 @@ Value argument(const char* key, double x) {
 
 TEST(PortalFrame, NonFiniteInputsAnswerNoNumbers) {
   const double kNan = std::numeric_limits<double>::quiet_NaN();
-  const double kInf = std::numeric_limits<double>::infinity();
   const char* keys[] = {"heightFt",   "spanFt",     "column.A",       "column.Ix",       "beam.A",           "beam.Ix",
                         "fyKsi",      "lateralKip", "gravityLeftKip", "gravityRightKip", "leaningGravityKip", "eKsi"};
   for (const char* op : {"lateral_portal_frame", "lateral_portal_frame_direct_aisc360_16"}) {

@@ -13,8 +13,6 @@
 namespace pv::calc {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 Value beam_geometry() {
   Value supports = Value::array();

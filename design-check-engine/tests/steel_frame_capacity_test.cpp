@@ -22,8 +22,6 @@ using test::num;
 using test::ok;
 using test::str;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 constexpr const char* kBrace =
     R"({"system":"SCBF","brace":{"shape":"RectHSS","A":9.74,"rx":2.28,"ry":2.28,"B":6,"H":6,"t":0.465},)"

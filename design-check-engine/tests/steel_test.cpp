@@ -15,8 +15,6 @@
 namespace pv::calc {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 Value w18x50(double zx = 101) {
   Value s = Value::object();

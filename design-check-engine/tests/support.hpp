@@ -1,6 +1,7 @@
 #pragma once
 // Calls exports with JSON text arguments and reads answers, for the table tests.
 
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,11 @@
 #include "common/registry.hpp"
 #include "pv/value/record.hpp"
 #include "pv/calc/engine.hpp"
+
+namespace pv::calc {
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
+}  // namespace pv::calc
 
 namespace pv::calc::test {
 

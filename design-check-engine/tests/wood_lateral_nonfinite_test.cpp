@@ -67,7 +67,7 @@ Value with_number(const char* base, const std::string& path, double x) {
   return v;
 }
 
-struct Case {
+struct LateralNonfiniteCase {
   const char* export_name;
   const char* base;  // a valid argument that passes
   std::vector<std::string> keys;
@@ -75,7 +75,7 @@ struct Case {
 };
 
 TEST(WoodLateralNonFinite, EveryNonFiniteInputIsACheckNotMade) {
-  const std::vector<Case> cases = {
+  const std::vector<LateralNonfiniteCase> cases = {
       {"nds2018_check_bending_x",
        R"({"mu":250,"cd":1.6,"b":1.5,"d":5.5,"sx":7.5625,"fb":875,"emin":510000,"memberType":"DIM","heightFeet":10,"overrides":{"cm":1.0}})",
        {"mu", "cd", "b", "d", "sx", "fb", "emin", "heightFeet", "overrides.cm"}},
@@ -93,8 +93,7 @@ TEST(WoodLateralNonFinite, EveryNonFiniteInputIsACheckNotMade) {
        {"deltaByCase.L", "lengthFeet", "liveRatio", "totalRatio"}},
   };
   const double kNan = std::numeric_limits<double>::quiet_NaN();
-  const double kInf = std::numeric_limits<double>::infinity();
-  for (const Case& c : cases) {
+  for (const LateralNonfiniteCase& c : cases) {
     const Value good = test::ok(c.export_name, c.base);
     ASSERT_TRUE(test::at(good, "available").as_bool()) << c.export_name << ": the base case must be assessed";
     ASSERT_NE(str(good, "status"), "FAIL") << c.export_name;
@@ -150,7 +149,6 @@ TEST(WoodBeamChecksNonFinite, NeverOkWithoutANumber) {
     const char* why = nullptr;  // the registry's note for a finite value; else "must be a finite number"
   };
   const double kNan = std::numeric_limits<double>::quiet_NaN();
-  const double kInf = std::numeric_limits<double>::infinity();
   const char* braced = R"({"demand":1000,"cd":1.0,"b":1.5,"d":9.25,"sx":21.39,"fb":900,"emin":580000,"memberType":"DIM","bracing":"Full","lengthFeet":12})";
   const char* unbraced = R"({"demand":1000,"cd":1.0,"b":1.5,"d":9.25,"sx":21.39,"fb":900,"emin":580000,"memberType":"DIM","bracing":"None","lengthFeet":12})";
   const std::vector<Beam> cases = {

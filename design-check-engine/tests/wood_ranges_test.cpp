@@ -112,8 +112,6 @@ TEST(WoodRanges, FootingAndPoleSoilValues) {
 
 // A pole answers no status, so its refusals must also leave it inadequate.
 TEST(WoodRanges, APoleWithARefusedNumberIsNeverAdequate) {
-  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-  constexpr double kInf = std::numeric_limits<double>::infinity();
   struct Case {
     const char* key;
     double x;

@@ -10,11 +10,11 @@ namespace {
 using namespace pv::model::test;
 using pv::model::LinearMember;
 
-constexpr const char* kCommand = "engine_cascade_bearing_columns";
-const std::string kErr = "ERR invalid args `input` for command `engine_cascade_bearing_columns`: ";
+constexpr const char* kBearingColumnsCommand = "engine_cascade_bearing_columns";
+const std::string kBearingColumnsErr = "ERR invalid args `input` for command `engine_cascade_bearing_columns`: ";
 
 // A beam translated by (10, 5), with column C1 standing at its end reaction.
-const nlohmann::json kBase = nlohmann::json::parse(R"j({
+const nlohmann::json kBearingColumnsBase = nlohmann::json::parse(R"j({
   "beam":{"x1":10,"y1":5,"x2":110,"y2":5},
   "originalBeam":{"x1":0,"y1":0,"x2":100,"y2":0},
   "bearingSources":[[2,["C1"]]],
@@ -88,77 +88,77 @@ TEST(CascadeBearingColumns, GoldenTable) {
       {"reaction written 2e0", R"j({"bearingSources":[[2e0,["C1"]]]})j", "expected u64",
        Match::contains},
       {"negative reaction", R"j({"bearingSources":[[-1,["C1"]]]})j",
-       (kErr + "invalid value: integer `-1`, expected u64")},
+       (kBearingColumnsErr + "invalid value: integer `-1`, expected u64")},
       {"reaction past 64 bits", R"j({"bearingSources":[[18446744073709551616,["C1"]]]})j",
        "expected u64", Match::contains},
       {"pair not an array", R"j({"bearingSources":[2]})j",
-       (kErr + "invalid type: integer `2`, expected a tuple of size 2")},
+       (kBearingColumnsErr + "invalid type: integer `2`, expected a tuple of size 2")},
       {"pair of one value", R"j({"bearingSources":[[2]]})j",
-       (kErr + "invalid length 1, expected a tuple of size 2")},
+       (kBearingColumnsErr + "invalid length 1, expected a tuple of size 2")},
       {"pair of no value", R"j({"bearingSources":[[]]})j",
-       (kErr + "invalid length 0, expected a tuple of size 2")},
+       (kBearingColumnsErr + "invalid length 0, expected a tuple of size 2")},
       {"pair of three values", R"j({"bearingSources":[[2,["C1"],3]]})j",
-       (kErr + "invalid length 3, expected fewer elements in array")},
+       (kBearingColumnsErr + "invalid length 3, expected fewer elements in array")},
       {"id list not an array", R"j({"bearingSources":[[2,"C1"]]})j",
-       (kErr + "invalid type: string \"C1\", expected a sequence")},
+       (kBearingColumnsErr + "invalid type: string \"C1\", expected a sequence")},
       {"id not a string", R"j({"bearingSources":[[2,[7]]]})j",
-       (kErr + "invalid type: integer `7`, expected a string")},
+       (kBearingColumnsErr + "invalid type: integer `7`, expected a string")},
       {"columns not an array", R"j({"columns":{}})j",
-       (kErr + "invalid type: map, expected a sequence")},
+       (kBearingColumnsErr + "invalid type: map, expected a sequence")},
       {"column not a record", R"j({"columns":[true]})j",
-       (kErr + "invalid type: boolean `true`, expected struct CascadeColumn")},
-      {"empty column names id", R"j({"columns":[{}]})j", (kErr + "missing field `id`")},
+       (kBearingColumnsErr + "invalid type: boolean `true`, expected struct CascadeColumn")},
+      {"empty column names id", R"j({"columns":[{}]})j", (kBearingColumnsErr + "missing field `id`")},
       {"column short array", R"j({"columns":[["C1",1]]})j",
-       (kErr + "invalid length 2, expected struct CascadeColumn with 3 elements")},
+       (kBearingColumnsErr + "invalid length 2, expected struct CascadeColumn with 3 elements")},
       {"coordinate a string", R"j({"beam":{"x1":"10"}})j",
-       (kErr + "invalid type: string \"10\", expected f64")},
+       (kBearingColumnsErr + "invalid type: string \"10\", expected f64")},
       {"beam not a record", R"j({"beam":3})j",
-       (kErr + "invalid type: integer `3`, expected struct LinearMember")},
-      {"beam missing y2", R"j({"beam":{"y2":null}})j", (kErr + "missing field `y2`")},
+       (kBearingColumnsErr + "invalid type: integer `3`, expected struct LinearMember")},
+      {"beam missing y2", R"j({"beam":{"y2":null}})j", (kBearingColumnsErr + "missing field `y2`")},
       {"beam as four values", R"j({"beam":[10,5,110,5]})j",
-       (kErr + "invalid length 4, expected struct LinearMember with 5 elements")},
+       (kBearingColumnsErr + "invalid length 4, expected struct LinearMember with 5 elements")},
       {"beam as five values", R"j({"beam":[10,5,110,5,null]})j", kC1Moved},
       {"geometry not a record", R"j({"beam":{"geometry":"g"}})j",
-       (kErr + "invalid type: string \"g\", expected struct BeamGeometry")},
+       (kBearingColumnsErr + "invalid type: string \"g\", expected struct BeamGeometry")},
       {"geometry without spans", R"j({"beam":{"geometry":{"supports":[]}}})j",
-       (kErr + "missing field `spans`")},
+       (kBearingColumnsErr + "missing field `spans`")},
       {"geometry as two values", R"j({"beam":{"geometry":[[],[]]}})j",
-       (kErr + "invalid length 2, expected struct BeamGeometry with 3 elements")},
+       (kBearingColumnsErr + "invalid length 2, expected struct BeamGeometry with 3 elements")},
       {"support as no values", R"j({"beam":{"geometry":{"supports":[[]],"spans":[]}}})j",
-       (kErr + "invalid length 0, expected struct Support with 1 element")},
+       (kBearingColumnsErr + "invalid length 0, expected struct Support with 1 element")},
       {"span as two values", R"j({"beam":{"geometry":{"supports":[],"spans":[[1,2]]}}})j",
-       (kErr + "invalid length 2, expected fewer elements in array")},
+       (kBearingColumnsErr + "invalid length 2, expected fewer elements in array")},
       {"span not a record", R"j({"beam":{"geometry":{"supports":[],"spans":[null]}}})j",
-       (kErr + "invalid type: null, expected struct Span")},
+       (kBearingColumnsErr + "invalid type: null, expected struct Span")},
       {"condition not a string",
        R"j({"beam":{"geometry":{"supports":[{"condition":5}],"spans":[]}}})j",
-       (kErr + "invalid type: integer `5`, expected a string")},
+       (kBearingColumnsErr + "invalid type: integer `5`, expected a string")},
       {"lengthFeet not a number",
        R"j({"beam":{"geometry":{"supports":[],"spans":[{"lengthFeet":"4"}]}}})j",
-       (kErr + "invalid type: string \"4\", expected f64")},
+       (kBearingColumnsErr + "invalid type: string \"4\", expected f64")},
       {"a bad value is reported before a missing field", R"j({"beam":null,"columns":[{"id":1}]})j",
-       (kErr + "invalid type: integer `1`, expected a string")},
+       (kBearingColumnsErr + "invalid type: integer `1`, expected a string")},
   };
-  run_cases(kCommand, kBase, cases);
+  run_cases(kBearingColumnsCommand, kBearingColumnsBase, cases);
 }
 
 TEST(CascadeBearingColumns, InputForms) {
   const auto array = nlohmann::json::parse(
       R"j([[10,5,110,5,null],[0,0,100,0,null],[[2,["C1"]]],[["C1",100,0]]])j");
-  EXPECT_EQ(run_input(kCommand, array), kC1Moved);
+  EXPECT_EQ(run_input(kBearingColumnsCommand, array), kC1Moved);
   EXPECT_EQ(
-      run_input(kCommand, nlohmann::json::parse(R"j([[10,5,110,5,null],[0,0,100,0,null],[]])j")),
-      kErr + "invalid length 3, expected struct CascadeBearingColumnsInput with 4 elements");
+      run_input(kBearingColumnsCommand, nlohmann::json::parse(R"j([[10,5,110,5,null],[0,0,100,0,null],[]])j")),
+      kBearingColumnsErr + "invalid length 3, expected struct CascadeBearingColumnsInput with 4 elements");
   auto more = array;
   more.push_back(nullptr);
-  EXPECT_EQ(run_input(kCommand, more), kErr + "invalid length 5, expected fewer elements in array");
-  EXPECT_EQ(run_input(kCommand, nullptr),
-            kErr + "invalid type: null, expected struct CascadeBearingColumnsInput");
-  EXPECT_EQ(run_input(kCommand, nlohmann::json::object()), kErr + "missing field `beam`");
-  EXPECT_EQ(run_input(kCommand,
+  EXPECT_EQ(run_input(kBearingColumnsCommand, more), kBearingColumnsErr + "invalid length 5, expected fewer elements in array");
+  EXPECT_EQ(run_input(kBearingColumnsCommand, nullptr),
+            kBearingColumnsErr + "invalid type: null, expected struct CascadeBearingColumnsInput");
+  EXPECT_EQ(run_input(kBearingColumnsCommand, nlohmann::json::object()), kBearingColumnsErr + "missing field `beam`");
+  EXPECT_EQ(run_input(kBearingColumnsCommand,
                       nlohmann::json::parse(R"j({"beam":[0,0,1,1,null],"bearingSources":[]})j")),
-            kErr + "missing field `originalBeam`");
-  EXPECT_EQ(run(kCommand, nlohmann::json::object()),
+            kBearingColumnsErr + "missing field `originalBeam`");
+  EXPECT_EQ(run(kBearingColumnsCommand, nlohmann::json::object()),
             "ERR invalid args `input` for command `engine_cascade_bearing_columns`: command "
             "engine_cascade_bearing_columns missing required key input");
 }

@@ -7,8 +7,8 @@ namespace {
 
 using namespace pv::model::test;
 
-constexpr const char* kCommand = "engine_compute_downstream_moves";
-const std::string kErr = "ERR invalid args `input` for command `engine_compute_downstream_moves`: ";
+constexpr const char* kDownstreamCommand = "engine_compute_downstream_moves";
+const std::string kDownstreamErr = "ERR invalid args `input` for command `engine_compute_downstream_moves`: ";
 
 // Every member present and empty; no piles.
 const nlohmann::json kEmptyInput = nlohmann::json::parse(R"j({
@@ -71,24 +71,24 @@ TEST(DownstreamMoves, GoldenTable) {
       // decoding
       {"piles null", R"j({"piles":null})j", kEmptyAnswer},  // a merge patch's null removes the key
       {"piles a number", R"j({"piles":3})j",
-       kErr + "invalid type: integer `3`, expected struct CascadeHelicalPilesInput"},
+       kDownstreamErr + "invalid type: integer `3`, expected struct CascadeHelicalPilesInput"},
       {"piles a string", R"j({"piles":"p"})j",
-       kErr + "invalid type: string \"p\", expected struct CascadeHelicalPilesInput"},
+       kDownstreamErr + "invalid type: string \"p\", expected struct CascadeHelicalPilesInput"},
       {"a fault inside a member", R"j({"line":{"members":[{"id":1}]}})j",
-       kErr + "invalid type: integer `1`, expected a string"},
+       kDownstreamErr + "invalid type: integer `1`, expected a string"},
       {"faults in bearing and frs: bearing is named",
        R"j({"bearing":{"columns":7},"frs":{"beamId":7}})j",
-       kErr + "invalid type: integer `7`, expected a sequence"},
+       kDownstreamErr + "invalid type: integer `7`, expected a sequence"},
       {"a bad value before a missing member", R"j({"bearing":null,"frs":{"beamId":7}})j",
-       kErr + "invalid type: integer `7`, expected a string"},
+       kDownstreamErr + "invalid type: integer `7`, expected a string"},
       {"missing bearing and line", R"j({"bearing":null,"line":null})j",
-       kErr + "missing field `bearing`"},
-      {"missing joists", R"j({"joists":null})j", kErr + "missing field `joists`"},
-      {"missing footings", R"j({"footings":null})j", kErr + "missing field `footings`"},
+       kDownstreamErr + "missing field `bearing`"},
+      {"missing joists", R"j({"joists":null})j", kDownstreamErr + "missing field `joists`"},
+      {"missing footings", R"j({"footings":null})j", kDownstreamErr + "missing field `footings`"},
       {"footings not an array", R"j({"footings":{}})j",
-       kErr + "invalid type: map, expected a sequence"},
+       kDownstreamErr + "invalid type: map, expected a sequence"},
   };
-  run_cases(kCommand, kEmptyInput, cases);
+  run_cases(kDownstreamCommand, kEmptyInput, cases);
 }
 
 TEST(DownstreamMoves, InputForms) {
@@ -98,41 +98,41 @@ TEST(DownstreamMoves, InputForms) {
     [[0,0,100,0],"b1",[]],
     [[0,0,100,0],[0,0,100,0],"b1",[]],
     []])j");
-  EXPECT_EQ(run_input(kCommand, five), kEmptyAnswer);
+  EXPECT_EQ(run_input(kDownstreamCommand, five), kEmptyAnswer);
   auto six = five;
   six.push_back(nlohmann::json::parse(
       R"j([[0,20,100,20],[0,0,100,0],"b1",null,[["p1",40,0,null,null,null]]])j"));
-  EXPECT_EQ(run_input(kCommand, six),
+  EXPECT_EQ(run_input(kDownstreamCommand, six),
             answer_with("[]", "[]", pile_result("[" + pile("p1", "40.0", "20.0") + "]")));
   auto with_null = five;
   with_null.push_back(nullptr);
-  EXPECT_EQ(run_input(kCommand, with_null),
-            kErr + "invalid type: null, expected struct CascadeHelicalPilesInput");
+  EXPECT_EQ(run_input(kDownstreamCommand, with_null),
+            kDownstreamErr + "invalid type: null, expected struct CascadeHelicalPilesInput");
   auto seven = six;
   seven.push_back(1);
-  EXPECT_EQ(run_input(kCommand, seven),
-            kErr + "invalid length 7, expected fewer elements in array");
+  EXPECT_EQ(run_input(kDownstreamCommand, seven),
+            kDownstreamErr + "invalid length 7, expected fewer elements in array");
   auto four = five;
   four.erase(4);
-  EXPECT_EQ(run_input(kCommand, four),
-            kErr + "invalid length 4, expected struct ComputeDownstreamMovesInput with 6 elements");
-  EXPECT_EQ(run_input(kCommand, nlohmann::json::array()),
-            kErr + "invalid length 0, expected struct ComputeDownstreamMovesInput with 6 elements");
-  EXPECT_EQ(run_input(kCommand, nullptr),
-            kErr + "invalid type: null, expected struct ComputeDownstreamMovesInput");
+  EXPECT_EQ(run_input(kDownstreamCommand, four),
+            kDownstreamErr + "invalid length 4, expected struct ComputeDownstreamMovesInput with 6 elements");
+  EXPECT_EQ(run_input(kDownstreamCommand, nlohmann::json::array()),
+            kDownstreamErr + "invalid length 0, expected struct ComputeDownstreamMovesInput with 6 elements");
+  EXPECT_EQ(run_input(kDownstreamCommand, nullptr),
+            kDownstreamErr + "invalid type: null, expected struct ComputeDownstreamMovesInput");
   auto object_null = kEmptyInput;
   object_null["piles"] = nullptr;
-  EXPECT_EQ(run_input(kCommand, object_null),
-            kErr + "invalid type: null, expected struct CascadeHelicalPilesInput");
+  EXPECT_EQ(run_input(kDownstreamCommand, object_null),
+            kDownstreamErr + "invalid type: null, expected struct CascadeHelicalPilesInput");
 }
 
 TEST(DownstreamMoves, RecordEntryOfTheWebBuild) {
   // The record itself, not wrapped in `input`; an error is the decoding reason alone.
-  const auto ok = pv::model::run_engine_record(kCommand, kEmptyInput);
+  const auto ok = pv::model::run_engine_record(kDownstreamCommand, kEmptyInput);
   ASSERT_TRUE(ok.has_value());
   ASSERT_TRUE(ok->ok());
   EXPECT_EQ(ok->value(), kEmptyAnswer);
-  const auto bad = pv::model::run_engine_record(kCommand, nlohmann::json::array());
+  const auto bad = pv::model::run_engine_record(kDownstreamCommand, nlohmann::json::array());
   ASSERT_TRUE(bad.has_value());
   EXPECT_EQ(bad->error(),
             "invalid length 0, expected struct ComputeDownstreamMovesInput with 6 elements");
@@ -263,43 +263,43 @@ TEST(HelicalPiles, GoldenTable) {
        answered("[" + pile("p1", "40.0", "20.0") + "]")},
       // decoding
       {"pile list an object", pile_list(R"j({"p1":{}})j"),
-       kErr + "invalid type: map, expected a sequence"},
+       kDownstreamErr + "invalid type: map, expected a sequence"},
       {"pile as six values",
        pile_list(R"j([["p1",10,20,null,null,3.5]])j").insert(10, R"j("beamLengthFeet":10,)j"),
        answered("[" + pile("p1", "35.0", "20.0") + "]")},
       {"pile as five values", pile_list(R"j([["p1",10,20,null,null]])j"),
-       kErr + "invalid length 5, expected struct CascadePile with 6 elements"},
+       kDownstreamErr + "invalid length 5, expected struct CascadePile with 6 elements"},
       {"pile not a record", pile_list("[1]"),
-       kErr + "invalid type: integer `1`, expected struct CascadePile"},
-      {"pile without y", pile_list(R"j([{"id":"p1","x":1}])j"), kErr + "missing field `y`"},
+       kDownstreamErr + "invalid type: integer `1`, expected struct CascadePile"},
+      {"pile without y", pile_list(R"j([{"id":"p1","x":1}])j"), kDownstreamErr + "missing field `y`"},
       {"pile x null", pile_list(R"j([{"id":"p1","x":null,"y":1}])j"),
-       kErr + "invalid type: null, expected f64"},
+       kDownstreamErr + "invalid type: null, expected f64"},
       {"record id a number", pile_list(R"j([{"id":"p1","x":1,"y":1,"recordId":1}])j"),
-       kErr + "invalid type: integer `1`, expected a string"},
+       kDownstreamErr + "invalid type: integer `1`, expected a string"},
       {"reaction a boolean", pile_list(R"j([{"id":"p1","x":1,"y":1,"reaction":true}])j"),
-       kErr + "invalid type: boolean `true`, expected a string"},
+       kDownstreamErr + "invalid type: boolean `true`, expected a string"},
       {"station a string", pile_list(R"j([{"id":"p1","x":1,"y":1,"stationFt":"1"}])j"),
-       kErr + "invalid type: string \"1\", expected f64"},
+       kDownstreamErr + "invalid type: string \"1\", expected f64"},
       {"beam length a string", piles(R"j({"beamLengthFeet":"1"})j"),
-       kErr + "invalid type: string \"1\", expected f64"},
-      {"pile input without piles", piles(R"j({"piles":null})j"), kErr + "missing field `piles`"},
+       kDownstreamErr + "invalid type: string \"1\", expected f64"},
+      {"pile input without piles", piles(R"j({"piles":null})j"), kDownstreamErr + "missing field `piles`"},
       {"pile input without beam id", piles(R"j({"beamId":null,"beam":null})j"),
-       kErr + "missing field `beam`"},
+       kDownstreamErr + "missing field `beam`"},
   };
-  run_cases(kCommand, kPiles, cases);
+  run_cases(kDownstreamCommand, kPiles, cases);
 }
 
 TEST(HelicalPiles, ArrayForms) {
   auto input = kEmptyInput;
   input["piles"] = nlohmann::json::parse(
       R"j([[0,20,100,20],[0,0,100,0],"b1",null,[["p1",40,0,null,null,null]]])j");
-  EXPECT_EQ(run_input(kCommand, input), answered("[" + pile("p1", "40.0", "20.0") + "]"));
+  EXPECT_EQ(run_input(kDownstreamCommand, input), answered("[" + pile("p1", "40.0", "20.0") + "]"));
   input["piles"] = nlohmann::json::parse(R"j([[0,20,100,20],[0,0,100,0],"b1",null])j");
-  EXPECT_EQ(run_input(kCommand, input),
-            kErr + "invalid length 4, expected struct CascadeHelicalPilesInput with 5 elements");
+  EXPECT_EQ(run_input(kDownstreamCommand, input),
+            kDownstreamErr + "invalid length 4, expected struct CascadeHelicalPilesInput with 5 elements");
   input["piles"] = nlohmann::json::parse(R"j([[0,20,100,20],[0,0,100,0],"b1",null,[],0])j");
-  EXPECT_EQ(run_input(kCommand, input),
-            kErr + "invalid length 6, expected fewer elements in array");
+  EXPECT_EQ(run_input(kDownstreamCommand, input),
+            kDownstreamErr + "invalid length 6, expected fewer elements in array");
 }
 
 }  // namespace

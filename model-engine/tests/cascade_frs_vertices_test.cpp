@@ -7,11 +7,11 @@ namespace {
 
 using namespace pv::model::test;
 
-constexpr const char* kCommand = "engine_cascade_frs_vertices";
-const std::string kErr = "ERR invalid args `input` for command `engine_cascade_frs_vertices`: ";
+constexpr const char* kFrsVerticesCommand = "engine_cascade_frs_vertices";
+const std::string kFrsVerticesErr = "ERR invalid args `input` for command `engine_cascade_frs_vertices`: ";
 
 // A square whose first edge bears on a 100 px beam that moved 10 px down.
-const nlohmann::json kBase = nlohmann::json::parse(R"j({
+const nlohmann::json kFrsVerticesBase = nlohmann::json::parse(R"j({
   "beam":{"x1":0,"y1":10,"x2":100,"y2":10},
   "originalBeam":{"x1":0,"y1":0,"x2":100,"y2":0},
   "beamId":"b1",
@@ -114,58 +114,58 @@ TEST(CascadeFrsVertices, GoldenTable) {
        f1("0.0,10.0", "100.0,10.0", "100.0,80.0", "0.0,80.0")},
       // decoding
       {"edge index written 2.0", edges(R"j([{"edgeIndex":2.0,"supportRefId":"b1"}])j"),
-       kErr + "invalid type: floating point `2.0`, expected i64"},
+       kFrsVerticesErr + "invalid type: floating point `2.0`, expected i64"},
       {"edge index past the signed range", edges(R"j([{"edgeIndex":9223372036854775808}])j"),
-       kErr + "invalid value: integer `9223372036854775808`, expected i64"},
+       kFrsVerticesErr + "invalid value: integer `9223372036854775808`, expected i64"},
       {"edge index past 64 bits", edges(R"j([{"edgeIndex":18446744073709551616}])j"),
        "expected i64", Match::contains},
       {"edge index a string", edges(R"j([{"edgeIndex":"0"}])j"),
-       kErr + "invalid type: string \"0\", expected i64"},
+       kFrsVerticesErr + "invalid type: string \"0\", expected i64"},
       {"edge without an index", edges(R"j([{"supportRefId":"b1"}])j"),
-       kErr + "missing field `edgeIndex`"},
+       kFrsVerticesErr + "missing field `edgeIndex`"},
       {"edge as two values", edges(R"j([[0,null]])j"), "[]"},
       {"edge as one value", edges(R"j([[0]])j"),
-       kErr + "invalid length 1, expected struct CascadeFrsEdge with 2 elements"},
+       kFrsVerticesErr + "invalid length 1, expected struct CascadeFrsEdge with 2 elements"},
       {"edge not a record", edges("[0]"),
-       kErr + "invalid type: integer `0`, expected struct CascadeFrsEdge"},
+       kFrsVerticesErr + "invalid type: integer `0`, expected struct CascadeFrsEdge"},
       {"support id not a string", edges(R"j([{"edgeIndex":0,"supportRefId":1}])j"),
-       kErr + "invalid type: integer `1`, expected a string"},
+       kFrsVerticesErr + "invalid type: integer `1`, expected a string"},
       {"system as three values",
        R"j({"frsList":[["f1",[[0,0],[100,0],[100,80],[0,80]],[[0,"b1"]]]]})j",
        f1("0.0,10.0", "100.0,10.0", "100.0,80.0", "0.0,80.0")},
       {"system as two values", R"j({"frsList":[["f1",[]]]})j",
-       kErr + "invalid length 2, expected struct CascadeFrs with 3 elements"},
+       kFrsVerticesErr + "invalid length 2, expected struct CascadeFrs with 3 elements"},
       {"system not a record", R"j({"frsList":[null]})j",
-       kErr + "invalid type: null, expected struct CascadeFrs"},
+       kFrsVerticesErr + "invalid type: null, expected struct CascadeFrs"},
       {"system without a polygon", R"j({"frsList":[{"id":"f1","bearingEdges":[]}]})j",
-       kErr + "missing field `polygon`"},
+       kFrsVerticesErr + "missing field `polygon`"},
       {"polygon not an array", one_system("{}", "[]"),
-       kErr + "invalid type: map, expected a sequence"},
+       kFrsVerticesErr + "invalid type: map, expected a sequence"},
       {"bearing edges not an array", one_system(kSquare, "0"),
-       kErr + "invalid type: integer `0`, expected a sequence"},
+       kFrsVerticesErr + "invalid type: integer `0`, expected a sequence"},
       {"vertex as one number", one_system("[[1]]", "[]"),
-       kErr + "invalid length 1, expected struct Point with 2 elements"},
+       kFrsVerticesErr + "invalid length 1, expected struct Point with 2 elements"},
       {"frs list not an array", R"j({"frsList":"f1"})j",
-       kErr + "invalid type: string \"f1\", expected a sequence"},
+       kFrsVerticesErr + "invalid type: string \"f1\", expected a sequence"},
       {"beam id not a string", R"j({"beamId":7})j",
-       kErr + "invalid type: integer `7`, expected a string"},
+       kFrsVerticesErr + "invalid type: integer `7`, expected a string"},
   };
-  run_cases(kCommand, kBase, cases);
+  run_cases(kFrsVerticesCommand, kFrsVerticesBase, cases);
 }
 
 TEST(CascadeFrsVertices, InputForms) {
   EXPECT_EQ(
       run_input(
-          kCommand,
+          kFrsVerticesCommand,
           nlohmann::json::parse(
               R"j([[0,10,100,10],[0,0,100,0],"b1",[["f1",[[0,0],[100,0],[100,80],[0,80]],[[0,"b1"]]]]])j")),
       f1("0.0,10.0", "100.0,10.0", "100.0,80.0", "0.0,80.0"));
-  EXPECT_EQ(run_input(kCommand, nlohmann::json::parse(R"j([[0,10,100,10],[0,0,100,0],"b1"])j")),
-            kErr + "invalid length 3, expected struct CascadeFrsVerticesInput with 4 elements");
-  EXPECT_EQ(run_input(kCommand, nlohmann::json::parse(R"j({"beam":[0,0,1,1],"beamId":"b"})j")),
-            kErr + "missing field `originalBeam`");
-  EXPECT_EQ(run_input(kCommand, "x"),
-            kErr + "invalid type: string \"x\", expected struct CascadeFrsVerticesInput");
+  EXPECT_EQ(run_input(kFrsVerticesCommand, nlohmann::json::parse(R"j([[0,10,100,10],[0,0,100,0],"b1"])j")),
+            kFrsVerticesErr + "invalid length 3, expected struct CascadeFrsVerticesInput with 4 elements");
+  EXPECT_EQ(run_input(kFrsVerticesCommand, nlohmann::json::parse(R"j({"beam":[0,0,1,1],"beamId":"b"})j")),
+            kFrsVerticesErr + "missing field `originalBeam`");
+  EXPECT_EQ(run_input(kFrsVerticesCommand, "x"),
+            kFrsVerticesErr + "invalid type: string \"x\", expected struct CascadeFrsVerticesInput");
 }
 
 }  // namespace

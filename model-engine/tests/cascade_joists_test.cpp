@@ -7,12 +7,12 @@ namespace {
 
 using namespace pv::model::test;
 
-constexpr const char* kCommand = "engine_cascade_joists";
-const std::string kErr = "ERR invalid args `input` for command `engine_cascade_joists`: ";
+constexpr const char* kJoistsCommand = "engine_cascade_joists";
+const std::string kJoistsErr = "ERR invalid args `input` for command `engine_cascade_joists`: ";
 
 // A joist area spanning along y from 100 to 300 px (20 ft), its first reaction bearing at the
 // middle of a horizontal beam that moved from y 100 to y 110.
-const nlohmann::json kBase = nlohmann::json::parse(R"j({
+const nlohmann::json kJoistsBase = nlohmann::json::parse(R"j({
   "beam":{"x1":0,"y1":110,"x2":200,"y2":110},
   "beamId":"b1",
   "joists":[{"id":"j1","geom":{"x":50,"y":100,"w":100,"h":200,"rotated":false,"supports":[],"lengthFeet":20},
@@ -144,61 +144,61 @@ TEST(CascadeJoists, GoldenTable) {
        Match::contains},
       // decoding
       {"reaction with a fraction", joist(kGeom, "[[1.5,0.2]]"),
-       kErr + "invalid type: floating point `1.5`, expected u64"},
+       kJoistsErr + "invalid type: floating point `1.5`, expected u64"},
       {"reaction written 1.0", joist(kGeom, "[[1.0,0.2]]"),
-       kErr + "invalid type: floating point `1.0`, expected u64"},
+       kJoistsErr + "invalid type: floating point `1.0`, expected u64"},
       {"negative reaction", joist(kGeom, "[[-1,0.2]]"),
-       kErr + "invalid value: integer `-1`, expected u64"},
+       kJoistsErr + "invalid value: integer `-1`, expected u64"},
       {"pair of one value", joist(kGeom, "[[1]]"),
-       kErr + "invalid length 1, expected a tuple of size 2"},
+       kJoistsErr + "invalid length 1, expected a tuple of size 2"},
       {"pair of three values", joist(kGeom, "[[1,0.2,3]]"),
-       kErr + "invalid length 3, expected fewer elements in array"},
+       kJoistsErr + "invalid length 3, expected fewer elements in array"},
       {"pair not an array", joist(kGeom, "[1]"),
-       kErr + "invalid type: integer `1`, expected a tuple of size 2"},
+       kJoistsErr + "invalid type: integer `1`, expected a tuple of size 2"},
       {"ratio not a number", joist(kGeom, R"j([[1,"0.5"]])j"),
-       kErr + "invalid type: string \"0.5\", expected f64"},
+       kJoistsErr + "invalid type: string \"0.5\", expected f64"},
       {"bearing matches not an array", joist(kGeom, "{}"),
-       kErr + "invalid type: map, expected a sequence"},
+       kJoistsErr + "invalid type: map, expected a sequence"},
       {"geometry without rotated", joist(R"j({"x":0,"y":0,"w":1,"h":1,"supports":[]})j", "[]"),
-       kErr + "missing field `rotated`"},
+       kJoistsErr + "missing field `rotated`"},
       {"joist missing geom and matches", R"j({"joists":[{"id":"j1"}]})j",
-       kErr + "missing field `geom`"},
+       kJoistsErr + "missing field `geom`"},
       {"joist as three values",
        R"j({"joists":[["j1",{"x":50,"y":100,"w":100,"h":200,"rotated":false,"supports":[]},[[1,0.5]]]]})j",
        updates(R"j({"y":110.0,"h":190.0})j")},
       {"joist as two values",
        R"j({"joists":[["j1",{"x":0,"y":0,"w":1,"h":1,"rotated":false,"supports":[]}]]})j",
-       kErr + "invalid length 2, expected struct CascadeJoist with 3 elements"},
-      {"joist as four values", R"j({"joists":[["j1",{},[],1]]})j", kErr + "missing field `x`"},
+       kJoistsErr + "invalid length 2, expected struct CascadeJoist with 3 elements"},
+      {"joist as four values", R"j({"joists":[["j1",{},[],1]]})j", kJoistsErr + "missing field `x`"},
       {"joist not a record", R"j({"joists":[1]})j",
-       kErr + "invalid type: integer `1`, expected struct CascadeJoist"},
+       kJoistsErr + "invalid type: integer `1`, expected struct CascadeJoist"},
       {"joists not an array", R"j({"joists":"j1"})j",
-       kErr + "invalid type: string \"j1\", expected a sequence"},
+       kJoistsErr + "invalid type: string \"j1\", expected a sequence"},
       {"joist id not a string", R"j({"joists":[{"id":false}]})j",
-       kErr + "invalid type: boolean `false`, expected a string"},
-      {"beam id not a string", R"j({"beamId":null})j", kErr + "missing field `beamId`"},
+       kJoistsErr + "invalid type: boolean `false`, expected a string"},
+      {"beam id not a string", R"j({"beamId":null})j", kJoistsErr + "missing field `beamId`"},
       {"beam id a number", R"j({"beamId":1})j",
-       kErr + "invalid type: integer `1`, expected a string"},
+       kJoistsErr + "invalid type: integer `1`, expected a string"},
       {"unknown keys ignored",
        R"j({"originalBeam":"ignored","joists":[{"id":"j1","x":1,"geom":{"x":50,"y":100,"w":100,)j"
        R"j("h":200,"rotated":false,"supports":[],"lengthFeet":20},"bearingMatches":[[1,0.5]]}]})j",
        updates(R"j({"y":110.0,"h":190.0})j")},
   };
-  run_cases(kCommand, kBase, cases);
+  run_cases(kJoistsCommand, kJoistsBase, cases);
 }
 
 TEST(CascadeJoists, InputForms) {
   const auto array = nlohmann::json::parse(
       R"j([[0,110,200,110],"b1",[["j1",[50,100,100,200,null,false,[],20,null],[[1,0.5]]]]])j");
-  EXPECT_EQ(run_input(kCommand, array), updates(R"j({"y":110.0,"h":190.0})j"));
-  EXPECT_EQ(run_input(kCommand, nlohmann::json::parse(R"j([[0,110,200,110],"b1"])j")),
-            kErr + "invalid length 2, expected struct CascadeJoistsInput with 3 elements");
+  EXPECT_EQ(run_input(kJoistsCommand, array), updates(R"j({"y":110.0,"h":190.0})j"));
+  EXPECT_EQ(run_input(kJoistsCommand, nlohmann::json::parse(R"j([[0,110,200,110],"b1"])j")),
+            kJoistsErr + "invalid length 2, expected struct CascadeJoistsInput with 3 elements");
   auto more = array;
   more.push_back(1);
-  EXPECT_EQ(run_input(kCommand, more), kErr + "invalid length 4, expected fewer elements in array");
-  EXPECT_EQ(run_input(kCommand, true),
-            kErr + "invalid type: boolean `true`, expected struct CascadeJoistsInput");
-  EXPECT_EQ(run_input(kCommand, nlohmann::json::object()), kErr + "missing field `beam`");
+  EXPECT_EQ(run_input(kJoistsCommand, more), kJoistsErr + "invalid length 4, expected fewer elements in array");
+  EXPECT_EQ(run_input(kJoistsCommand, true),
+            kJoistsErr + "invalid type: boolean `true`, expected struct CascadeJoistsInput");
+  EXPECT_EQ(run_input(kJoistsCommand, nlohmann::json::object()), kJoistsErr + "missing field `beam`");
 }
 
 }  // namespace

@@ -7,11 +7,11 @@ namespace {
 
 using namespace pv::model::test;
 
-constexpr const char* kCommand = "engine_cascade_line_members";
-const std::string kErr = "ERR invalid args `input` for command `engine_cascade_line_members`: ";
+constexpr const char* kLineMembersCommand = "engine_cascade_line_members";
+const std::string kLineMembersErr = "ERR invalid args `input` for command `engine_cascade_line_members`: ";
 
 // A 100 px beam moved 50 px down, with a wall whose start lies on it at 30 %.
-const nlohmann::json kBase = nlohmann::json::parse(R"j({
+const nlohmann::json kLineMembersBase = nlohmann::json::parse(R"j({
   "beam":{"x1":0,"y1":50,"x2":100,"y2":50},
   "originalBeam":{"x1":0,"y1":0,"x2":100,"y2":0},
   "members":[{"id":"w1","memberType":"wall","arrayKey":"walls","seg":{"x1":30,"y1":0,"x2":30,"y2":-80}}]})j");
@@ -81,42 +81,42 @@ TEST(CascadeLineMembers, GoldenTable) {
       {"member as five values", R"j({"members":[["w1","wall","walls",[30,0,30,-80],null]]})j",
        one("start", "30.0", "50.0")},
       {"member as four values", R"j({"members":[["w1","wall","walls",[30,0,30,-80]]]})j",
-       kErr + "invalid length 4, expected struct CascadeLineMember with 5 elements"},
+       kLineMembersErr + "invalid length 4, expected struct CascadeLineMember with 5 elements"},
       {"member as six values", R"j({"members":[["w1","wall","walls",[30,0,30,-80],null,1]]})j",
-       kErr + "invalid length 6, expected fewer elements in array"},
+       kLineMembersErr + "invalid length 6, expected fewer elements in array"},
       {"members not an array", R"j({"members":{"a":1}})j",
-       kErr + "invalid type: map, expected a sequence"},
+       kLineMembersErr + "invalid type: map, expected a sequence"},
       {"member not a record", R"j({"members":["w1"]})j",
-       kErr + "invalid type: string \"w1\", expected struct CascadeLineMember"},
+       kLineMembersErr + "invalid type: string \"w1\", expected struct CascadeLineMember"},
       {"member missing memberType and seg", R"j({"members":[{"id":"w1","arrayKey":"walls"}]})j",
-       kErr + "missing field `memberType`"},
+       kLineMembersErr + "missing field `memberType`"},
       {"id not a string", R"j({"members":[{"id":1}]})j",
-       kErr + "invalid type: integer `1`, expected a string"},
+       kLineMembersErr + "invalid type: integer `1`, expected a string"},
       {"target ratio a string", with_seg("[30,0,30,-80]", R"j(,"targetRatio":"0.5")j"),
-       kErr + "invalid type: string \"0.5\", expected f64"},
+       kLineMembersErr + "invalid type: string \"0.5\", expected f64"},
       {"segment too short", with_seg("[30,0,30]"),
-       kErr + "invalid length 3, expected struct Segment with 4 elements"},
+       kLineMembersErr + "invalid length 3, expected struct Segment with 4 elements"},
       {"beam not a segment", R"j({"beam":"b"})j",
-       kErr + "invalid type: string \"b\", expected struct Segment"},
-      {"beam lacking y2", R"j({"beam":{"y2":null}})j", kErr + "missing field `y2`"},
+       kLineMembersErr + "invalid type: string \"b\", expected struct Segment"},
+      {"beam lacking y2", R"j({"beam":{"y2":null}})j", kLineMembersErr + "missing field `y2`"},
   };
-  run_cases(kCommand, kBase, cases);
+  run_cases(kLineMembersCommand, kLineMembersBase, cases);
 }
 
 TEST(CascadeLineMembers, InputForms) {
   EXPECT_EQ(
-      run_input(kCommand,
+      run_input(kLineMembersCommand,
                 nlohmann::json::parse(
                     R"j([[0,50,100,50],[0,0,100,0],[["w1","wall","walls",[30,0,30,-80],null]]])j")),
       one("start", "30.0", "50.0"));
-  EXPECT_EQ(run_input(kCommand, nlohmann::json::parse(R"j([[0,50,100,50],[0,0,100,0]])j")),
-            kErr + "invalid length 2, expected struct CascadeLineMembersInput with 3 elements");
-  EXPECT_EQ(run_input(kCommand, nlohmann::json::parse(R"j({"originalBeam":[0,0,1,1]})j")),
-            kErr + "missing field `beam`");
-  EXPECT_EQ(run_input(kCommand, nlohmann::json::parse(R"j({"beam":[0,0,1,1]})j")),
-            kErr + "missing field `originalBeam`");
-  EXPECT_EQ(run_input(kCommand, 5),
-            kErr + "invalid type: integer `5`, expected struct CascadeLineMembersInput");
+  EXPECT_EQ(run_input(kLineMembersCommand, nlohmann::json::parse(R"j([[0,50,100,50],[0,0,100,0]])j")),
+            kLineMembersErr + "invalid length 2, expected struct CascadeLineMembersInput with 3 elements");
+  EXPECT_EQ(run_input(kLineMembersCommand, nlohmann::json::parse(R"j({"originalBeam":[0,0,1,1]})j")),
+            kLineMembersErr + "missing field `beam`");
+  EXPECT_EQ(run_input(kLineMembersCommand, nlohmann::json::parse(R"j({"beam":[0,0,1,1]})j")),
+            kLineMembersErr + "missing field `originalBeam`");
+  EXPECT_EQ(run_input(kLineMembersCommand, 5),
+            kLineMembersErr + "invalid type: integer `5`, expected struct CascadeLineMembersInput");
 }
 
 }  // namespace

@@ -7,10 +7,10 @@ namespace {
 
 using namespace pv::model::test;
 
-constexpr const char* kCommand = "engine_cascade_spot_footings";
-const std::string kErr = "ERR invalid args `input` for command `engine_cascade_spot_footings`: ";
+constexpr const char* kSpotFootingsCommand = "engine_cascade_spot_footings";
+const std::string kSpotFootingsErr = "ERR invalid args `input` for command `engine_cascade_spot_footings`: ";
 
-const nlohmann::json kBase = nlohmann::json::parse(R"j({
+const nlohmann::json kSpotFootingsBase = nlohmann::json::parse(R"j({
   "footings":[{"id":"f1","x":100,"y":50,"parentColumnId":"c1"}],
   "columnDeltas":{"c1":[12.5,-4]}})j");
 
@@ -24,7 +24,7 @@ TEST(CascadeSpotFootings, GoldenTable) {
   const std::vector<Case> cases = {
       {"a footing follows its column", "{}", "[" + footing("f1", "112.5", "46.0") + "]"},
       {"no footings", R"j({"footings":[]})j", "[]"},
-      {"displacements absent", R"j({"columnDeltas":null})j", kErr + "missing field `columnDeltas`"},
+      {"displacements absent", R"j({"columnDeltas":null})j", kSpotFootingsErr + "missing field `columnDeltas`"},
       {"an empty displacement map", R"j({"columnDeltas":{"c1":null}})j", "[]"},
       {"a zero displacement still answers", R"j({"columnDeltas":{"c1":[0,0]}})j",
        "[" + footing("f1", "100.0", "50.0") + "]"},
@@ -47,49 +47,49 @@ TEST(CascadeSpotFootings, GoldenTable) {
        "[" + footing("f1", "112.5", "46.0") + "]"},
       // decoding
       {"displacement of one number", R"j({"columnDeltas":{"c1":[1]}})j",
-       kErr + "invalid length 1, expected a tuple of size 2"},
+       kSpotFootingsErr + "invalid length 1, expected a tuple of size 2"},
       {"displacement of three numbers", R"j({"columnDeltas":{"c1":[1,2,3]}})j",
-       kErr + "invalid length 3, expected fewer elements in array"},
+       kSpotFootingsErr + "invalid length 3, expected fewer elements in array"},
       {"displacement an object", R"j({"columnDeltas":{"c1":{"dx":1}}})j",
-       kErr + "invalid type: map, expected a tuple of size 2"},
+       kSpotFootingsErr + "invalid type: map, expected a tuple of size 2"},
       {"displacement of a string and a number", R"j({"columnDeltas":{"c1":["1",2]}})j",
-       kErr + "invalid type: string \"1\", expected f64"},
+       kSpotFootingsErr + "invalid type: string \"1\", expected f64"},
       {"displacements not a map", R"j({"columnDeltas":[[1,2]]})j",
-       kErr + "invalid type: sequence, expected a map"},
+       kSpotFootingsErr + "invalid type: sequence, expected a map"},
       {"with both malformed the displacements are reported",
        R"j({"footings":3,"columnDeltas":{"c1":[1]}})j",
-       kErr + "invalid length 1, expected a tuple of size 2"},
+       kSpotFootingsErr + "invalid length 1, expected a tuple of size 2"},
       {"footings not an array", R"j({"footings":{}})j",
-       kErr + "invalid type: map, expected a sequence"},
+       kSpotFootingsErr + "invalid type: map, expected a sequence"},
       {"footing not a record", R"j({"footings":[null]})j",
-       kErr + "invalid type: null, expected struct CascadeFooting"},
+       kSpotFootingsErr + "invalid type: null, expected struct CascadeFooting"},
       {"footing as four values", R"j({"footings":[["f1",100,50,"c1"]]})j",
        "[" + footing("f1", "112.5", "46.0") + "]"},
       {"footing as three values", R"j({"footings":[["f1",100,50]]})j",
-       kErr + "invalid length 3, expected struct CascadeFooting with 4 elements"},
+       kSpotFootingsErr + "invalid length 3, expected struct CascadeFooting with 4 elements"},
       {"footing without its column", R"j({"footings":[{"id":"f1","x":1,"y":2}]})j",
-       kErr + "missing field `parentColumnId`"},
+       kSpotFootingsErr + "missing field `parentColumnId`"},
       {"footing id a number", R"j({"footings":[{"id":5}]})j",
-       kErr + "invalid type: integer `5`, expected a string"},
+       kSpotFootingsErr + "invalid type: integer `5`, expected a string"},
       {"footing x a string", R"j({"footings":[{"x":"1"}]})j",
-       kErr + "invalid type: string \"1\", expected f64"},
+       kSpotFootingsErr + "invalid type: string \"1\", expected f64"},
   };
-  run_cases(kCommand, kBase, cases);
+  run_cases(kSpotFootingsCommand, kSpotFootingsBase, cases);
 }
 
 TEST(CascadeSpotFootings, InputForms) {
   EXPECT_EQ(
-      run_input(kCommand, nlohmann::json::parse(R"j([[["f1",100,50,"c1"]],{"c1":[12.5,-4]}])j")),
+      run_input(kSpotFootingsCommand, nlohmann::json::parse(R"j([[["f1",100,50,"c1"]],{"c1":[12.5,-4]}])j")),
       "[" + footing("f1", "112.5", "46.0") + "]");
-  EXPECT_EQ(run_input(kCommand, nlohmann::json::parse(R"j([[]])j")),
-            kErr + "invalid length 1, expected struct CascadeSpotFootingsInput with 2 elements");
-  EXPECT_EQ(run_input(kCommand, nlohmann::json::parse(R"j([[],{},1])j")),
-            kErr + "invalid length 3, expected fewer elements in array");
-  EXPECT_EQ(run_input(kCommand, nlohmann::json::parse(R"j({"footings":[]})j")),
-            kErr + "missing field `columnDeltas`");
-  EXPECT_EQ(run_input(kCommand, nlohmann::json::object()), kErr + "missing field `footings`");
-  EXPECT_EQ(run_input(kCommand, 1.5),
-            kErr + "invalid type: floating point `1.5`, expected struct CascadeSpotFootingsInput");
+  EXPECT_EQ(run_input(kSpotFootingsCommand, nlohmann::json::parse(R"j([[]])j")),
+            kSpotFootingsErr + "invalid length 1, expected struct CascadeSpotFootingsInput with 2 elements");
+  EXPECT_EQ(run_input(kSpotFootingsCommand, nlohmann::json::parse(R"j([[],{},1])j")),
+            kSpotFootingsErr + "invalid length 3, expected fewer elements in array");
+  EXPECT_EQ(run_input(kSpotFootingsCommand, nlohmann::json::parse(R"j({"footings":[]})j")),
+            kSpotFootingsErr + "missing field `columnDeltas`");
+  EXPECT_EQ(run_input(kSpotFootingsCommand, nlohmann::json::object()), kSpotFootingsErr + "missing field `footings`");
+  EXPECT_EQ(run_input(kSpotFootingsCommand, 1.5),
+            kSpotFootingsErr + "invalid type: floating point `1.5`, expected struct CascadeSpotFootingsInput");
 }
 
 }  // namespace

@@ -41,14 +41,14 @@ std::string decode_text(const char* json_text) {
   return r.ok() ? "ok " + summary(r.value()) : r.error();
 }
 
-struct Case {
+struct DecoderCase {
   const char* name;
   const char* input;
   const char* expected;
 };
 
 template <class T>
-void run_table(const std::vector<Case>& cases) {
+void run_table(const std::vector<DecoderCase>& cases) {
   for (const auto& c : cases) EXPECT_EQ(decode_text<T>(c.input), c.expected) << c.name << ": " << c.input;
 }
 

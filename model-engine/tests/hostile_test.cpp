@@ -9,7 +9,7 @@ namespace {
 
 using namespace pv::model::test;
 
-const nlohmann::json kFrs = nlohmann::json::parse(R"j({
+const nlohmann::json kHostileFrs = nlohmann::json::parse(R"j({
   "recordId":"c1","supportingId":"b1","supportedId":"f1",
   "supporterNext":{"x1":0,"y1":0,"x2":50,"y2":0},"polygon":[],"bearingEdges":[]})j");
 
@@ -34,16 +34,16 @@ std::string run_moved(std::string_view command, nlohmann::json input) {
 TEST(HostileInput, DeepNestingIsNotFollowed) {
   constexpr int kDepth = 100000;
   // Under a key the record does not know: skipped unread.
-  nlohmann::json frs = kFrs;
+  nlohmann::json frs = kHostileFrs;
   frs["unknown"] = deep_array(kDepth);
   EXPECT_EQ(run_moved("engine_reconcile_floor_roof_system", std::move(frs)), R"j("noChange")j");
   // In place of a record or a number: refused at the first level.
-  frs = kFrs;
+  frs = kHostileFrs;
   frs["supporterNext"] = deep_array(kDepth);
   EXPECT_EQ(run_moved("engine_reconcile_floor_roof_system", std::move(frs)),
             "ERR invalid args `input` for command `engine_reconcile_floor_roof_system`: invalid type: sequence, "
             "expected f64");
-  frs = kFrs;
+  frs = kHostileFrs;
   frs["supporterNext"] = nlohmann::json::object();
   frs["supporterNext"]["x1"] = deep_array(kDepth);
   EXPECT_EQ(run_moved("engine_reconcile_floor_roof_system", std::move(frs)),
@@ -55,7 +55,7 @@ TEST(HostileInput, DeepNestingIsNotFollowed) {
 }
 
 TEST(HostileInput, HugeArrays) {
-  nlohmann::json frs = kFrs;
+  nlohmann::json frs = kHostileFrs;
   nlohmann::json polygon = nlohmann::json::array();
   for (int i = 0; i < 200000; ++i) polygon.push_back({{"x", i}, {"y", 0}});
   frs["polygon"] = std::move(polygon);

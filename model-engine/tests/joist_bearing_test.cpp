@@ -13,7 +13,7 @@ using pv::model::Segment;
 
 // The reference case: a joist spanning along x whose first end lies 30 px short of a
 // vertical 20 ft supporter drawn 200 px long (10 px per ft).
-const nlohmann::json kBase = nlohmann::json::parse(R"j({
+const nlohmann::json kJoistBearingBase = nlohmann::json::parse(R"j({
   "recordId":"c1","reaction":"R1","supportingId":"b1","supportedId":"j1",
   "joist":{"x":100,"y":20,"w":150,"h":160,"rotated":true,"supports":[],"lengthFeet":15},
   "joistId":"j1","joistTag":"J1","joistArrayKey":"joists",
@@ -130,12 +130,12 @@ TEST(JoistBearing, GoldenTable) {
        R"j({"reaction":"R2","joist":{"numSpans":0,"supports":[{"posFt":0}]},"supporterNext":{"x1":280,"x2":280}})j",
        R"j("patch":{"rightOverhang":3.0}})j", Match::contains},
   };
-  run_golden_table("engine_reconcile_joist_bearing", kBase, cases);
+  run_golden_table("engine_reconcile_joist_bearing", kJoistBearingBase, cases);
 }
 
 TEST(JoistBearing, SlantedSupporterReportsTheNearerBearingPoint) {
   const auto text = run_input("engine_reconcile_joist_bearing",
-                              patched(kBase, R"j({"supporterNext":{"x1":130,"y1":0,"x2":140,"y2":200}})j"));
+                              patched(kJoistBearingBase, R"j({"supporterNext":{"x1":130,"y1":0,"x2":140,"y2":200}})j"));
   const auto j = nlohmann::json::parse(text);
   const double d = j["pendingDecision"]["delta"]["distancePx"].get<double>();
   EXPECT_NEAR(d, 6200.0 / std::sqrt(40100.0), 1e-9) << text;  // (100, 20) is nearer than (100, 180)

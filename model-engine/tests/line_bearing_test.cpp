@@ -7,7 +7,7 @@ namespace {
 using namespace pv::model::test;
 
 // The reference case: a wall bearing 32 px past the end of a 16 ft, 64 px beam.
-const nlohmann::json kBase = nlohmann::json::parse(R"j({
+const nlohmann::json kLineBearingBase = nlohmann::json::parse(R"j({
   "recordId":"c1","reaction":"R2","supportingId":"b2","supportedId":"w7",
   "supported":{"x1":16,"y1":0,"x2":96,"y2":0},"supportedTag":"W7","supportedArrayKey":"walls",
   "supportedLengthFeet":20,"supporterNext":{"x1":0,"y1":0,"x2":64,"y2":0},"supporterNextTag":"B2",
@@ -91,7 +91,7 @@ TEST(LineBearing, WallCommandGoldenTable) {
       {"sideways distance reported", R"j({"supported":{"y1":30,"y2":30}})j",
        R"j("delta":{"feet":8.0,"distancePx":30.0,"direction":"pastEnd"})j", Match::contains},
   };
-  run_golden_table("engine_reconcile_wall_bearing", kBase, cases);
+  run_golden_table("engine_reconcile_wall_bearing", kLineBearingBase, cases);
 }
 
 TEST(LineBearing, BearingPairCommandGoldenTable) {
@@ -109,7 +109,7 @@ TEST(LineBearing, BearingPairCommandGoldenTable) {
       {"length fields never set", R"j({"supportedOverrideLength":30})j", R"j("patch":{"x2":64.0,"y2":0.0}})j",
        Match::contains},
   };
-  run_golden_table("engine_reconcile_bearing_pair", kBase, cases);
+  run_golden_table("engine_reconcile_bearing_pair", kLineBearingBase, cases);
 }
 
 TEST(LineBearing, ArrayFormMatchesObjectForm) {
