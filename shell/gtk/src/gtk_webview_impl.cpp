@@ -458,7 +458,6 @@ gboolean GtkWebviewImpl::on_message(WebKitUserContentManager*, JSCValue* value, 
 }
 
 void GtkWebviewImpl::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
-  PV_TRACE(Call);
   // A refused message is never answered: its sender learns nothing of why.
   const auto refuse = [reply] { webkit_script_message_reply_return_error_message(reply, "refused"); };
   if (!alive_ || value == nullptr || !jsc_value_is_string(value)) return refuse();
@@ -478,6 +477,7 @@ void GtkWebviewImpl::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
     deliver();
     return;
   }
+  PV_TRACE(Call);  // a call only: the bridge's standing request goes before the page's work
   const std::uint64_t serial = ++last_reply_;
   replies_.emplace(serial, PendingReply{webkit_script_message_reply_ref(reply),
                                         JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))});

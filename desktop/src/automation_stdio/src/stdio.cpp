@@ -101,6 +101,7 @@ void start_automation_threads(AutomationState& state, StdioEndpoints endpoints) 
   if (!transport->outputReceiver) return;
   OutputReceiver receiver = std::move(*transport->outputReceiver);
   transport->outputReceiver.reset();
+  receiver.allow_direct_writes(endpoints.output_fd);
   std::shared_ptr<TerminalReason> cell = transport->terminalReason;
   transport.unlock();
 

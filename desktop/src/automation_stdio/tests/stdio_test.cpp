@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "pv/automation/records.hpp"
 #include "pv/automation/stdio.hpp"
@@ -68,6 +70,39 @@ TEST(PrivateStdio, ChildrenCannotReachTheRecordStream) {
   EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "child-output\n");
   close(out[0]);
   close(err[0]);
+}
+
+// Lines the sender writes itself while the writer waits, and lines the writer takes when
+// the pipe is full or it is busy, come out once each and in the order they were sent,
+// whatever the interleaving. The pipe is one page, so that it fills again and again.
+TEST(OutputChannel, DirectAndWriterLinesKeepTheirOrder) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  (void)fcntl(out[1], F_SETPIPE_SZ, 4096);
+  std::string read_back;
+  std::thread drain([&] { read_back = read_all(out[0]); });
+
+  OutputChannel channel = make_output_channel(10'000);
+  channel.receiver.allow_direct_writes(out[1]);
+  std::thread writer([receiver = std::move(channel.receiver), fd = out[1]]() mutable {
+    while (auto line = receiver.recv()) {
+      if (!write_json_line(fd, *line)) break;
+    }
+    receiver.close();
+  });
+  std::string expected;
+  for (int i = 0; i < 400; ++i) {
+    // Short lines, and lines of about a third of the pipe.
+    const std::string text = std::to_string(i) + std::string(i % 3 == 0 ? 1300 : 0, 'x');
+    ASSERT_EQ(channel.sender.try_send(OutputLine{text, 1}), SendResult::Sent) << i;
+    expected += "\"" + text + "\"\n";
+  }
+  { OutputSender last = std::move(channel.sender); }  // the last sender gone ends the writer
+  writer.join();
+  close(out[1]);
+  drain.join();
+  close(out[0]);
+  EXPECT_EQ(read_back, expected);
 }
 
 }  // namespace

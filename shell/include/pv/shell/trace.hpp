@@ -6,7 +6,7 @@
 //   PV_TRACE(Line)   the reader has a complete request line
 //   PV_TRACE(Post)   a host message is queued for the page's main loop
 //   PV_TRACE(Eval)   the main loop hands the page its script or its channel messages
-//   PV_TRACE(Call)   a page's call message arrives on the main thread
+//   PV_TRACE(Call)   a page's call (not the bridge's standing request) is read on the main thread
 //   PV_TRACE(Write)  the writer has written a record line
 //   PV_TRACE_DUMP()  writes every stamp to standard error as "pv-trace <point> <ns>"
 #ifdef PV_TRACE_POINTS

@@ -1,6 +1,9 @@
 #pragma once
 // The bounded channel of output lines between the transport and the writer
 // thread. Producers never wait: a full channel or a gone receiver is a refusal.
+// With a direct descriptor, a line sent while the writer waits on an empty channel
+// is written by the sender itself when the pipe takes it whole at once, which saves
+// the writer's wake-up; anything else goes through the writer as before.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -28,6 +31,14 @@ struct OutputChannelCore {
   std::uint64_t capacity = 0;
   int senders = 0;
   bool receiver_alive = true;
+  // The writer has taken a line and not come back for the next one.
+  bool receiver_busy = true;
+  // Non-blocking descriptor of the writer's pipe, or -1: no direct writes.
+  int direct_fd = -1;
+  OutputChannelCore() = default;
+  OutputChannelCore(const OutputChannelCore&) = delete;
+  OutputChannelCore& operator=(const OutputChannelCore&) = delete;
+  ~OutputChannelCore();
 };
 }  // namespace detail
 
@@ -60,6 +71,9 @@ class OutputReceiver {
   std::optional<OutputLine> recv();
   // Lets go of the receiving end: every later send fails.
   void close();
+  // Lets senders write lines to `output_fd` themselves while this receiver waits
+  // idle, when it is a pipe; the channel keeps its own non-blocking descriptor.
+  void allow_direct_writes(int output_fd);
 
  private:
   std::shared_ptr<detail::OutputChannelCore> core_;
