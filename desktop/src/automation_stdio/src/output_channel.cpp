@@ -16,14 +16,6 @@ namespace pv::automation {
 
 namespace {
 
-bool is_terminal_detached(const nlohmann::json& value) {
-  if (!value.is_object()) return false;
-  auto type = value.find("type");
-  auto terminal = value.find("terminal");
-  if (type == value.end() || terminal == value.end() || !type->is_string()) return false;
-  return type->get_ref<const std::string&>() == "detached" && terminal->is_boolean() && terminal->get<bool>();
-}
-
 // One write of the whole line or nothing: a pipe writes at most PIPE_BUF bytes
 // atomically, and the descriptor never waits. Whatever fails here (a full pipe, an
 // error, a line that cannot be written) is left to the writer, which reports it.
@@ -46,6 +38,14 @@ bool write_whole_now(int fd, const OutputLine& line) {
 }
 
 }  // namespace
+
+bool is_terminal_detached(const nlohmann::json& value) {
+  if (!value.is_object()) return false;
+  auto type = value.find("type");
+  auto terminal = value.find("terminal");
+  if (type == value.end() || terminal == value.end() || !type->is_string()) return false;
+  return type->get_ref<const std::string&>() == "detached" && terminal->is_boolean() && terminal->get<bool>();
+}
 
 namespace detail {
 OutputChannelCore::~OutputChannelCore() {

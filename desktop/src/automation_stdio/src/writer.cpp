@@ -9,18 +9,6 @@
 
 namespace pv::automation {
 
-namespace {
-
-bool is_terminal_detached(const nlohmann::json& value) {
-  if (!value.is_object()) return false;
-  auto type = value.find("type");
-  auto terminal = value.find("terminal");
-  if (type == value.end() || terminal == value.end() || !type->is_string()) return false;
-  return type->get_ref<const std::string&>() == "detached" && terminal->is_boolean() && terminal->get<bool>();
-}
-
-}  // namespace
-
 bool write_json_line(int output_fd, const OutputLine& line) {
   if (line.copies == 0) return true;
   std::string buffer;

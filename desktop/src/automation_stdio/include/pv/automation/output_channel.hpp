@@ -23,6 +23,9 @@ struct OutputLine {
 
 enum class SendResult { Sent, Full, Disconnected };
 
+// The "detached" record that ends the channel: the writer stops after it.
+bool is_terminal_detached(const nlohmann::json& value);
+
 namespace detail {
 struct OutputChannelCore {
   std::mutex mutex;
