@@ -150,6 +150,7 @@ value::Result<void> run_export(std::string_view export_name, value::Value argume
       r.combo = combo_of(input);
       return answer_refused<Fn>(r, input, out, editions...);
     }
+    const SweptInput swept(input);
     return write_answer(out, Fn(input, editions...));
   } else {
     (void)export_name;

@@ -220,6 +220,11 @@ const TextRule* RuleIndex::find_text(std::string_view record, std::string_view k
   return static_cast<const TextRule*>(f.row);
 }
 
+detail::SweptSlot& detail::swept_slot() {
+  thread_local SweptSlot slot;
+  return slot;
+}
+
 const RuleIndex& registry() {
   static const RuleIndex index(rule_tables());
   return index;

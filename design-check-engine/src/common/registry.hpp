@@ -187,6 +187,41 @@ struct Refusal {
   std::string combo;  // the record's `comboName`, which a check result echoes
 };
 
+namespace detail {
+template <class R>
+inline constexpr char record_tag = 0;  // one address per record type
+struct SweptSlot {
+  const void* record = nullptr;
+  const char* tag = nullptr;
+};
+SweptSlot& swept_slot();
+}  // namespace detail
+
+// The record an export has swept and passed, while its check runs on it. A check that sweeps its
+// own input (to answer a refusal before its own rules) need not sweep that one again: the sweep
+// has given each text its listed meaning, and a meaning is a spelling of its own row, so a second
+// sweep passes too.
+class SweptInput {
+ public:
+  template <class R>
+  explicit SweptInput(const R& record) : saved_(detail::swept_slot()) {
+    detail::swept_slot() = {&record, &detail::record_tag<R>};
+  }
+  SweptInput(const SweptInput&) = delete;
+  SweptInput& operator=(const SweptInput&) = delete;
+  ~SweptInput() { detail::swept_slot() = saved_; }
+
+  // Whether `record` is that record (by its place and its type).
+  template <class R>
+  [[nodiscard]] static bool holds(const R& record) {
+    const detail::SweptSlot& s = detail::swept_slot();
+    return s.record == &record && s.tag == &detail::record_tag<R>;
+  }
+
+ private:
+  detail::SweptSlot saved_;
+};
+
 // Sweeps a decoded value: each number against its key's row, each text against its row (written
 // over with its meaning), each record against its relations.
 //   Sweep s(export_name); value::walk_value(s, input); if (s.refusal()) ...

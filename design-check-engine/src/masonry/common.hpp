@@ -66,6 +66,7 @@ struct Section {
 // check answers it before any rule of its own, so the refused key is the one named.
 template <class In>
 std::optional<std::string> refused_input(const In& in) {
+  if (SweptInput::holds(in)) return std::nullopt;  // the export has swept it
   Sweep sweep("masonry");
   In copy = in;  // the export has given each text its one spelling already
   value::walk_value(sweep, copy);

@@ -17,6 +17,7 @@ namespace pv::calc::wood {
 // would also miss another.
 template <class R>
 std::optional<std::string> refused_input(const R& p) {
+  if (SweptInput::holds(p)) return std::nullopt;  // the export has swept it
   Sweep sweep("wood");
   R copy = p;  // the export has given each text its one spelling already
   value::walk_value(sweep, copy);
