@@ -12,6 +12,8 @@
 #include "common/ranges.hpp"
 #include "common/registry.hpp"
 #include "pv/value/record.hpp"
+#include "wood/member_common.hpp"
+#include "wood/records.hpp"
 
 namespace pv::calc::sweep_fixture {
 
@@ -215,6 +217,96 @@ TEST(Sweep, ATextTakesItsSpellingsAsTheirMeaningAndIsRefusedOtherwise) {
   w.member = {"W", 6.35, 3.5};
   EXPECT_EQ(sweep(w).note,
             "The check is not made: `member.tw` = 6.35 and `member.bf` = 3.5: a web is thinner than the flange is wide.");
+}
+
+// A sweep made while another is alive (an export's check sweeping a record of its own) answers as
+// it would alone, and so does the outer one: each has its own path and records.
+TEST(Sweep, ASweepInsideAnotherAnswersAsItWouldAlone) {
+  static const RuleIndex index(kTables);
+  Wall out_of_range;
+  out_of_range.fyKsi = 50000.0;
+  Wall sound;
+  sound.member = {"W", 0.35, 6.5};
+  Wall thick_web;  // refused by a relation, which reads the record's kept numbers
+  thick_web.member = {"W", 6.35, 3.5};
+  struct Case {
+    const char* name;
+    const Wall* outer;
+    const Wall* inner;
+  };
+  const Case cases[] = {
+      {"a refused record around a sound one", &out_of_range, &sound},
+      {"a sound record around a refused one", &sound, &out_of_range},
+      {"a sound record around a relation's refusal", &sound, &thick_web},
+      {"a relation's refusal around another refusal", &thick_web, &out_of_range},
+  };
+  for (const Case& c : cases) {
+    const Answer outer_alone = sweep(*c.outer);
+    const Answer inner_alone = sweep(*c.inner);
+    Wall outer_copy = *c.outer;
+    Sweep outer("fixture_export", index);
+    value::walk_value(outer, outer_copy);
+    const Answer inner = sweep(*c.inner);
+    EXPECT_EQ(inner.note, inner_alone.note) << c.name;
+    EXPECT_EQ(inner.error, inner_alone.error) << c.name;
+    EXPECT_EQ(inner.swept.member.shape, inner_alone.swept.member.shape) << c.name;
+    EXPECT_EQ(outer.refusal() ? outer.refusal()->note : "", outer_alone.note) << c.name;
+    EXPECT_EQ(outer_copy.member.shape, outer_alone.swept.member.shape) << c.name;
+  }
+}
+
+// A check that sweeps its own input skips only the record its export has swept, known by its place
+// and its type: a copy, a record of another type at the same place, or the record once the
+// export's scope has ended is swept and refused as before.
+TEST(Sweep, ACheckSkipsOnlyTheRecordItsExportSwept) {
+  struct Holder {
+    wood::BendingParams p;
+  };
+  Holder held;
+  held.p.b = -1.5;  // refused: a width must be greater than 0
+  const wood::BendingParams& bad = held.p;
+  ASSERT_TRUE(wood::refused_input(bad).has_value());
+
+  struct Case {
+    const char* name;
+    bool (*skipped)(const Holder& h);
+  };
+  const Case cases[] = {
+      {"the swept record itself",
+       [](const Holder& h) {
+         const SweptInput swept(h.p);
+         return !wood::refused_input(h.p).has_value();
+       }},
+      {"a copy of it",
+       [](const Holder& h) {
+         const SweptInput swept(h.p);
+         const wood::BendingParams copy = h.p;
+         return !wood::refused_input(copy).has_value();
+       }},
+      {"a record of another type at its place",
+       [](const Holder& h) {
+         const SweptInput swept(h);
+         return !wood::refused_input(h.p).has_value();
+       }},
+      {"after the export's scope",
+       [](const Holder& h) {
+         { const SweptInput swept(h.p); }
+         return !wood::refused_input(h.p).has_value();
+       }},
+      {"the outer record again once an inner scope has ended",
+       [](const Holder& h) {
+         const SweptInput outer(h.p);
+         {
+           const wood::BendingParams other = h.p;
+           const SweptInput inner(other);
+         }
+         return !wood::refused_input(h.p).has_value();
+       }},
+  };
+  const bool expected[] = {true, false, false, false, true};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(cases[i].skipped(held), expected[i]) << cases[i].name;
+  }
 }
 
 }  // namespace

@@ -230,28 +230,59 @@ const RuleIndex& registry() {
   return index;
 }
 
+struct Sweep::Store {
+  std::vector<Step> path;
+  std::vector<Frame> frames;
+};
+
+Sweep::Store& Sweep::store() {
+  thread_local Store s;
+  return s;
+}
+
+Sweep::Sweep(std::string_view export_name, const RuleIndex& rules) : export_(export_name), rules_(rules) {
+  // A sweep inside a sweep finds the store empty and makes room of its own.
+  Store& s = store();
+  path_.swap(s.path);
+  frames_.swap(s.frames);
+  path_.clear();
+}
+
+Sweep::~Sweep() {
+  Store& s = store();
+  if (s.frames.capacity() < frames_.capacity()) frames_.swap(s.frames);
+  if (s.path.capacity() < path_.capacity()) path_.swap(s.path);
+}
+
 void Sweep::enter_record(std::string_view name) {
   // A record held directly in a field of a collecting parent lends it its numbers.
   const std::size_t depth = path_.size();
   if (frames_.capacity() == 0) frames_.reserve(8);
-  const bool lends = !frames_.empty() && frames_.back().collect && depth >= 1 &&
-                     frames_.back().depth == depth - 1 &&
+  const Frame* parent = top();
+  const bool lends = parent != nullptr && parent->collect && depth >= 1 && parent->depth == depth - 1 &&
                      path_[depth - 1].kind == Step::Kind::field;
-  frames_.push_back(Frame{name, depth, lends || !rules_.relations(name).empty(), {}, {}, {}});
-  if (frames_.back().collect) frames_.back().numbers.reserve(32);
+  const bool collect = lends || !rules_.relations(name).empty();
+  if (live_ == frames_.size()) frames_.emplace_back();
+  Frame& f = frames_[live_++];
+  f.record = name;
+  f.depth = depth;
+  f.collect = collect;
+  f.numbers.clear();
+  f.texts.clear();
+  f.nested_texts.clear();
+  if (collect && f.numbers.capacity() < 32) f.numbers.reserve(32);
 }
 
 void Sweep::leave_record() {
-  Frame f = std::move(frames_.back());
-  frames_.pop_back();
+  Frame& f = frames_[--live_];
   if (!f.collect) return;
   relate(f);
-  if (!frames_.empty() && frames_.back().collect && f.depth >= 1 &&
-      frames_.back().depth == f.depth - 1 && path_[f.depth - 1].kind == Step::Kind::field) {
+  Frame* parent = top();
+  if (parent != nullptr && parent->collect && f.depth >= 1 && parent->depth == f.depth - 1 &&
+      path_[f.depth - 1].kind == Step::Kind::field) {
     const std::string prefix = std::string(path_[f.depth - 1].key) + ".";
-    for (auto& [k, v] : f.numbers) frames_.back().numbers.emplace_back(prefix + k, v);
-    for (auto& [k, v] : f.texts)
-      frames_.back().nested_texts.emplace_back(prefix + std::string(k), v);
+    for (auto& [k, v] : f.numbers) parent->numbers.emplace_back(prefix + k, v);
+    for (auto& [k, v] : f.texts) parent->nested_texts.emplace_back(prefix + std::string(k), v);
   }
 }
 
@@ -290,8 +321,8 @@ void Sweep::refuse(std::string note, std::string error) {
 }
 
 void Sweep::keep(double x) {
-  if (frames_.empty() || !frames_.back().collect) return;
-  Frame& f = frames_.back();
+  if (live_ == 0 || !frames_[live_ - 1].collect) return;
+  Frame& f = frames_[live_ - 1];
   if (path_.size() <= f.depth || path_[f.depth].kind != Step::Kind::field) return;
   // A record's own number, or an element of its list of numbers (the largest is kept).
   for (std::size_t i = f.depth + 1; i < path_.size(); ++i)
@@ -320,7 +351,7 @@ void Sweep::number(double x) {
       break;
     }
   }
-  const std::string_view record = frames_.empty() ? std::string_view{} : frames_.back().record;
+  const std::string_view record = live_ == 0 ? std::string_view{} : frames_[live_ - 1].record;
   const KeyRule* r = rules_.find(record, key);
   if (r != nullptr && r->rule == Rule::any) return;
   if (!std::isfinite(x)) {
@@ -376,7 +407,7 @@ void Sweep::text(std::string& s) {
       break;
     }
   }
-  const std::string_view record = frames_.empty() ? std::string_view{} : frames_.back().record;
+  const std::string_view record = live_ == 0 ? std::string_view{} : frames_[live_ - 1].record;
   if (const TextRule* r = rules_.find_text(record, key); r != nullptr && !r->spellings.empty() && !s.empty()) {
     if (const std::string_view* meaning = r->meaning_of(s)) {
       if (s != *meaning) s.assign(meaning->data(), meaning->size());
@@ -391,8 +422,8 @@ void Sweep::text(std::string& s) {
 }
 
 void Sweep::variant(std::string_view name) {
-  if (frames_.empty() || !frames_.back().collect) return;
-  Frame& f = frames_.back();
+  if (live_ == 0 || !frames_[live_ - 1].collect) return;
+  Frame& f = frames_[live_ - 1];
   if (path_.size() != f.depth + 1 || path_[f.depth].kind != Step::Kind::field) return;
   f.texts.emplace_back(path_[f.depth].key, std::string(name));
 }

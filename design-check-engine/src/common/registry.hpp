@@ -227,8 +227,8 @@ class SweptInput {
 //   Sweep s(export_name); value::walk_value(s, input); if (s.refusal()) ...
 class Sweep final : public value::Walker {
  public:
-  explicit Sweep(std::string_view export_name, const RuleIndex& rules = registry())
-      : export_(export_name), rules_(rules) {}
+  explicit Sweep(std::string_view export_name, const RuleIndex& rules = registry());
+  ~Sweep() override;
 
   [[nodiscard]] const std::optional<Refusal>& refusal() const { return refusal_; }
 
@@ -257,6 +257,11 @@ class Sweep final : public value::Walker {
     std::vector<std::pair<std::string_view, std::string>> texts;
     std::vector<std::pair<std::string, std::string>> nested_texts;  // "section.shape"
   };
+  // The path and the frames keep their room from sweep to sweep (one thread's store).
+  struct Store;
+  static Store& store();
+  [[nodiscard]] Frame* top() { return live_ == 0 ? nullptr : &frames_[live_ - 1]; }
+
   [[nodiscard]] std::string path() const;
   // The key the innermost record knows the current value by, relative to that record.
   void refuse(std::string note, std::string error);
@@ -266,7 +271,8 @@ class Sweep final : public value::Walker {
   std::string_view export_;
   const RuleIndex& rules_;
   std::vector<Step> path_;
-  std::vector<Frame> frames_;
+  std::vector<Frame> frames_;  // [0, live_) are the records entered; the rest keep their room
+  std::size_t live_ = 0;
   std::optional<Refusal> refusal_;
 };
 

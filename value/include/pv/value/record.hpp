@@ -602,9 +602,28 @@ Result<void> decode_record(Value v, R& out, std::string_view name, const std::ar
     case Kind::object: {
       std::uint64_t seen = 0;
       Result<void> status;
+      // Callers send a record's keys in a stable order, mostly the table's: the field after the
+      // last one found is tried first, then the table from its start.
+      std::size_t next = 0;
       v.for_each_member([&](std::string_view key, Value member) {
-        for (std::size_t i = 0; i < N; ++i) {
-          if (fields[i].key != key) continue;
+        const auto matches = [&](std::size_t i) {
+          const std::string_view k = fields[i].key;
+          return k.size() == key.size() && (k.empty() || (k[0] == key[0] && k == key));
+        };
+        std::size_t found = N;
+        if (next < N && matches(next)) {
+          found = next;
+        } else {
+          for (std::size_t i = 0; i < N; ++i) {
+            if (matches(i)) {
+              found = i;
+              break;
+            }
+          }
+        }
+        if (found < N) {
+          const std::size_t i = found;
+          next = i + 1;
           // A script backend's undefined member counts as an absent key.
           if (member.is_undefined()) return true;
           const std::uint64_t bit = std::uint64_t{1} << i;
