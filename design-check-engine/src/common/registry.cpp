@@ -236,7 +236,12 @@ struct Sweep::Store {
 };
 
 Sweep::Store& Sweep::store() {
+#if defined(__wasi__)
+  // The module runs on one thread, and its runtime has no destructors for thread-locals.
+  static Store s;
+#else
   thread_local Store s;
+#endif
   return s;
 }
 
