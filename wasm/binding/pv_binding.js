@@ -33,6 +33,15 @@ const NO_FIT = 0xffffffff;
 // then the texts. A text that is not in the buffer has the size NO_FIT.
 const HEADER = 8;
 const ENTRY = 32;
+// members_into's second header word: the object's shape (value/wasm/.../host.hpp). A record's
+// keys cross once per instance with a new shape number, then only the number. The numbering
+// stops at these bounds (the module keeps every shape's keys), and takes records only.
+const NO_SHAPE = 0xffffffff;
+const NEW_SHAPE = 0x80000000;
+const MAX_SHAPES = 4096;
+const MAX_SHAPE_BYTES = 1 << 18;
+// Shapes with one first key looked through before a new one is made.
+const SHAPES_PER_FIRST_KEY = 8;
 // Kind of an object whose kind could not be asked (Array.isArray throws on a revoked proxy):
 // the module asks again only if it needs it.
 const KIND_UNRESOLVED = 7;
@@ -110,6 +119,22 @@ export function createEngine(name, defaultUrl) {
     refusedHandle = 0;
     refusedObject = undefined;
     refusedNames = undefined;
+  };
+  // The shapes numbered in this instance: first key -> { names, id, next, depth } (a chain of
+  // the shapes with that first key, newest first, at most SHAPES_PER_FIRST_KEY long).
+  let shapes = new Map();
+  let shapeCount = 0;
+  let shapeBytes = 0;
+  // The shape number of an object's keys, or NO_SHAPE (then a new one may be made).
+  const knownShape = (names, n) => {
+    for (let s = shapes.get(names[0]); s !== undefined; s = s.next) {
+      const known = s.names;
+      if (known.length !== n) continue;
+      let i = 1;
+      while (i < n && known[i] === names[i]) i++;
+      if (i === n) return s.id;
+    }
+    return NO_SHAPE;
   };
   // build's open containers and whether each is an array, reused from call to call.
   const buildStack = [];
@@ -338,9 +363,11 @@ export function createEngine(name, defaultUrl) {
       const names = h === refusedHandle && v === refusedObject ? refusedNames : Object.keys(v);
       forgetRefused();
       const n = names.length;
+      const record = n > 0 && n <= FOR_IN_MEMBERS;
+      const shape = record ? knownShape(names, n) : NO_SHAPE;
       // A UTF-16 unit of a key never takes more than three bytes.
       let units = 0;
-      for (let i = 0; i < n; i++) units += names[i].length;
+      if (shape === NO_SHAPE) for (let i = 0; i < n; i++) units += names[i].length;
       const need = HEADER + n * ENTRY + 3 * units;
       views();
       if (need > capacity) {
@@ -353,12 +380,27 @@ export function createEngine(name, defaultUrl) {
       // The keys first (they fit, see need), then the values with their texts after them.
       let at = ptr + HEADER + n * ENTRY;
       const w = words;
-      for (let i = 0; i < n; i++) {
-        const size = textInto(names[i], at, end - at);
-        const word = (ptr + HEADER + i * ENTRY) >>> 2;
-        w[word + 4] = at;
-        w[word + 5] = size;
-        at += size;
+      if (shape === NO_SHAPE) {
+        const first = at;
+        for (let i = 0; i < n; i++) {
+          const size = textInto(names[i], at, end - at);
+          const word = (ptr + HEADER + i * ENTRY) >>> 2;
+          w[word + 4] = at;
+          w[word + 5] = size;
+          at += size;
+        }
+        const head = record ? shapes.get(names[0]) : undefined;
+        if (record && shapeCount < MAX_SHAPES && shapeBytes + (at - first) <= MAX_SHAPE_BYTES &&
+            (head === undefined || head.depth < SHAPES_PER_FIRST_KEY)) {
+          shapes.set(names[0], { names, id: shapeCount, next: head, depth: head === undefined ? 1 : head.depth + 1 });
+          w[(ptr >>> 2) + 1] = shapeCount | NEW_SHAPE;
+          shapeCount += 1;
+          shapeBytes += at - first;
+        } else {
+          w[(ptr >>> 2) + 1] = NO_SHAPE;
+        }
+      } else {
+        w[(ptr >>> 2) + 1] = shape;
       }
       // A record's values through for-in, whose loads V8 makes by field index where
       // v[names[i]] is a megamorphic keyed load. for-in lists the own keys first, in
@@ -487,6 +529,9 @@ export function createEngine(name, defaultUrl) {
     exports = inst.exports;
     statics = new Map();
     keyNumbers = [];
+    shapes = new Map();
+    shapeCount = 0;
+    shapeBytes = 0;
     bytes = new Uint8Array(0);
     doubles = new Float64Array(0);
     words = new Uint32Array(0);
