@@ -110,6 +110,7 @@ export function createEngine(name, defaultUrl) {
   let broken = false;
   let spare = null;  // a fresh instance made in the background after a failure
   let busy = false;
+  let instances = 0;  // instances started, so that an operation knows when to look its export up again
   // The keys of the last members_into refused for want of room, for its repeat.
   let refusedHandle = 0;
   let refusedObject;
@@ -527,6 +528,7 @@ export function createEngine(name, defaultUrl) {
 
   const start = (inst) => {
     exports = inst.exports;
+    instances += 1;
     statics = new Map();
     keyNumbers = [];
     shapes = new Map();
@@ -558,6 +560,34 @@ export function createEngine(name, defaultUrl) {
     return exports;
   };
 
+  // One call of an export: the argument in, the result or the error out, the table emptied.
+  const refuseNested = (operation) => {
+    if (busy) throw new Error(`${name}.${operation} called while another call of ${name} runs`);
+  };
+  const run = (fn, argument) => {
+    busy = true;
+    let finished = false;
+    try {
+      fn(resultArea, put(argument));
+      views();
+      const at = resultArea >>> 2;
+      const valueRef = words[at];
+      const errorRef = words[at + 1];
+      const failed = words[at + 2];
+      const value = table[valueRef];
+      const error = table[errorRef];
+      finished = true;
+      if (failed !== 0) throw error;
+      return value;
+    } finally {
+      for (let i = FIXED; i < top; i++) table[i] = undefined;
+      top = FIXED;
+      forgetRefused();
+      busy = false;
+      if (!finished) discard();
+    }
+  };
+
   return {
     init(source) {
       if (loading === null) {
@@ -572,29 +602,24 @@ export function createEngine(name, defaultUrl) {
     },
 
     call(operation, argument) {
-      if (busy) throw new Error(`${name}.${operation} called while another call of ${name} runs`);
-      const ex = ready();
-      busy = true;
-      let finished = false;
-      try {
-        ex[operation](resultArea, put(argument));
-        views();
-        const at = resultArea >>> 2;
-        const valueRef = words[at];
-        const errorRef = words[at + 1];
-        const failed = words[at + 2];
-        const value = table[valueRef];
-        const error = table[errorRef];
-        finished = true;
-        if (failed !== 0) throw error;
-        return value;
-      } finally {
-        for (let i = FIXED; i < top; i++) table[i] = undefined;
-        top = FIXED;
-        forgetRefused();
-        busy = false;
-        if (!finished) discard();
-      }
+      refuseNested(operation);
+      return run(ready()[operation], argument);
+    },
+
+    // The operation as a function that finds its export once per instance (a lookup by name
+    // on the exports costs about as much as a small operation's crossings).
+    operation(operation) {
+      let fn = null;
+      let made = -1;
+      return (argument) => {
+        refuseNested(operation);
+        const ex = ready();
+        if (made !== instances) {
+          fn = ex[operation];
+          made = instances;
+        }
+        return run(fn, argument);
+      };
     },
   };
 }
