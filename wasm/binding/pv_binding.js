@@ -13,7 +13,7 @@
 // Handles 0 to 3 are fixed: undefined, null, true, false (see value/wasm/.../host.hpp).
 const FIXED = 4;
 const SHORT_TEXT = 64;
-const KEY_CACHE_SIZE = 4096;
+const KEY_CACHE_SIZE = 4096;  // a power of two
 // Objects of at most this many members (records) are read through for-in.
 const FOR_IN_MEMBERS = 64;
 const KIND = { undefined: 0, null: 1, boolean: 2, number: 3, string: 4, array: 5, object: 6 };
@@ -181,7 +181,9 @@ export function createEngine(name, defaultUrl) {
   };
   // Result keys repeat from call to call: handing out the same string each time keeps
   // property stores on V8's fast path.
-  const keys = new Map();
+  // Direct-mapped by hash: a slot holds the last text with its hash (an array index costs less
+  // than a Map's lookup, and a full cache needs no clearing).
+  const keys = new Array(KEY_CACHE_SIZE).fill('');
   const keyText = (ptr, size) => {
     const m = bytes;
     if (size > SHORT_TEXT) return text(ptr, size);
@@ -194,28 +196,35 @@ export function createEngine(name, defaultUrl) {
       hash = (Math.imul(hash, 31) + c) | 0;
     }
     if (high >= 0x80) return text(ptr, size);
-    const known = keys.get(hash);
-    if (known !== undefined && known.length === size) {
+    const slot = hash & (KEY_CACHE_SIZE - 1);
+    const known = keys[slot];
+    if (known.length === size) {
       let same = true;
       for (let i = 0; i < size && same; i++) same = known.charCodeAt(i) === m[ptr + i];
       if (same) return known;
     }
     const fresh = internal(String.fromCharCode.apply(null, m.subarray(ptr, ptr + size)));
-    if (keys.size >= KEY_CACHE_SIZE) keys.clear();
-    keys.set(hash, fresh);
+    keys[slot] = fresh;
     return fresh;
   };
   // The texts of the module's static data, which no call changes: made once per instance.
   let statics = new Map();
   // The keys the module numbered, by number (the numbers are the instance's).
   let keyNumbers = [];
+  // In front of it, direct-mapped by address: the texts a call takes again and again.
+  let recentIds = new Float64Array(KEY_CACHE_SIZE).fill(-1);
+  let recentTexts = new Array(KEY_CACHE_SIZE).fill('');
   const staticText = (ptr, size) => {
     const id = ptr * STATIC_SIZES + size;
+    const slot = (ptr ^ (ptr >>> 12)) & (KEY_CACHE_SIZE - 1);
+    if (recentIds[slot] === id) return recentTexts[slot];
     let t = statics.get(id);
     if (t === undefined) {
       t = internal(text(ptr, size));
       statics.set(id, t);
     }
+    recentIds[slot] = id;
+    recentTexts[slot] = t;
     return t;
   };
   // A short all-ASCII text byte by byte (cheaper than the encoder); false as soon as it is not.
@@ -530,6 +539,8 @@ export function createEngine(name, defaultUrl) {
     exports = inst.exports;
     instances += 1;
     statics = new Map();
+    recentIds = new Float64Array(KEY_CACHE_SIZE).fill(-1);
+    recentTexts = new Array(KEY_CACHE_SIZE).fill('');
     keyNumbers = [];
     shapes = new Map();
     shapeCount = 0;
