@@ -181,9 +181,15 @@ export function createEngine(name, defaultUrl) {
   };
   // Result keys repeat from call to call: handing out the same string each time keeps
   // property stores on V8's fast path.
-  // Direct-mapped by hash: a slot holds the last text with its hash (an array index costs less
-  // than a Map's lookup, and a full cache needs no clearing).
-  const keys = new Array(KEY_CACHE_SIZE).fill('');
+  // By hash, up to KEY_CACHE_SIZE texts; in front of it, direct-mapped by hash, the last text of
+  // each slot (an array index costs less than a Map's lookup).
+  const keys = new Map();
+  const recentKeys = new Array(KEY_CACHE_SIZE).fill('');
+  const sameText = (known, m, ptr, size) => {
+    if (known === undefined || known.length !== size) return false;
+    for (let i = 0; i < size; i++) if (known.charCodeAt(i) !== m[ptr + i]) return false;
+    return true;
+  };
   const keyText = (ptr, size) => {
     const m = bytes;
     if (size > SHORT_TEXT) return text(ptr, size);
@@ -197,15 +203,16 @@ export function createEngine(name, defaultUrl) {
     }
     if (high >= 0x80) return text(ptr, size);
     const slot = hash & (KEY_CACHE_SIZE - 1);
-    const known = keys[slot];
-    if (known.length === size) {
-      let same = true;
-      for (let i = 0; i < size && same; i++) same = known.charCodeAt(i) === m[ptr + i];
-      if (same) return known;
+    const recent = recentKeys[slot];
+    if (sameText(recent, m, ptr, size)) return recent;
+    let known = keys.get(hash);
+    if (!sameText(known, m, ptr, size)) {
+      known = internal(String.fromCharCode.apply(null, m.subarray(ptr, ptr + size)));
+      if (keys.size >= KEY_CACHE_SIZE) keys.clear();
+      keys.set(hash, known);
     }
-    const fresh = internal(String.fromCharCode.apply(null, m.subarray(ptr, ptr + size)));
-    keys[slot] = fresh;
-    return fresh;
+    recentKeys[slot] = known;
+    return known;
   };
   // The texts of the module's static data, which no call changes: made once per instance.
   let statics = new Map();
