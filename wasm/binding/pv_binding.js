@@ -55,6 +55,12 @@ const BUILD = {
 // address * STATIC_SIZES + size, a small integer for the addresses of a module's data.
 const STATIC_SIZES = 128;
 
+// A result's objects: plain objects (Object.prototype, nothing of their own) made by a
+// constructor, which V8 gives room for more properties in the object itself than an object
+// literal's four: the members a result adds after those skip a growing side store.
+function ResultObject() {}
+ResultObject.prototype = Object.prototype;
+
 const encoder = new TextEncoder();
 // ignoreBOM keeps a leading U+FEFF; invalid bytes become U+FFFD.
 const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
@@ -518,7 +524,7 @@ export function createEngine(name, defaultUrl) {
             v = t;
             break;
           }
-          case BUILD.object: v = {}; break;
+          case BUILD.object: v = new ResultObject(); break;
           case BUILD.array: v = []; break;
           case BUILD.number: v = d[n++]; break;
           case BUILD.true: v = true; break;

@@ -3,6 +3,7 @@ import { test, describe, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
+import { inspect } from 'node:util';
 import { freshBinding, engineFile, thrown } from './engines.mjs';
 
 let demo;
@@ -95,6 +96,26 @@ describe('values round trip without text', () => {
     const back = demo.demo_echo(input);
     assert.deepEqual(back, input);
     assert.deepEqual(Object.keys(back), Object.keys(input));
+  });
+
+  test('result objects are plain objects, whatever their size', () => {
+    const wide = Object.fromEntries(Array.from({ length: 40 }, (_, i) => [`k${i}`, i]));
+    for (const input of [{}, { a: 1 }, { a: 1, b: 2, c: 3, d: 4, e: 5, f: 6 }, wide, { inner: { x: [{ y: {} }] } }]) {
+      const back = demo.demo_echo(input);
+      const objects = [back];
+      for (let i = 0; i < objects.length; i++) {
+        const o = objects[i];
+        assert.equal(Object.getPrototypeOf(o), Object.prototype);
+        assert.equal(o.constructor, Object);
+        assert.deepEqual(Reflect.ownKeys(o), Object.keys(o));
+        assert.equal(inspect(o).startsWith('{'), true, inspect(o));
+        for (const v of Object.values(o)) {
+          if (Array.isArray(v)) objects.push(...v.filter((e) => e !== null && typeof e === 'object'));
+          else if (v !== null && typeof v === 'object') objects.push(v);
+        }
+      }
+      assert.deepEqual(back, input);
+    }
   });
 
   test('result keys stay exact: colliding hashes, many distinct keys, non-ASCII keys', () => {
