@@ -2,7 +2,7 @@
 # CPU time per automation ping of two builds of the program, alternated round by round:
 # the CPU seconds of a launch that answers N pings minus one that answers none, over N.
 # Counts the program and the children it reaps (its web and network processes), every
-# process pinned to cores 6,7. Under load this is steadier than the latency.
+# process pinned to cores 6,7.
 #   scripts/with-display python3 bench/automation/cpu_per_ping.py PROGRAM BASELINE N ROUNDS
 import json, os, resource, shutil, subprocess, sys, tempfile
 def run(program, n):
