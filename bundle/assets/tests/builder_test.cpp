@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -136,6 +139,71 @@ TEST_F(BuilderTest, UnchangedFolderRewritesNothing) {
   EXPECT_EQ(changed.output.find("up to date"), std::string::npos);
   // Script hashes live in the text blob beside the keys.
   EXPECT_NE(read_file(root_ / "out" / "t.text.bin").find(csp_sha256("2")), std::string::npos);
+}
+
+// The stream cache changes no byte of the table: a cold cache, a warm one and one whose entries
+// are damaged or swapped all give the table built without it, and a damaged entry is mended.
+TEST_F(BuilderTest, TheStreamCacheGivesTheSameTable) {
+  file("index.html", "<p>" + std::string(4000, 'p') + "</p><script>let a = 1;</script>");
+  file("assets/a.js", "const b = '" + std::string(3000, 'b') + "';");
+  file("assets/c.css", "p { color: red }");
+  const fs::path out = root_ / "out";
+  const fs::path cache = root_ / "cache";
+  auto table = [&] {
+    return read_file(out / "t.data.bin") + "|" + read_file(out / "t.text.bin") + "|" + read_file(out / "t.cpp");
+  };
+  auto entries = [&] {
+    std::map<fs::path, std::string> m;
+    for (const auto& e : fs::directory_iterator(cache / "t")) m[e.path()] = read_file(e.path());
+    return m;
+  };
+  auto rewrite = [](const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+  };
+  ASSERT_EQ(build().code, 0);
+  const std::string plain = table();
+  const std::string with_cache = " --cache '" + cache.string() + "'";
+
+  fs::remove_all(out);
+  ASSERT_EQ(build(with_cache).code, 0);
+  EXPECT_EQ(table(), plain) << "cold cache";
+  const auto kept = entries();
+  ASSERT_EQ(kept.size(), 3u);
+
+  struct Case {
+    std::string name;
+    std::function<void(const std::map<fs::path, std::string>&)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"warm", [](const auto&) {}},
+      {"garbage", [&](const auto& m) { for (const auto& [p, c] : m) rewrite(p, "not brotli"); }},
+      {"empty", [&](const auto& m) { for (const auto& [p, c] : m) rewrite(p, ""); }},
+      {"truncated", [&](const auto& m) { for (const auto& [p, c] : m) rewrite(p, c.substr(0, c.size() / 2)); }},
+      {"trailing bytes", [&](const auto& m) { for (const auto& [p, c] : m) rewrite(p, c + "x"); }},
+      {"another file's stream",
+       [&](const auto& m) {
+         auto first = m.begin(), second = std::next(first);
+         rewrite(first->first, second->second);
+         rewrite(second->first, first->second);
+       }},
+      {"larger than any stream of the file",
+       [&](const auto& m) { for (const auto& [p, c] : m) rewrite(p, c + std::string(1 << 16, '\0')); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.damage(entries());
+    fs::remove_all(out);
+    const BuildResult r = build(with_cache);
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(table(), plain);
+    EXPECT_EQ(entries(), kept) << "the damaged entries are compressed again and kept";
+  }
+
+  // A file that leaves the folder leaves the cache with its table's next build.
+  fs::remove(root_ / "dist" / "assets" / "c.css");
+  fs::remove_all(out);
+  ASSERT_EQ(build(with_cache).code, 0);
+  EXPECT_EQ(entries().size(), 2u);
 }
 
 }  // namespace

@@ -4,16 +4,26 @@
 // that includes the data with .incbin and a C++ file with the perfect-hash table.
 //
 //   pv_asset_table_builder --dist DIR --out DIR --name NAME [--missing-ok] [--quality Q] [--jobs N]
+//                          [--cache DIR]
+//
+// --cache keeps each file's stream under the digest of its bytes and of everything the stream
+// depends on, so that a second build folder of the same checkout (or a rebuild after a few files
+// changed) compresses only what it has not seen. A kept stream is used only if it decodes to the
+// file's bytes; anything else there is compressed again.
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <numeric>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -41,6 +51,7 @@ struct Options {
   bool missing_ok = false;
   int quality = 11;
   unsigned jobs = 4;
+  fs::path cache;  // empty: none
 };
 
 struct Asset {
@@ -143,6 +154,67 @@ std::string compress(const std::string& input, int quality) {
   }
   BrotliEncoderDestroyInstance(s);
   return out;
+}
+
+bool round_trips(const std::string& stream, const std::string& original);
+
+// The name of a file's stream in the cache: every input of compress() and the encoder's version,
+// so that a cached stream is the very one compress() would give.
+std::string cache_key(const std::string& bytes, int quality) {
+  const std::string what = std::string(kFormatVersion) + "\nbrotli " + std::to_string(BrotliEncoderVersion()) +
+                           "\nquality " + std::to_string(quality) + "\nwindow " + std::to_string(kWindowBits) +
+                           "\nsize " + std::to_string(bytes.size()) + "\n" + sha256(bytes);
+  return hex(sha256(what)) + ".br";
+}
+
+// The cached stream of these bytes, if one is there, no larger than a stream of them can be, and
+// decodes to them.
+std::optional<std::string> cached_stream(const fs::path& cache, const std::string& bytes, int quality) {
+  const fs::path path = cache / cache_key(bytes, quality);
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec || size > BrotliEncoderMaxCompressedSize(bytes.size())) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string stream(static_cast<std::size_t>(size), '\0');
+  in.read(stream.data(), static_cast<std::streamsize>(stream.size()));
+  if (in.gcount() != static_cast<std::streamsize>(stream.size()) || in.peek() != EOF) return std::nullopt;
+  if (!round_trips(stream, bytes)) return std::nullopt;
+  return stream;
+}
+
+// Keeps a stream in the cache through an exclusive temporary, renamed into place once whole: a
+// second builder at work on the same cache sees either no entry or a whole one. A failed write
+// only costs a later build the compression.
+void keep_stream(const fs::path& cache, const std::string& bytes, int quality, const std::string& stream) {
+  std::error_code ec;
+  fs::create_directories(cache, ec);
+  const fs::path path = cache / cache_key(bytes, quality);
+  std::string tmp = path.string() + ".XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return;
+  std::size_t done = 0;
+  while (done < stream.size()) {
+    const ssize_t n = ::write(fd, stream.data() + done, stream.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool whole = ::close(fd) == 0 && done == stream.size();
+  if (!whole || ::rename(tmp.c_str(), path.c_str()) != 0) ::unlink(tmp.c_str());
+}
+
+// Drops the streams this table no longer holds, so that the cache stays the size of one table.
+// Another builder's temporaries are left alone.
+void prune_cache(const fs::path& cache, const std::vector<Asset>& assets, int quality) {
+  std::set<std::string> used;
+  for (const Asset& a : assets) used.insert(cache_key(a.bytes, quality));
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(cache, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string leaf = it->path().filename().string();
+    if (ends_with(leaf, ".br") && used.count(leaf) == 0) stale.push_back(it->path());
+  }
+  for (const fs::path& p : stale) fs::remove(p, ec);
 }
 
 bool round_trips(const std::string& stream, const std::string& original) {
@@ -350,6 +422,7 @@ Options parse_options(int argc, char** argv) {
     else if (a == "--missing-ok") o.missing_ok = true;
     else if (a == "--quality") o.quality = std::stoi(value());
     else if (a == "--jobs") o.jobs = static_cast<unsigned>(std::max(1, std::stoi(value())));
+    else if (a == "--cache") o.cache = value();
     else fail("unknown argument " + std::string(a));
   }
   if (o.dist.empty() || o.out.empty() || o.name.empty()) fail("--dist, --out and --name are required");
@@ -357,6 +430,8 @@ Options parse_options(int argc, char** argv) {
     if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
       fail("--name must be lower-case letters, digits and '_'");
   if (o.quality < 0 || o.quality > 11) fail("--quality must be 0 to 11");
+  // One folder per table, which holds only the streams of its last build.
+  if (!o.cache.empty()) o.cache /= o.name;
   return o;
 }
 
@@ -403,8 +478,15 @@ int run(int argc, char** argv) {
     for (std::size_t i = next++; i < assets.size(); i = next++) {
       Asset& a = assets[i];
       try {
-        a.stream = compress(a.bytes, o.quality);
-        if (!round_trips(a.stream, a.bytes)) errors[i] = a.key + ": the compressed stream does not round-trip";
+        std::optional<std::string> kept;
+        if (!o.cache.empty()) kept = cached_stream(o.cache, a.bytes, o.quality);
+        if (kept) {
+          a.stream = std::move(*kept);
+        } else {
+          a.stream = compress(a.bytes, o.quality);
+          if (!round_trips(a.stream, a.bytes)) errors[i] = a.key + ": the compressed stream does not round-trip";
+          else if (!o.cache.empty()) keep_stream(o.cache, a.bytes, o.quality, a.stream);
+        }
         if (ends_with(a.key, ".js") || ends_with(a.key, ".mjs")) a.script_hash = csp_hash(a.bytes);
         if (ends_with(a.key, ".html"))
           for (const std::string& script : inline_scripts(a.bytes)) a.inline_hashes.push_back(csp_hash(script));
@@ -511,6 +593,7 @@ int run(int argc, char** argv) {
   write_if_changed(asm_file, s.str());
   write_if_changed(cpp_file, cpp.str());
   write_if_changed(stamp, digest);
+  if (!o.cache.empty()) prune_cache(o.cache, assets, o.quality);
 
   std::size_t compressed = data.size();
   std::cout << "asset table " << o.name << ": " << assets.size() << " entries, " << script_count

@@ -1,7 +1,9 @@
 #include "pv/shell/plugins/updater.hpp"
 
 #include <sodium.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <sstream>
 
 #include "harness.hpp"
+#include "pv/test_support/handshake.hpp"
 
 namespace pv::shell::plugins {
 namespace {
@@ -285,19 +288,31 @@ TEST_F(Updater, ProgramFileInAFolderThatIsGoneIsReportedAsAvailable) {
 }
 
 TEST_F(Updater, ReadOnlyProgramFileIsReportedAsAvailable) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   server.bodies[kManifestUrl] = manifest("0.4.0", kPackageUrl, key.sign(kPackage));
   server.bodies[kPackageUrl] = kPackage;
+  // Root may write anywhere: as root the update runs as an unprivileged user who owns the
+  // program file but may not write its folder.
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    for (const auto& p : {tmp.path(), program.parent_path(), program}) ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+  }
   fs::permissions(program.parent_path(), fs::perms(0555));
-  auto updater = make(key.public_key_setting());
-  std::optional<UpdateInfo> info;
-  ASSERT_EQ(updater->check(info), std::nullopt);
-  ASSERT_EQ(updater->download(), std::nullopt);
-  auto failed = updater->install();
+  pv::test_support::Pipe report;
+  const int code = pv::test_support::in_child([&]() -> int {
+    if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) return 77;
+    auto updater = make(key.public_key_setting());
+    std::optional<UpdateInfo> info;
+    if (updater->check(info) || updater->download()) return 1;
+    auto failed = updater->install();
+    report.report(failed ? *failed : std::string("installed"));
+    return 0;
+  });
+  report.close_write();
+  const std::string failed = report.receive();
   fs::permissions(program.parent_path(), fs::perms(0755));
-  ASSERT_TRUE(failed);
-  EXPECT_EQ(failed->rfind("Plovencade 0.4.0 is available, but this user cannot replace the program file", 0), 0u)
-      << *failed;
+  ASSERT_EQ(code, 0) << "77: the test could not switch to an unprivileged user";
+  EXPECT_EQ(failed.rfind("Plovencade 0.4.0 is available, but this user cannot replace the program file", 0), 0u)
+      << failed;
   EXPECT_EQ(program_text(), "old program");
 }
 

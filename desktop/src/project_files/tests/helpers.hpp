@@ -59,16 +59,7 @@ inline Copies copies_in(const stdfs::path& folder) {
   return out;
 }
 
-// Runs `body` in a forked child; its exit code (77: the machine does not allow the test).
-template <class Body>
-int in_child(Body body) {
-  pid_t pid = ::fork();
-  if (pid == 0) ::_exit(body());
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
-}
-
+using test_support::in_child;
 using test_support::Pipe;
 using test_support::receive_all;
 using test_support::send;

@@ -2,6 +2,7 @@
 // A pipe between a test and the processes it starts: one byte says "here" (a writer held
 // at the file layer's seam, a child ready), the end of the pipe says "done", and a report
 // is the whole text written before the end. No timing is involved.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,16 @@ inline void send(int fd, const std::string& text) {
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }
+}
+
+// Runs `body` in a forked child; its exit code (77: the machine does not allow the test).
+template <class Body>
+int in_child(Body body) {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
 }
 
 inline std::string receive_all(int fd) {
