@@ -14,6 +14,10 @@
 const FIXED = 4;
 const SHORT_TEXT = 64;
 const KEY_CACHE_SIZE = 4096;
+// Result texts up to this many bytes (messages, code references) are kept for their repeats.
+const CACHED_TEXT = 256;
+// Result objects of this many shapes are made from templates (see build).
+const SHAPE_CACHE_SIZE = 4096;
 // Objects of at most this many members (records) are read through for-in.
 const FOR_IN_MEMBERS = 64;
 const KIND = { undefined: 0, null: 1, boolean: 2, number: 3, string: 4, array: 5, object: 6 };
@@ -114,6 +118,22 @@ export function createEngine(name, defaultUrl) {
   // build's open containers and whether each is an array, reused from call to call.
   const buildStack = [];
   const buildArrays = [];
+  // An object of a result is made when it closes, from its keys and values: the members of
+  // the open objects, one after the other, and per open container where its members begin,
+  // the hash of its key numbers and whether it has a shape (every key numbered, none
+  // "__proto__"), and the key it goes under.
+  const memberKeys = [];
+  const memberValues = [];
+  const frameStarts = [];
+  const frameHashes = [];
+  const frameShaped = [];
+  const frameKeys = [];
+  const frameKeyIds = [];
+  // Objects of keys seen before are copies of a template with those keys (hash of the key
+  // numbers -> { keys, template }): a copy keeps its properties fast, where members added
+  // one by one under computed keys turn an object of more than about sixteen into a
+  // dictionary, slower to make and to read.
+  let shapes = new Map();
 
   const put = (v) => {
     if (v === undefined) return 0;
@@ -156,9 +176,25 @@ export function createEngine(name, defaultUrl) {
   // Result keys repeat from call to call: handing out the same string each time keeps
   // property stores on V8's fast path.
   const keys = new Map();
+  // Texts other than ASCII (a code reference's "§") repeat too: kept with their bytes.
+  const wideTexts = new Map();
+  const wideText = (ptr, size, hash) => {
+    const m = bytes;
+    const known = wideTexts.get(hash);
+    if (known !== undefined && known.bytes.length === size) {
+      const b = known.bytes;
+      let i = 0;
+      while (i < size && b[i] === m[ptr + i]) i++;
+      if (i === size) return known.text;
+    }
+    const fresh = internal(decoder.decode(m.subarray(ptr, ptr + size)));
+    if (wideTexts.size >= KEY_CACHE_SIZE) wideTexts.clear();
+    wideTexts.set(hash, { bytes: m.slice(ptr, ptr + size), text: fresh });
+    return fresh;
+  };
   const keyText = (ptr, size) => {
     const m = bytes;
-    if (size > SHORT_TEXT) return text(ptr, size);
+    if (size > CACHED_TEXT) return text(ptr, size);
     // The hash and the ASCII test in one pass.
     let hash = size;
     let high = 0;
@@ -167,7 +203,7 @@ export function createEngine(name, defaultUrl) {
       high |= c;
       hash = (Math.imul(hash, 31) + c) | 0;
     }
-    if (high >= 0x80) return text(ptr, size);
+    if (high >= 0x80) return wideText(ptr, size, hash);
     const known = keys.get(hash);
     if (known !== undefined && known.length === size) {
       let same = true;
@@ -237,6 +273,43 @@ export function createEngine(name, defaultUrl) {
     } else {
       object[key] = value;
     }
+  };
+
+  // The object of the members from..to of memberKeys/memberValues, which are then cleared.
+  const closeObject = (from, to, hash, shaped) => {
+    const n = to - from;
+    const ks = memberKeys;
+    const vs = memberValues;
+    let o;
+    let shape = shaped && n > 0 ? shapes.get(hash) : undefined;
+    if (shape !== undefined) {
+      // Another shape of the same hash: made member by member.
+      const known = shape.keys;
+      let j = 0;
+      if (known.length === n) while (j < n && known[j] === ks[from + j]) j++;
+      if (j < n) shape = undefined;
+    } else if (shaped && n > 0 && shapes.size < SHAPE_CACHE_SIZE) {
+      const keys = ks.slice(from, to);
+      const template = JSON.parse(`{${keys.map((k) => `${JSON.stringify(k)}:null`).join(',')}}`);
+      shape = { keys, template };
+      shapes.set(hash, shape);
+    }
+    if (shape !== undefined) {
+      o = { ...shape.template };
+      for (let j = from; j < to; j++) {
+        o[ks[j]] = vs[j];
+        vs[j] = undefined;
+      }
+      return o;
+    }
+    o = {};
+    for (let j = from; j < to; j++) {
+      const k = ks[j];
+      if (k !== '__proto__') o[k] = vs[j];
+      else assign(o, k, vs[j]);
+      vs[j] = undefined;
+    }
+    return o;
   };
 
   // One value as an entry at e; its text goes at `at` when the room up to `end` holds it.
@@ -400,19 +473,30 @@ export function createEngine(name, defaultUrl) {
       views();
       return put(new Error(text(ptr, size)));
     },
-    // A whole result from its steps: each container is placed when it opens, then filled.
+    // A whole result from its steps: an array is placed when it opens, then filled; an object
+    // is made when it closes (closeObject).
     build(ptr, count, numbersPtr) {
       views();
       const w = words;
       const d = doubles;
       const stack = buildStack;
       const arrays = buildArrays;
+      const ks = memberKeys;
+      const vs = memberValues;
       let depth = 0;
       // At depth 0 a value is the result (the last one, were there more).
       let result;
       let container = null;
       let isArray = true;
       let key = '';
+      // The key's number in the open object's shape: a static text's id, -1 - a numbered
+      // key's number, or NaN for a key sent as its text.
+      let keyId = NaN;
+      // The open object's members, memberKeys/memberValues from..top, and its shape so far.
+      let from = 0;
+      let top = 0;
+      let hash = 0;
+      let shaped = true;
       let n = numbersPtr >>> 3;
       for (let i = ptr >>> 2, end = (ptr >>> 2) + count; i < end;) {
         const code = w[i++];
@@ -420,10 +504,25 @@ export function createEngine(name, defaultUrl) {
         switch (code) {
           case BUILD.end:
             depth -= 1;
+            if (!isArray) {
+              v = closeObject(from, top, hash, shaped);
+              top = from;
+            }
             container = stack[depth];
-            isArray = arrays[depth];
             stack[depth] = undefined;
-            continue;
+            from = frameStarts[depth];
+            hash = frameHashes[depth];
+            shaped = frameShaped[depth];
+            key = frameKeys[depth];
+            keyId = frameKeyIds[depth];
+            frameKeys[depth] = undefined;
+            // An array was placed when it opened; the object is placed now.
+            if (isArray) {
+              isArray = arrays[depth];
+              continue;
+            }
+            isArray = arrays[depth];
+            break;
           case BUILD.key:
           case BUILD.string: {
             const size = w[i++];
@@ -431,6 +530,7 @@ export function createEngine(name, defaultUrl) {
             i += (size + 3) >>> 2;
             if (code === BUILD.key) {
               key = t;
+              keyId = NaN;
               continue;
             }
             v = t;
@@ -442,24 +542,44 @@ export function createEngine(name, defaultUrl) {
             const size = w[i + 1];
             key = keyText((i + 2) << 2, size);
             keyNumbers[number] = key;
+            keyId = -1 - number;
             i += 2 + ((size + 3) >>> 2);
             continue;
           }
-          case BUILD.knownKey:
-            key = keyNumbers[w[i++]];
+          case BUILD.knownKey: {
+            const number = w[i++];
+            key = keyNumbers[number];
+            keyId = -1 - number;
             continue;
+          }
           case BUILD.staticKey:
           case BUILD.staticString: {
             const t = staticText(w[i], w[i + 1]);
-            i += 2;
             if (code === BUILD.staticKey) {
               key = t;
+              keyId = w[i] * STATIC_SIZES + w[i + 1];
+              i += 2;
               continue;
             }
+            i += 2;
             v = t;
             break;
           }
-          case BUILD.object: v = {}; break;
+          case BUILD.object:
+            stack[depth] = container;
+            arrays[depth] = isArray;
+            frameStarts[depth] = from;
+            frameHashes[depth] = hash;
+            frameShaped[depth] = shaped;
+            frameKeys[depth] = key;
+            frameKeyIds[depth] = keyId;
+            depth += 1;
+            container = null;
+            isArray = false;
+            from = top;
+            hash = 0;
+            shaped = true;
+            continue;
           case BUILD.array: v = []; break;
           case BUILD.number: v = d[n++]; break;
           case BUILD.true: v = true; break;
@@ -468,14 +588,24 @@ export function createEngine(name, defaultUrl) {
         }
         if (depth === 0) result = v;
         else if (isArray) container.push(v);
-        else if (key !== '__proto__') container[key] = v;
-        else assign(container, key, v);
-        if (code === BUILD.object || code === BUILD.array) {
+        else {
+          ks[top] = key;
+          vs[top] = v;
+          top += 1;
+          if (keyId !== keyId || key === '__proto__') shaped = false;
+          else hash = (Math.imul(hash, 0x9e3779b1) + keyId) | 0;
+        }
+        if (code === BUILD.array) {
           stack[depth] = container;
           arrays[depth] = isArray;
+          frameStarts[depth] = from;
+          frameHashes[depth] = hash;
+          frameShaped[depth] = shaped;
+          frameKeys[depth] = key;
+          frameKeyIds[depth] = keyId;
           depth += 1;
           container = v;
-          isArray = code === BUILD.array;
+          isArray = true;
         }
       }
       return put(result);
@@ -487,6 +617,7 @@ export function createEngine(name, defaultUrl) {
     exports = inst.exports;
     statics = new Map();
     keyNumbers = [];
+    shapes = new Map();
     bytes = new Uint8Array(0);
     doubles = new Float64Array(0);
     words = new Uint32Array(0);
