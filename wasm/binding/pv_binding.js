@@ -16,8 +16,10 @@ const SHORT_TEXT = 64;
 const KEY_CACHE_SIZE = 4096;
 // Result texts up to this many bytes (messages, code references) are kept for their repeats.
 const CACHED_TEXT = 256;
-// Result objects of this many shapes are made from templates (see build).
+// Result objects of this many shapes are made from templates (see build), those of more
+// members than an object added to member by member keeps fast.
 const SHAPE_CACHE_SIZE = 4096;
+const FAST_MEMBERS = 16;
 // Objects of at most this many members (records) are read through for-in.
 const FOR_IN_MEMBERS = 64;
 const KIND = { undefined: 0, null: 1, boolean: 2, number: 3, string: 4, array: 5, object: 6 };
@@ -118,21 +120,19 @@ export function createEngine(name, defaultUrl) {
   // build's open containers and whether each is an array, reused from call to call.
   const buildStack = [];
   const buildArrays = [];
-  // An object of a result is made when it closes, from its keys and values: the members of
-  // the open objects, one after the other, and per open container where its members begin,
-  // the hash of its key numbers and whether it has a shape (every key numbered, none
-  // "__proto__"), and the key it goes under.
+  // The keys of the open objects one after the other (and values past FAST_MEMBERS), and per
+  // open container where its parent's keys begin, their hash and whether the parent has a
+  // shape (every key numbered, none "__proto__"), and where the container was placed.
   const memberKeys = [];
   const memberValues = [];
   const frameStarts = [];
   const frameHashes = [];
   const frameShaped = [];
-  const frameKeys = [];
-  const frameKeyIds = [];
-  // Objects of keys seen before are copies of a template with those keys (hash of the key
-  // numbers -> { keys, template }): a copy keeps its properties fast, where members added
-  // one by one under computed keys turn an object of more than about sixteen into a
-  // dictionary, slower to make and to read.
+  const frameAt = [];
+  // Objects of more than FAST_MEMBERS members whose keys were seen before are copies of a
+  // template with those keys (hash of the key numbers -> { keys, template }): a copy keeps its
+  // properties fast, where members added one by one under computed keys turn such an object
+  // into a dictionary, slower to make and to read.
   let shapes = new Map();
 
   const put = (v) => {
@@ -275,38 +275,39 @@ export function createEngine(name, defaultUrl) {
     }
   };
 
-  // The object of the members from..to of memberKeys/memberValues, which are then cleared.
-  const closeObject = (from, to, hash, shaped) => {
+  // An object of more than FAST_MEMBERS members, which build filled up to that many: its first
+  // members are in the object, all its keys and its later values in memberKeys/memberValues
+  // from..to. Of a known shape it is made again as a copy of the shape's template.
+  const wideObject = (object, from, to, hash, shaped) => {
     const n = to - from;
     const ks = memberKeys;
     const vs = memberValues;
-    let o;
-    let shape = shaped && n > 0 ? shapes.get(hash) : undefined;
+    let shape = shaped ? shapes.get(hash) : undefined;
     if (shape !== undefined) {
-      // Another shape of the same hash: made member by member.
+      // Another shape of the same hash: left as it is.
       const known = shape.keys;
       let j = 0;
       if (known.length === n) while (j < n && known[j] === ks[from + j]) j++;
       if (j < n) shape = undefined;
-    } else if (shaped && n > 0 && shapes.size < SHAPE_CACHE_SIZE) {
+    } else if (shaped && shapes.size < SHAPE_CACHE_SIZE) {
       const keys = ks.slice(from, to);
       const template = JSON.parse(`{${keys.map((k) => `${JSON.stringify(k)}:null`).join(',')}}`);
       shape = { keys, template };
       shapes.set(hash, shape);
     }
-    if (shape !== undefined) {
-      o = { ...shape.template };
-      for (let j = from; j < to; j++) {
-        o[ks[j]] = vs[j];
+    const later = from + FAST_MEMBERS;
+    if (shape === undefined) {
+      for (let j = later; j < to; j++) {
+        if (ks[j] !== '__proto__') object[ks[j]] = vs[j];
+        else assign(object, ks[j], vs[j]);
         vs[j] = undefined;
       }
-      return o;
+      return object;
     }
-    o = {};
-    for (let j = from; j < to; j++) {
-      const k = ks[j];
-      if (k !== '__proto__') o[k] = vs[j];
-      else assign(o, k, vs[j]);
+    const o = { ...shape.template };
+    for (let j = from; j < later; j++) o[ks[j]] = object[ks[j]];
+    for (let j = later; j < to; j++) {
+      o[ks[j]] = vs[j];
       vs[j] = undefined;
     }
     return o;
@@ -473,8 +474,8 @@ export function createEngine(name, defaultUrl) {
       views();
       return put(new Error(text(ptr, size)));
     },
-    // A whole result from its steps: an array is placed when it opens, then filled; an object
-    // is made when it closes (closeObject).
+    // A whole result from its steps: each container is placed when it opens, then filled; an
+    // object of more than FAST_MEMBERS members is finished by wideObject and placed again.
     build(ptr, count, numbersPtr) {
       views();
       const w = words;
@@ -492,7 +493,7 @@ export function createEngine(name, defaultUrl) {
       // The key's number in the open object's shape: a static text's id, -1 - a numbered
       // key's number, or NaN for a key sent as its text.
       let keyId = NaN;
-      // The open object's members, memberKeys/memberValues from..top, and its shape so far.
+      // The open object's keys, memberKeys from..top, and its shape so far.
       let from = 0;
       let top = 0;
       let hash = 0;
@@ -502,27 +503,31 @@ export function createEngine(name, defaultUrl) {
         const code = w[i++];
         let v;
         switch (code) {
-          case BUILD.end:
+          case BUILD.end: {
             depth -= 1;
-            if (!isArray) {
-              v = closeObject(from, top, hash, shaped);
-              top = from;
-            }
+            const wide = !isArray && top - from > FAST_MEMBERS;
+            const done = wide ? wideObject(container, from, top, hash, shaped) : container;
+            if (!isArray) top = from;
             container = stack[depth];
+            isArray = arrays[depth];
             stack[depth] = undefined;
             from = frameStarts[depth];
             hash = frameHashes[depth];
             shaped = frameShaped[depth];
-            key = frameKeys[depth];
-            keyId = frameKeyIds[depth];
-            frameKeys[depth] = undefined;
-            // An array was placed when it opened; the object is placed now.
-            if (isArray) {
-              isArray = arrays[depth];
-              continue;
+            if (wide) {
+              const at = frameAt[depth];
+              if (depth === 0) result = done;
+              else if (isArray) container[at] = done;
+              else {
+                vs[at] = done;
+                if (at - from < FAST_MEMBERS) {
+                  if (ks[at] !== '__proto__') container[ks[at]] = done;
+                  else assign(container, ks[at], done);
+                }
+              }
             }
-            isArray = arrays[depth];
-            break;
+            continue;
+          }
           case BUILD.key:
           case BUILD.string: {
             const size = w[i++];
@@ -565,21 +570,7 @@ export function createEngine(name, defaultUrl) {
             v = t;
             break;
           }
-          case BUILD.object:
-            stack[depth] = container;
-            arrays[depth] = isArray;
-            frameStarts[depth] = from;
-            frameHashes[depth] = hash;
-            frameShaped[depth] = shaped;
-            frameKeys[depth] = key;
-            frameKeyIds[depth] = keyId;
-            depth += 1;
-            container = null;
-            isArray = false;
-            from = top;
-            hash = 0;
-            shaped = true;
-            continue;
+          case BUILD.object: v = {}; break;
           case BUILD.array: v = []; break;
           case BUILD.number: v = d[n++]; break;
           case BUILD.true: v = true; break;
@@ -589,23 +580,34 @@ export function createEngine(name, defaultUrl) {
         if (depth === 0) result = v;
         else if (isArray) container.push(v);
         else {
+          // Past FAST_MEMBERS the values wait for wideObject.
+          if (top - from < FAST_MEMBERS) {
+            if (key !== '__proto__') container[key] = v;
+            else assign(container, key, v);
+          } else {
+            vs[top] = v;
+          }
           ks[top] = key;
-          vs[top] = v;
           top += 1;
           if (keyId !== keyId || key === '__proto__') shaped = false;
           else hash = (Math.imul(hash, 0x9e3779b1) + keyId) | 0;
         }
-        if (code === BUILD.array) {
+        if (code === BUILD.object || code === BUILD.array) {
+          // Where it was placed, should a wide object be placed again.
+          frameAt[depth] = depth === 0 ? 0 : isArray ? container.length - 1 : top - 1;
           stack[depth] = container;
           arrays[depth] = isArray;
           frameStarts[depth] = from;
           frameHashes[depth] = hash;
           frameShaped[depth] = shaped;
-          frameKeys[depth] = key;
-          frameKeyIds[depth] = keyId;
           depth += 1;
           container = v;
-          isArray = true;
+          isArray = code === BUILD.array;
+          if (!isArray) {
+            from = top;
+            hash = 0;
+            shaped = true;
+          }
         }
       }
       return put(result);
