@@ -120,15 +120,26 @@ export function createEngine(name, defaultUrl) {
   // build's open containers and whether each is an array, reused from call to call.
   const buildStack = [];
   const buildArrays = [];
-  // The keys of the open objects one after the other (and values past FAST_MEMBERS), and per
-  // open container where its parent's keys begin, their hash and whether the parent has a
-  // shape (every key numbered, none "__proto__"), and where the container was placed.
+  // The keys and later values of the open objects of more than FAST_MEMBERS members (see
+  // wideObject), and per open container its parent's state (see build) and where the container
+  // was placed in it.
   const memberKeys = [];
   const memberValues = [];
-  const frameStarts = [];
+  const frameMembers = [];
   const frameHashes = [];
   const frameShaped = [];
+  const frameStarts = [];
+  const frameLater = [];
   const frameAt = [];
+  const frameKeys = [];
+  // A wide object made again, in the place of the first one: in `container` at `at` or under
+  // `key`, or in memberValues at `at` when that was past its parent's FAST_MEMBERS.
+  const placeAgain = (container, isArray, at, key, done) => {
+    if (isArray) container[at] = done;
+    else if (at >= 0) memberValues[at] = done;
+    else if (key !== '__proto__') container[key] = done;
+    else assign(container, key, done);
+  };
   // Objects of more than FAST_MEMBERS members whose keys were seen before are copies of a
   // template with those keys (hash of the key numbers -> { keys, template }): a copy keeps its
   // properties fast, where members added one by one under computed keys turn such an object
@@ -275,10 +286,11 @@ export function createEngine(name, defaultUrl) {
     }
   };
 
-  // An object of more than FAST_MEMBERS members, which build filled up to that many: its first
-  // members are in the object, all its keys and its later values in memberKeys/memberValues
-  // from..to. Of a known shape it is made again as a copy of the shape's template.
-  const wideObject = (object, from, to, hash, shaped) => {
+  // An object of more than FAST_MEMBERS members, which build filled up to that many: its keys
+  // (those in the object as Object.keys lists them, then the later ones) and its later values
+  // are memberKeys/memberValues from..to, the later ones from `later`. Of a known shape it is
+  // made again as a copy of the shape's template.
+  const wideObject = (object, from, later, to, hash, shaped) => {
     const n = to - from;
     const ks = memberKeys;
     const vs = memberValues;
@@ -295,7 +307,6 @@ export function createEngine(name, defaultUrl) {
       shape = { keys, template };
       shapes.set(hash, shape);
     }
-    const later = from + FAST_MEMBERS;
     if (shape === undefined) {
       for (let j = later; j < to; j++) {
         if (ks[j] !== '__proto__') object[ks[j]] = vs[j];
@@ -311,6 +322,12 @@ export function createEngine(name, defaultUrl) {
       vs[j] = undefined;
     }
     return o;
+  };
+  // The keys of an object that reached FAST_MEMBERS members at memberKeys from `at`; the end.
+  const firstKeys = (object, at) => {
+    const names = Object.keys(object);
+    for (let j = 0; j < names.length; j++) memberKeys[at + j] = names[j];
+    return at + names.length;
   };
 
   // One value as an entry at e; its text goes at `at` when the room up to `end` holds it.
@@ -482,8 +499,6 @@ export function createEngine(name, defaultUrl) {
       const d = doubles;
       const stack = buildStack;
       const arrays = buildArrays;
-      const ks = memberKeys;
-      const vs = memberValues;
       let depth = 0;
       // At depth 0 a value is the result (the last one, were there more).
       let result;
@@ -493,11 +508,14 @@ export function createEngine(name, defaultUrl) {
       // The key's number in the open object's shape: a static text's id, -1 - a numbered
       // key's number, or NaN for a key sent as its text.
       let keyId = NaN;
-      // The open object's keys, memberKeys from..top, and its shape so far.
-      let from = 0;
-      let top = 0;
+      // The open object's members, their hash and whether it has a shape; past FAST_MEMBERS its
+      // keys are memberKeys from..top, the later ones (with their values) from `later`.
+      let members = 0;
       let hash = 0;
       let shaped = true;
+      let from = 0;
+      let later = 0;
+      let top = 0;
       let n = numbersPtr >>> 3;
       for (let i = ptr >>> 2, end = (ptr >>> 2) + count; i < end;) {
         const code = w[i++];
@@ -505,27 +523,22 @@ export function createEngine(name, defaultUrl) {
         switch (code) {
           case BUILD.end: {
             depth -= 1;
-            const wide = !isArray && top - from > FAST_MEMBERS;
-            const done = wide ? wideObject(container, from, top, hash, shaped) : container;
-            if (!isArray) top = from;
+            const wide = !isArray && members > FAST_MEMBERS;
+            const done = wide ? wideObject(container, from, later, top, hash, shaped) : container;
+            if (wide) top = from;
             container = stack[depth];
             isArray = arrays[depth];
             stack[depth] = undefined;
-            from = frameStarts[depth];
+            members = frameMembers[depth];
             hash = frameHashes[depth];
             shaped = frameShaped[depth];
+            from = frameStarts[depth];
+            later = frameLater[depth];
             if (wide) {
-              const at = frameAt[depth];
               if (depth === 0) result = done;
-              else if (isArray) container[at] = done;
-              else {
-                vs[at] = done;
-                if (at - from < FAST_MEMBERS) {
-                  if (ks[at] !== '__proto__') container[ks[at]] = done;
-                  else assign(container, ks[at], done);
-                }
-              }
+              else placeAgain(container, isArray, frameAt[depth], frameKeys[depth], done);
             }
+            frameKeys[depth] = undefined;
             continue;
           }
           case BUILD.key:
@@ -577,37 +590,43 @@ export function createEngine(name, defaultUrl) {
           case BUILD.false: v = false; break;
           default: v = null; break;
         }
+        let at = 0;
         if (depth === 0) result = v;
-        else if (isArray) container.push(v);
+        else if (isArray) at = container.push(v) - 1;
         else {
-          // Past FAST_MEMBERS the values wait for wideObject.
-          if (top - from < FAST_MEMBERS) {
+          if (members < FAST_MEMBERS) {
             if (key !== '__proto__') container[key] = v;
             else assign(container, key, v);
           } else {
-            vs[top] = v;
+            // Past FAST_MEMBERS the values wait for wideObject.
+            if (members === FAST_MEMBERS) later = top = firstKeys(container, from = top);
+            memberKeys[top] = key;
+            memberValues[top] = v;
+            at = top;
+            top += 1;
           }
-          ks[top] = key;
-          top += 1;
+          members += 1;
           if (keyId !== keyId || key === '__proto__') shaped = false;
           else hash = (Math.imul(hash, 0x9e3779b1) + keyId) | 0;
         }
         if (code === BUILD.object || code === BUILD.array) {
-          // Where it was placed, should a wide object be placed again.
-          frameAt[depth] = depth === 0 ? 0 : isArray ? container.length - 1 : top - 1;
+          // Where it was placed (-1: in the object itself), should a wide object be placed again.
+          frameAt[depth] = isArray || members > FAST_MEMBERS ? at : -1;
+          frameKeys[depth] = key;
           stack[depth] = container;
           arrays[depth] = isArray;
-          frameStarts[depth] = from;
+          frameMembers[depth] = members;
           frameHashes[depth] = hash;
           frameShaped[depth] = shaped;
+          frameStarts[depth] = from;
+          frameLater[depth] = later;
           depth += 1;
           container = v;
           isArray = code === BUILD.array;
-          if (!isArray) {
-            from = top;
-            hash = 0;
-            shaped = true;
-          }
+          members = 0;
+          hash = 0;
+          shaped = true;
+          from = top;
         }
       }
       return put(result);
