@@ -20,6 +20,8 @@ const CACHED_TEXT = 256;
 // members than an object added to member by member keeps fast.
 const SHAPE_CACHE_SIZE = 4096;
 const FAST_MEMBERS = 16;
+// Shapes with one first key looked through before the object is left as it is.
+const SHAPES_PER_FIRST_KEY = 8;
 // Objects of at most this many members (records) are read through for-in.
 const FOR_IN_MEMBERS = 64;
 const KIND = { undefined: 0, null: 1, boolean: 2, number: 3, string: 4, array: 5, object: 6 };
@@ -126,8 +128,6 @@ export function createEngine(name, defaultUrl) {
   const memberKeys = [];
   const memberValues = [];
   const frameMembers = [];
-  const frameHashes = [];
-  const frameShaped = [];
   const frameStarts = [];
   const frameLater = [];
   const frameAt = [];
@@ -141,10 +141,12 @@ export function createEngine(name, defaultUrl) {
     else assign(container, key, done);
   };
   // Objects of more than FAST_MEMBERS members whose keys were seen before are copies of a
-  // template with those keys (hash of the key numbers -> { keys, template }): a copy keeps its
+  // template with those keys (first key -> { keys, template, next, depth }, a chain of the
+  // shapes with that first key, newest first): a copy keeps its
   // properties fast, where members added one by one under computed keys turn such an object
   // into a dictionary, slower to make and to read.
   let shapes = new Map();
+  let shapeCount = 0;
 
   const put = (v) => {
     if (v === undefined) return 0;
@@ -290,22 +292,28 @@ export function createEngine(name, defaultUrl) {
   // (those in the object as Object.keys lists them, then the later ones) and its later values
   // are memberKeys/memberValues from..to, the later ones from `later`. Of a known shape it is
   // made again as a copy of the shape's template.
-  const wideObject = (object, from, later, to, hash, shaped) => {
+  const wideObject = (object, from, later, to) => {
     const n = to - from;
     const ks = memberKeys;
     const vs = memberValues;
-    let shape = shaped ? shapes.get(hash) : undefined;
-    if (shape !== undefined) {
-      // Another shape of the same hash: left as it is.
+    const first = ks[from];
+    const head = shapes.get(first);
+    let shape = head;
+    for (; shape !== undefined; shape = shape.next) {
       const known = shape.keys;
-      let j = 0;
+      let j = 1;
       if (known.length === n) while (j < n && known[j] === ks[from + j]) j++;
-      if (j < n) shape = undefined;
-    } else if (shaped && shapes.size < SHAPE_CACHE_SIZE) {
+      if (j === n) break;
+    }
+    if (shape === undefined && shapeCount < SHAPE_CACHE_SIZE && (head === undefined || head.depth < SHAPES_PER_FIRST_KEY)) {
       const keys = ks.slice(from, to);
-      const template = JSON.parse(`{${keys.map((k) => `${JSON.stringify(k)}:null`).join(',')}}`);
-      shape = { keys, template };
-      shapes.set(hash, shape);
+      // A "__proto__" member is defined as data (see assign), never copied from a template.
+      if (!keys.includes('__proto__')) {
+        const template = JSON.parse(`{${keys.map((k) => `${JSON.stringify(k)}:null`).join(',')}}`);
+        shape = { keys, template, next: head, depth: head === undefined ? 1 : head.depth + 1 };
+        shapes.set(first, shape);
+        shapeCount += 1;
+      }
     }
     if (shape === undefined) {
       for (let j = later; j < to; j++) {
@@ -505,14 +513,9 @@ export function createEngine(name, defaultUrl) {
       let container = null;
       let isArray = true;
       let key = '';
-      // The key's number in the open object's shape: a static text's id, -1 - a numbered
-      // key's number, or NaN for a key sent as its text.
-      let keyId = NaN;
-      // The open object's members, their hash and whether it has a shape; past FAST_MEMBERS its
-      // keys are memberKeys from..top, the later ones (with their values) from `later`.
+      // The open object's members; past FAST_MEMBERS its keys are memberKeys from..top, the
+      // later ones (with their values) from `later`.
       let members = 0;
-      let hash = 0;
-      let shaped = true;
       let from = 0;
       let later = 0;
       let top = 0;
@@ -524,14 +527,12 @@ export function createEngine(name, defaultUrl) {
           case BUILD.end: {
             depth -= 1;
             const wide = !isArray && members > FAST_MEMBERS;
-            const done = wide ? wideObject(container, from, later, top, hash, shaped) : container;
+            const done = wide ? wideObject(container, from, later, top) : container;
             if (wide) top = from;
             container = stack[depth];
             isArray = arrays[depth];
             stack[depth] = undefined;
             members = frameMembers[depth];
-            hash = frameHashes[depth];
-            shaped = frameShaped[depth];
             from = frameStarts[depth];
             later = frameLater[depth];
             if (wide) {
@@ -548,7 +549,6 @@ export function createEngine(name, defaultUrl) {
             i += (size + 3) >>> 2;
             if (code === BUILD.key) {
               key = t;
-              keyId = NaN;
               continue;
             }
             v = t;
@@ -560,26 +560,20 @@ export function createEngine(name, defaultUrl) {
             const size = w[i + 1];
             key = keyText((i + 2) << 2, size);
             keyNumbers[number] = key;
-            keyId = -1 - number;
             i += 2 + ((size + 3) >>> 2);
             continue;
           }
-          case BUILD.knownKey: {
-            const number = w[i++];
-            key = keyNumbers[number];
-            keyId = -1 - number;
+          case BUILD.knownKey:
+            key = keyNumbers[w[i++]];
             continue;
-          }
           case BUILD.staticKey:
           case BUILD.staticString: {
             const t = staticText(w[i], w[i + 1]);
+            i += 2;
             if (code === BUILD.staticKey) {
               key = t;
-              keyId = w[i] * STATIC_SIZES + w[i + 1];
-              i += 2;
               continue;
             }
-            i += 2;
             v = t;
             break;
           }
@@ -606,8 +600,6 @@ export function createEngine(name, defaultUrl) {
             top += 1;
           }
           members += 1;
-          if (keyId !== keyId || key === '__proto__') shaped = false;
-          else hash = (Math.imul(hash, 0x9e3779b1) + keyId) | 0;
         }
         if (code === BUILD.object || code === BUILD.array) {
           // Where it was placed (-1: in the object itself), should a wide object be placed again.
@@ -616,16 +608,12 @@ export function createEngine(name, defaultUrl) {
           stack[depth] = container;
           arrays[depth] = isArray;
           frameMembers[depth] = members;
-          frameHashes[depth] = hash;
-          frameShaped[depth] = shaped;
           frameStarts[depth] = from;
           frameLater[depth] = later;
           depth += 1;
           container = v;
           isArray = code === BUILD.array;
           members = 0;
-          hash = 0;
-          shaped = true;
           from = top;
         }
       }
@@ -639,6 +627,7 @@ export function createEngine(name, defaultUrl) {
     statics = new Map();
     keyNumbers = [];
     shapes = new Map();
+    shapeCount = 0;
     bytes = new Uint8Array(0);
     doubles = new Float64Array(0);
     words = new Uint32Array(0);
