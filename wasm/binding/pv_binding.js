@@ -14,14 +14,6 @@
 const FIXED = 4;
 const SHORT_TEXT = 64;
 const KEY_CACHE_SIZE = 4096;  // a power of two
-// Result texts up to this many bytes (messages, code references) are kept for their repeats.
-const CACHED_TEXT = 256;
-// Result objects of this many shapes are made from templates (see build), those of more
-// members than an object added to member by member keeps fast.
-const RESULT_SHAPE_CACHE_SIZE = 4096;
-const FAST_MEMBERS = 16;
-// Shapes with one first key looked through before the object is left as it is.
-const RESULT_SHAPES_PER_FIRST_KEY = 8;
 // Objects of at most this many members (records) are read through for-in.
 const FOR_IN_MEMBERS = 64;
 const KIND = { undefined: 0, null: 1, boolean: 2, number: 3, string: 4, array: 5, object: 6 };
@@ -154,31 +146,6 @@ export function createEngine(name, defaultUrl) {
   // build's open containers and whether each is an array, reused from call to call.
   const buildStack = [];
   const buildArrays = [];
-  // The keys and later values of the open objects of more than FAST_MEMBERS members (see
-  // wideObject), and per open container its parent's state (see build) and where the container
-  // was placed in it.
-  const memberKeys = [];
-  const memberValues = [];
-  const frameMembers = [];
-  const frameStarts = [];
-  const frameLater = [];
-  const frameAt = [];
-  const frameKeys = [];
-  // A wide object made again, in the place of the first one: in `container` at `at` or under
-  // `key`, or in memberValues at `at` when that was past its parent's FAST_MEMBERS.
-  const placeAgain = (container, isArray, at, key, done) => {
-    if (isArray) container[at] = done;
-    else if (at >= 0) memberValues[at] = done;
-    else if (key !== '__proto__') container[key] = done;
-    else assign(container, key, done);
-  };
-  // Objects of more than FAST_MEMBERS members whose keys were seen before are copies of a
-  // template with those keys (first key -> { keys, template, next, depth }, a chain of the
-  // shapes with that first key, newest first): a copy keeps its
-  // properties fast, where members added one by one under computed keys turn such an object
-  // into a dictionary, slower to make and to read.
-  let resultShapes = new Map();
-  let resultShapeCount = 0;
 
   const put = (v) => {
     if (v === undefined) return 0;
@@ -223,6 +190,12 @@ export function createEngine(name, defaultUrl) {
   // By hash, up to KEY_CACHE_SIZE texts; in front of it, direct-mapped by hash, the last text of
   // each slot (an array index costs less than a Map's lookup).
   const keys = new Map();
+  const recentKeys = new Array(KEY_CACHE_SIZE).fill('');
+  const sameText = (known, m, ptr, size) => {
+    if (known === undefined || known.length !== size) return false;
+    for (let i = 0; i < size; i++) if (known.charCodeAt(i) !== m[ptr + i]) return false;
+    return true;
+  };
   // Texts other than ASCII (a code reference's "§") repeat too: kept with their bytes.
   const wideTexts = new Map();
   const wideText = (ptr, size, hash) => {
@@ -239,15 +212,9 @@ export function createEngine(name, defaultUrl) {
     wideTexts.set(hash, { bytes: m.slice(ptr, ptr + size), text: fresh });
     return fresh;
   };
-  const recentKeys = new Array(KEY_CACHE_SIZE).fill('');
-  const sameText = (known, m, ptr, size) => {
-    if (known === undefined || known.length !== size) return false;
-    for (let i = 0; i < size; i++) if (known.charCodeAt(i) !== m[ptr + i]) return false;
-    return true;
-  };
   const keyText = (ptr, size) => {
     const m = bytes;
-    if (size > CACHED_TEXT) return text(ptr, size);
+    if (size > SHORT_TEXT) return text(ptr, size);
     // The hash and the ASCII test in one pass.
     let hash = size;
     let high = 0;
@@ -334,56 +301,6 @@ export function createEngine(name, defaultUrl) {
     } else {
       object[key] = value;
     }
-  };
-
-  // An object of more than FAST_MEMBERS members, which build filled up to that many: its keys
-  // (those in the object as Object.keys lists them, then the later ones) and its later values
-  // are memberKeys/memberValues from..to, the later ones from `later`. Of a known shape it is
-  // made again as a copy of the shape's template.
-  const wideObject = (object, from, later, to) => {
-    const n = to - from;
-    const ks = memberKeys;
-    const vs = memberValues;
-    const first = ks[from];
-    const head = resultShapes.get(first);
-    let shape = head;
-    for (; shape !== undefined; shape = shape.next) {
-      const known = shape.keys;
-      let j = 1;
-      if (known.length === n) while (j < n && known[j] === ks[from + j]) j++;
-      if (j === n) break;
-    }
-    if (shape === undefined && resultShapeCount < RESULT_SHAPE_CACHE_SIZE && (head === undefined || head.depth < RESULT_SHAPES_PER_FIRST_KEY)) {
-      const keys = ks.slice(from, to);
-      // A "__proto__" member is defined as data (see assign), never copied from a template.
-      if (!keys.includes('__proto__')) {
-        const template = JSON.parse(`{${keys.map((k) => `${JSON.stringify(k)}:null`).join(',')}}`);
-        shape = { keys, template, next: head, depth: head === undefined ? 1 : head.depth + 1 };
-        resultShapes.set(first, shape);
-        resultShapeCount += 1;
-      }
-    }
-    if (shape === undefined) {
-      for (let j = later; j < to; j++) {
-        if (ks[j] !== '__proto__') object[ks[j]] = vs[j];
-        else assign(object, ks[j], vs[j]);
-        vs[j] = undefined;
-      }
-      return object;
-    }
-    const o = { ...shape.template };
-    for (let j = from; j < later; j++) o[ks[j]] = object[ks[j]];
-    for (let j = later; j < to; j++) {
-      o[ks[j]] = vs[j];
-      vs[j] = undefined;
-    }
-    return o;
-  };
-  // The keys of an object that reached FAST_MEMBERS members at memberKeys from `at`; the end.
-  const firstKeys = (object, at) => {
-    const names = Object.keys(object);
-    for (let j = 0; j < names.length; j++) memberKeys[at + j] = names[j];
-    return at + names.length;
   };
 
   // One value as an entry at e; its text goes at `at` when the room up to `end` holds it.
@@ -564,8 +481,7 @@ export function createEngine(name, defaultUrl) {
       views();
       return put(new Error(text(ptr, size)));
     },
-    // A whole result from its steps: each container is placed when it opens, then filled; an
-    // object of more than FAST_MEMBERS members is finished by wideObject and placed again.
+    // A whole result from its steps: each container is placed when it opens, then filled.
     build(ptr, count, numbersPtr) {
       views();
       const w = words;
@@ -578,35 +494,17 @@ export function createEngine(name, defaultUrl) {
       let container = null;
       let isArray = true;
       let key = '';
-      // The open object's members; past FAST_MEMBERS its keys are memberKeys from..top, the
-      // later ones (with their values) from `later`.
-      let members = 0;
-      let from = 0;
-      let later = 0;
-      let top = 0;
       let n = numbersPtr >>> 3;
       for (let i = ptr >>> 2, end = (ptr >>> 2) + count; i < end;) {
         const code = w[i++];
         let v;
         switch (code) {
-          case BUILD.end: {
+          case BUILD.end:
             depth -= 1;
-            const wide = !isArray && members > FAST_MEMBERS;
-            const done = wide ? wideObject(container, from, later, top) : container;
-            if (wide) top = from;
             container = stack[depth];
             isArray = arrays[depth];
             stack[depth] = undefined;
-            members = frameMembers[depth];
-            from = frameStarts[depth];
-            later = frameLater[depth];
-            if (wide) {
-              if (depth === 0) result = done;
-              else placeAgain(container, isArray, frameAt[depth], frameKeys[depth], done);
-            }
-            frameKeys[depth] = undefined;
             continue;
-          }
           case BUILD.key:
           case BUILD.string: {
             const size = w[i++];
@@ -649,37 +547,16 @@ export function createEngine(name, defaultUrl) {
           case BUILD.false: v = false; break;
           default: v = null; break;
         }
-        let at = 0;
         if (depth === 0) result = v;
-        else if (isArray) at = container.push(v) - 1;
-        else {
-          if (members < FAST_MEMBERS) {
-            if (key !== '__proto__') container[key] = v;
-            else assign(container, key, v);
-          } else {
-            // Past FAST_MEMBERS the values wait for wideObject.
-            if (members === FAST_MEMBERS) later = top = firstKeys(container, from = top);
-            memberKeys[top] = key;
-            memberValues[top] = v;
-            at = top;
-            top += 1;
-          }
-          members += 1;
-        }
+        else if (isArray) container.push(v);
+        else if (key !== '__proto__') container[key] = v;
+        else assign(container, key, v);
         if (code === BUILD.object || code === BUILD.array) {
-          // Where it was placed (-1: in the object itself), should a wide object be placed again.
-          frameAt[depth] = isArray || members > FAST_MEMBERS ? at : -1;
-          frameKeys[depth] = key;
           stack[depth] = container;
           arrays[depth] = isArray;
-          frameMembers[depth] = members;
-          frameStarts[depth] = from;
-          frameLater[depth] = later;
           depth += 1;
           container = v;
           isArray = code === BUILD.array;
-          members = 0;
-          from = top;
         }
       }
       return put(result);
@@ -697,8 +574,6 @@ export function createEngine(name, defaultUrl) {
     shapes = new Map();
     shapeCount = 0;
     shapeBytes = 0;
-    resultShapes = new Map();
-    resultShapeCount = 0;
     bytes = new Uint8Array(0);
     doubles = new Float64Array(0);
     words = new Uint32Array(0);
