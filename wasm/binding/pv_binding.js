@@ -196,6 +196,22 @@ export function createEngine(name, defaultUrl) {
     for (let i = 0; i < size; i++) if (known.charCodeAt(i) !== m[ptr + i]) return false;
     return true;
   };
+  // Texts other than ASCII (a code reference's "§") repeat too: kept with their bytes.
+  const wideTexts = new Map();
+  const wideText = (ptr, size, hash) => {
+    const m = bytes;
+    const known = wideTexts.get(hash);
+    if (known !== undefined && known.bytes.length === size) {
+      const b = known.bytes;
+      let i = 0;
+      while (i < size && b[i] === m[ptr + i]) i++;
+      if (i === size) return known.text;
+    }
+    const fresh = internal(decoder.decode(m.subarray(ptr, ptr + size)));
+    if (wideTexts.size >= KEY_CACHE_SIZE) wideTexts.clear();
+    wideTexts.set(hash, { bytes: m.slice(ptr, ptr + size), text: fresh });
+    return fresh;
+  };
   const keyText = (ptr, size) => {
     const m = bytes;
     if (size > SHORT_TEXT) return text(ptr, size);
@@ -207,7 +223,7 @@ export function createEngine(name, defaultUrl) {
       high |= c;
       hash = (Math.imul(hash, 31) + c) | 0;
     }
-    if (high >= 0x80) return text(ptr, size);
+    if (high >= 0x80) return wideText(ptr, size, hash);
     const slot = hash & (KEY_CACHE_SIZE - 1);
     const recent = recentKeys[slot];
     if (sameText(recent, m, ptr, size)) return recent;

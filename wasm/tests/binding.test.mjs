@@ -129,6 +129,23 @@ describe('values round trip without text', () => {
     assert.deepEqual(demo.demo_echo({ 'Fc⊥': 1, [long]: 2, 'é': 3 }), { 'Fc⊥': 1, [long]: 2, 'é': 3 });
   });
 
+  test('result texts that repeat stay exact: non-ASCII, long, and of one hash', () => {
+    // "Aa" and "BB" have the same 31-based hash, after any common beginning.
+    const texts = [];
+    for (const start of ['§', 'NDS 2018 §3.3 ', 'x'.repeat(70), 'é'.repeat(60), 'y'.repeat(254), 'z'.repeat(300)]) {
+      texts.push(`${start}Aa`, `${start}BB`);
+    }
+    texts.push('Fc⊥ 😀', '\uD800 lone', '');
+    for (let round = 0; round < 3; round++) {
+      for (const t of texts) {
+        const expected = t.replace('\uD800', '\uFFFD');
+        assert.equal(demo.demo_echo(t), expected, `round ${round}`);
+        assert.deepEqual(demo.demo_echo({ [t]: t }), { [expected]: expected }, `round ${round}`);
+      }
+      assert.deepEqual(demo.demo_echo(texts), texts.map((t) => t.replace('\uD800', '\uFFFD')));
+    }
+  });
+
   test('texts and keys of every length around the short buffers arrive whole', () => {
     // Lengths in UTF-8 bytes on either side of 128 (texts) and 256 (keys), with multi-byte
     // characters and lone surrogates straddling the edge.
@@ -185,6 +202,56 @@ describe('values round trip without text', () => {
     assert.deepEqual(demo.demo_echo(changing), { a: 1, b: 2, d: 4 });
     // Keys that are array indices come first, as Object.keys lists them.
     assert.deepEqual(Object.keys(demo.demo_echo({ b: 1, 2: 'two', a: 3, 0: 'zero' })), ['0', '2', 'b', 'a']);
+  });
+
+  test('results of a shape seen before: same members, order and values, each a new object', () => {
+    // Objects of more than sixteen members are made from a template of their keys.
+    const wide = (o, n = 20) => ({ ...o, ...Object.fromEntries(Array.from({ length: n }, (_, i) => [`w${i}`, i % 3 ? i / 3 : null])) });
+    const flat = { a: 1, b: 'x', c: null, d: true, e: 2.5 };
+    const cases = [
+      { name: 'flat', value: flat },
+      { name: 'the same keys in another order', value: { e: 2.5, d: true, c: null, b: 'x', a: 1 } },
+      { name: 'a prefix of a known shape', value: { a: 1, b: 'x' } },
+      { name: 'a known shape and one more key', value: { ...flat, f: 0 } },
+      { name: 'sixteen and seventeen members', value: wide({}, 16) },
+      { name: 'seventeen members', value: wide({}, 17) },
+      { name: 'nested', value: { a: { b: 1, c: [{ d: 2 }, wide({ d: 3, e: [] })] }, f: {}, g: [[wide({ a: 1 })]], h: 'end' } },
+      { name: 'integer-like keys', value: { b: 1, 2: 'two', a: 3, 0: 'zero' } },
+      { name: 'wide objects among the later members of a wide one', value: { ...wide({}), inner: wide({ x: 1 }), list: [wide({}), 1], last: {} } },
+    ];
+    for (const c of cases) {
+      for (const value of [c.value, wide(c.value)]) {
+        for (let round = 0; round < 3; round++) {
+          const back = demo.demo_echo(value);
+          assert.deepEqual(back, value, `${c.name}, round ${round}`);
+          assert.deepEqual(Object.keys(back), Object.keys(value), `${c.name}, round ${round}`);
+          // A result changed by the page leaves the next one as it should be.
+          back.added = 1;
+          for (const k of Object.keys(value)) back[k] = 'changed';
+        }
+      }
+    }
+    // A "__proto__" member stays data, in an object of a known shape too.
+    for (const value of ['{"a": 1, "__proto__": {"polluted": true}, "b": 2}', JSON.stringify(wide({ a: 1 })).replace('"a"', '"__proto__"')]) {
+      for (let round = 0; round < 2; round++) {
+        const back = demo.demo_echo(JSON.parse(value));
+        assert.equal(Object.getPrototypeOf(back), Object.prototype);
+        assert.deepEqual(Object.keys(back), Object.keys(JSON.parse(value)));
+        assert.equal({}.polluted, undefined);
+      }
+    }
+  });
+
+  test('results of more shapes than are kept arrive whole', () => {
+    // Seventeen keys and every subset of 13 more in turn: 5,000 shapes, beyond those kept.
+    const always = Object.fromEntries(Array.from({ length: 17 }, (_, i) => [`a${i}`, i]));
+    const names = Array.from({ length: 13 }, (_, i) => `s${i}`);
+    for (let i = 1; i < 5000; i++) {
+      const value = { ...always, ...Object.fromEntries(names.filter((_, b) => (i >> b) & 1).map((k) => [k, i])) };
+      const back = demo.demo_echo({ outer: value, i });
+      assert.deepEqual(back, { outer: value, i });
+      assert.deepEqual(Object.keys(back.outer), Object.keys(value));
+    }
   });
 
   test('a Map is read as the object of its entries', () => {
