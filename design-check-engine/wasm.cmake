@@ -6,12 +6,6 @@ pv_wasm_module(NAME calc_engine
   LIBS pv_design_check_engine
   INCLUDES ${pv_calc_gen_dir}
   ERROR_STYLE error)
-# Optimised across the engine, the value interface and its script backend at link time (the
-# value libraries are bitcode already, see model-engine/wasm.cmake): the decoders' and writers'
-# calls into the backend inline.
-target_compile_options(pv_design_check_engine PRIVATE -flto)
-target_compile_options(calc_engine_wasm PRIVATE -flto)
-target_link_options(calc_engine_wasm PRIVATE -flto)
 
 # The page takes its edition lists from the registered exports: beside the module.
 add_custom_command(
