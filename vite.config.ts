@@ -2,13 +2,15 @@ import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { defineConfig, searchForWorkspaceRoot } from 'vite';
 import { bundleContents } from './src/build/bundleContents';
+import { preloadLazyChunk } from './src/build/preloadLazyChunk';
 
 const srcDir = fileURLToPath(new URL('./src', import.meta.url));
 // The WebAssembly engines the build wrote (<build>/engines); the CMake build passes its own.
 const enginesDir = process.env.PV_ENGINES_DIR || fileURLToPath(new URL('./build/engines', import.meta.url));
 
 // The three chunks the root page preloads: the UI framework, the canvas
-// library and the page's client of the native side.
+// library (imported on first use, so linked by preloadLazyChunk) and the page's
+// client of the native side.
 function chunkFor(id: string): string | undefined {
   if (/[\\/]node_modules[\\/](react|react-dom|scheduler)[\\/]/.test(id)) return 'react-vendor';
   if (/[\\/]node_modules[\\/]konva[\\/]/.test(id)) return 'konva-vendor';
@@ -27,7 +29,7 @@ export default defineConfig({
   publicDir: 'public',
   base: '/',
   esbuild: { jsx: 'automatic' },
-  plugins: [bundleContents()],
+  plugins: [bundleContents(), preloadLazyChunk('konva-vendor', 'native-client')],
   // Liberation Mono and Serif come from Debian's fonts-liberation2 (no npm package carries them).
   resolve: { alias: { '@engines': enginesDir, '@liberation2': '/usr/share/fonts/truetype/liberation2' } },
   build: {

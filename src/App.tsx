@@ -1,5 +1,4 @@
 import { useEffect } from 'react';
-// Import order sets the order of the page's preload links: canvas library, then native client.
 import { Workspace } from './components/Workspace';
 import { TitleBar } from './components/TitleBar';
 import { lowerBootCurtain } from './lib/curtain';

@@ -284,6 +284,8 @@ const launches = [...programs, ...bares];
 const results = Object.fromEntries(launches.map((p) => [p.name, { ping: [], refusal: [], windows: [], stamps: [], split: null }]));
 const bare = [];
 const shell = [];
+// Each launch's ping median per round, for the ratios taken round by round.
+const perRound = Object.fromEntries(launches.map((p) => [p.name, []]));
 for (let round = 0; round < rounds; round++) {
   // Alternate the order so that no program always runs first.
   const order = round % 2 === 0 ? launches : [...launches].reverse();
@@ -291,6 +293,7 @@ for (let round = 0; round < rounds; round++) {
     const r = await drive(p.program, p.argv);
     const into = results[p.name];
     into.ping.push(...r.ping);
+    perRound[p.name].push(median(r.ping));
     into.refusal.push(...r.refusal);
     if (p.name === 'traced') {
       const s = stages(r);
@@ -333,4 +336,11 @@ for (const p of launches) {
   }
 }
 if (baseline) console.log(`program/baseline ping medians: ${(median(results.program.ping) / median(results.baseline.ping)).toFixed(2)}`);
+// The same ratios taken round by round (each launch's median over the floor's median
+// of the same round), then their median: load that comes and goes between rounds cancels.
+const roundRatios = (name, floor) => perRound[name].map((x, i) => x / perRound[floor][i]);
+const listed = (xs) => `${median(xs).toFixed(2)}  [${xs.map((x) => x.toFixed(2)).join(', ')}]`;
+console.log('median over rounds of the round\'s ratio:');
+for (const p of programs) console.log(`  ${p.name} / bare stdio, threads: ${listed(roundRatios(p.name, 'bare stdio, threads'))}`);
+if (baseline) console.log(`  program / baseline: ${listed(roundRatios('program', 'baseline'))}`);
 process.exit(0);

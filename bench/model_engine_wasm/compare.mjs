@@ -2,7 +2,7 @@
 // Node beside the native build, on the same inputs, in one run. Usage:
 //   node bench/model_engine_wasm/compare.mjs --engines <build>/engines \
 //     --native <build>/bin/pv_model_engine_wasm_bench_native --golden <build>/model-engine/tests/golden \
-//     [--baseline <other build>/engines] [--floor <build>/wasm/cross/pv_model_engine_floor.wasm]
+//     [--baseline <other build>/engines] [--floor <build>/wasm/cross/pv_model_engine_floor.wasm] [--rounds N]
 // With --baseline, the modules of that folder are timed too, their repetitions taking turns
 // with those of --engines, so that both see the same machine load. With --floor, so is the
 // native benchmark's own loop compiled for WebAssembly (floor.cpp: JSON parsed once in the
@@ -15,7 +15,7 @@
 // so that its compiler and collector threads are not counted.
 // The shared steps' inputs are the first recorded case of each (the tests' base records; the
 // folder is written by `ctest -R golden_cases`); the load-path questions run on a generated
-// model of 2001 members. Prints the medians of 9 repetitions (µs per call) and the
+// model of 2001 members. Prints the medians of 9 repetitions (--rounds N: of N) (µs per call) and the
 // WebAssembly/native ratio per operation.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -33,6 +33,8 @@ const golden = arg('--golden');
 const baseline = arg('--baseline');
 const floorFile = arg('--floor');
 const cpu = process.argv.includes('--cpu');
+// Repetitions per case and side (the median is taken); more steady the figures on a busy machine.
+const rounds = Number(arg('--rounds') ?? 9);
 // Nanoseconds of the clock the figures use.
 const clock = cpu
   ? () => {
@@ -98,6 +100,7 @@ const cases = [
     input: { graph, terminals, tags: { floating: 'Post P9' } } },
 ];
 
+const pairRatios = {};
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 function nativeMedians() {
@@ -173,7 +176,7 @@ async function wasmMedians(dirs) {
     }
     const n = Math.max(1, warm * 2);
     const reps = calls.map(() => []);
-    for (let r = 0; r < 9; r++) {
+    for (let r = 0; r < rounds; r++) {
       calls.forEach((call, k) => {
         const start = clock();
         call(n);
@@ -181,6 +184,8 @@ async function wasmMedians(dirs) {
       });
     }
     reps.forEach((xs, k) => { ns[k][c.name] = median(xs); });
+    // With a baseline: the median of the per-repetition ratio, each pair timed back to back.
+    if (dirs.length > 1) pairRatios[c.name] = median(reps[0].map((x, r) => x / reps[1][r]));
   }
   return ns;
 }
@@ -202,5 +207,9 @@ for (const c of cases) {
 }
 const mean = (m) => ratio(geomean(cases.map((c) => m[c.name] / n[c.name])));
 const top = (m) => ratio(Math.max(...cases.map((c) => m[c.name] / n[c.name])));
+if (b) {
+  const rs = cases.map((c) => pairRatios[c.name]);
+  console.log(`wasm/baseline, median of the ratios of back-to-back repetitions: ${cases.map((c) => `${c.name} ${pairRatios[c.name].toFixed(3)}`).join(', ')}; geometric mean ${geomean(rs).toFixed(3)}`);
+}
 console.log(`geometric mean wasm/native ${mean(w)}, highest ${top(w)}` +
   (b ? `; baseline ${mean(b)}, highest ${top(b)}` : '') + (f ? `; floor ${mean(f)}, highest ${top(f)}` : ''));

@@ -71,7 +71,12 @@ constexpr std::string_view kPageApiTemplate = R"JS((function () {
     return toBase64(text);
   }
 
-  function invoke(name, args) {
+  // With {batched: true} the answer may come in a batch of channel messages: a
+  // success waits for the next one, so a call whose answer nobody waits on costs
+  // no message of its own.
+  function invoke(name, args, options) {
+    var event = options !== null && typeof options === 'object' && options.batched === true
+        ? '@BATCHED@' : '@EVENT@';
     return new Promise(function (resolve, reject) {
       var body;
       try {
@@ -87,7 +92,7 @@ constexpr std::string_view kPageApiTemplate = R"JS((function () {
       }
       var id = nextCall++;
       pending.set(id, [resolve, reject]);
-      dispatch.call(doc, new CallEvent('@EVENT@', { detail: '"p":"' + page + '","i":' + id +
+      dispatch.call(doc, new CallEvent(event, { detail: '"p":"' + page + '","i":' + id +
           ',"n":' + stringify(String(name)) + ',' + body + '}' }));
     });
   }
@@ -125,14 +130,24 @@ constexpr std::string_view kPageApiTemplate = R"JS((function () {
     try { channel.onmessage(value); } catch (e) { console.error(e); }
   }
 
-  // Channel messages come the same way, in batches [id, message, id, message, ...].
+  // Channel messages come the same way, in batches [id, message, id, message, ...];
+  // a batched call's answer stands in a batch as its array [page, id, ok, value].
   EventTarget.prototype.addEventListener.call(doc, '@MESSAGES@', function (event) {
     var text = event.detail;
     if (typeof text !== 'string') return;
     var a;
     try { a = parse(text); } catch (e) { return; }
     if (!isArray(a)) return;
-    for (var i = 0; i + 1 < a.length; i += 2) deliver(a[i], a[i + 1]);
+    for (var i = 0; i < a.length;) {
+      var head = a[i];
+      if (isArray(head)) {
+        if (head.length === 4) answer(head[0], head[1], head[2] === true, head[3]);
+        i += 1;
+      } else {
+        if (i + 1 < a.length) deliver(head, a[i + 1]);
+        i += 2;
+      }
+    }
   }, true);
 
   var api = {};
@@ -218,6 +233,7 @@ bool navigation_allowed(std::string_view uri) {
 std::string page_api_script() {
   std::string script(kPageApiTemplate);
   replace_all(script, "@EVENT@", kCallEventName);
+  replace_all(script, "@BATCHED@", kBatchedCallEventName);
   replace_all(script, "@ANSWER@", kAnswerEventName);
   replace_all(script, "@MESSAGES@", kMessagesEventName);
   return script;
@@ -247,9 +263,16 @@ ParsedCall parse_call_message(std::string_view text, std::string_view call_key,
     result.refusal = CallRefusal::ForeignOrigin;
     return result;
   }
-  if (const auto listen = message.find("w"); listen != message.end()) {
-    result.listen = message.size() == 2 && listen->is_boolean() && listen->get<bool>();
-    return result;
+  // "w":true alone is the standing request; beside a call's members, the call's
+  // message stands as the request too.
+  const auto listen = message.find("w");
+  const bool listens = listen != message.end();
+  if (listens) {
+    if (!listen->is_boolean() || !listen->get<bool>()) return result;
+    if (message.size() == 2) {
+      result.listen = true;
+      return result;
+    }
   }
   const auto page = message.find("p");
   const auto id = message.find("i");
@@ -261,7 +284,7 @@ ParsedCall parse_call_message(std::string_view text, std::string_view call_key,
   if (page == message.end() || !page->is_string() ||
       !is_hex_token(page->get_ref<const std::string&>()) || id == message.end() ||
       !id->is_number_unsigned() || name == message.end() || !name->is_string() ||
-      has_args == has_bytes || message.size() != 5)
+      has_args == has_bytes || message.size() != (listens ? 6u : 5u))
     return result;
   IncomingCall call;
   call.page = page->get<std::string>();
@@ -276,6 +299,7 @@ ParsedCall parse_call_message(std::string_view text, std::string_view call_key,
     call.payload = std::move(*args);
   }
   result.call = std::move(call);
+  result.listen = listens;
   return result;
 }
 

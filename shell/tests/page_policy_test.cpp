@@ -80,24 +80,40 @@ TEST(PagePolicy, TheStandingRequestPassesTheSameChecksAsACall) {
     std::string text;
     std::string page_uri;
     bool listen;
-    CallRefusal refusal;  // when not a request
+    bool call;
+    CallRefusal refusal;  // when neither
   };
+  const std::string call = R"("w":true,"p":"ab","i":1,"n":"x","a":{})";
   const std::vector<Case> cases = {
-      {"request", message(kKey, R"("w":true)"), std::string(kPage), true, {}},
-      {"wrong key", message("0123456789abcdef0123456789abcdee", R"("w":true)"), std::string(kPage), false,
+      {"request", message(kKey, R"("w":true)"), std::string(kPage), true, false, {}},
+      {"wrong key", message("0123456789abcdef0123456789abcdee", R"("w":true)"), std::string(kPage), false, false,
        CallRefusal::WrongKey},
-      {"no key", R"({"w":true})", std::string(kPage), false, CallRefusal::WrongKey},
-      {"foreign page", message(kKey, R"("w":true)"), "https://example.com/", false, CallRefusal::ForeignOrigin},
-      {"false", message(kKey, R"("w":false)"), std::string(kPage), false, CallRefusal::Malformed},
-      {"not a boolean", message(kKey, R"("w":1)"), std::string(kPage), false, CallRefusal::Malformed},
-      {"with a call", message(kKey, R"("w":true,"p":"ab","i":1,"n":"x","a":{})"), std::string(kPage), false,
+      {"no key", R"({"w":true})", std::string(kPage), false, false, CallRefusal::WrongKey},
+      {"foreign page", message(kKey, R"("w":true)"), "https://example.com/", false, false,
+       CallRefusal::ForeignOrigin},
+      {"false", message(kKey, R"("w":false)"), std::string(kPage), false, false, CallRefusal::Malformed},
+      {"not a boolean", message(kKey, R"("w":1)"), std::string(kPage), false, false, CallRefusal::Malformed},
+      {"with a call", message(kKey, call), std::string(kPage), true, true, {}},
+      {"with bytes", message(kKey, R"("w":true,"p":"ab","i":1,"n":"x","b":"AA==")"), std::string(kPage), true,
+       true, {}},
+      {"with a call, wrong key", message("0123456789abcdef0123456789abcdee", call), std::string(kPage), false,
+       false, CallRefusal::WrongKey},
+      {"with a call, foreign page", message(kKey, call), "https://example.com/", false, false,
+       CallRefusal::ForeignOrigin},
+      {"false with a call", message(kKey, R"("w":false,"p":"ab","i":1,"n":"x","a":{})"), std::string(kPage),
+       false, false, CallRefusal::Malformed},
+      {"with half a call", message(kKey, R"("w":true,"p":"ab","i":1)"), std::string(kPage), false, false,
        CallRefusal::Malformed},
+      {"with a call and an extra key", message(kKey, R"("w":true,"p":"ab","i":1,"n":"x","a":{},"q":0)"),
+       std::string(kPage), false, false, CallRefusal::Malformed},
+      {"with a call and bad bytes", message(kKey, R"("w":true,"p":"ab","i":1,"n":"x","b":"A")"),
+       std::string(kPage), false, false, CallRefusal::Malformed},
   };
   for (const auto& c : cases) {
     const auto parsed = parse_call_message(c.text, kKey, c.page_uri);
-    EXPECT_FALSE(parsed.call.has_value()) << c.name;
+    EXPECT_EQ(parsed.call.has_value(), c.call) << c.name;
     EXPECT_EQ(parsed.listen, c.listen) << c.name;
-    if (!c.listen) {
+    if (!c.listen && !c.call) {
       EXPECT_EQ(parsed.refusal, c.refusal) << c.name;
     }
   }

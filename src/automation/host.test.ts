@@ -5,6 +5,7 @@ import { AutomationHost, BUILD_MARKER, startAutomationHost, type HostDeps } from
 interface Call {
   command: string;
   args?: Record<string, unknown>;
+  options?: { batched?: boolean };
 }
 
 // A native side that answers the automation commands and records every call.
@@ -12,8 +13,8 @@ function fakeNative(answers: Record<string, (args?: Record<string, unknown>) => 
   const calls: Call[] = [];
   let onmessage: ((m: unknown) => void) | undefined;
   const deps: HostDeps = {
-    invoke: (async (command: string, args?: Record<string, unknown>) => {
-      calls.push({ command, args });
+    invoke: (async (command: string, args?: Record<string, unknown>, options?: { batched?: boolean }) => {
+      calls.push({ command, args, options });
       const answer = answers[command];
       if (answer) return answer(args);
       if (command === 'automation_launch_status') return true;
@@ -95,6 +96,12 @@ describe('automation host', () => {
       },
       { name: 'invoke failing', message: request('invoke', { command: 'failing_command' }, 'f'), status: 'failed', code: 'COMMAND_FAILED' },
       { name: 'invoke without command', message: request('invoke', {}, 'x'), status: 'refused', code: 'INVALID_PAYLOAD' },
+      {
+        name: 'invoke with null payload',
+        message: request('invoke', null as unknown as Record<string, unknown>, 'z'),
+        status: 'refused',
+        code: 'INVALID_PAYLOAD',
+      },
       { name: 'invoke with list args', message: request('invoke', { command: 'c', args: [1] }, 'y'), status: 'refused', code: 'INVALID_PAYLOAD' },
       { name: 'other operation', message: request('model.edit', {}, 'o'), status: 'refused', code: 'UNSUPPORTED_OPERATION' },
     ];
@@ -144,6 +151,47 @@ describe('automation host', () => {
     n.deliver(request('ping', {}, 'c'));
     await settle();
     expect(n.calls.filter((c) => c.command === 'automation_host_reply')).toHaveLength(2);
+  });
+
+  it('replies to a request without a command in the turn of its message, behind any running command', async () => {
+    let release: () => void = () => {};
+    const n = fakeNative({ slow: () => new Promise<void>((r) => (release = r)) });
+    await startAutomationHost(n.deps);
+    const replied = () => n.calls.filter((c) => c.command === 'automation_host_reply').map((c) => c.args?.deliveryId);
+    n.deliver(request('ping', {}, 'p'));
+    n.deliver(request('model.edit', {}, 'o'));
+    expect(replied()).toEqual(['L:1:p', 'L:1:o']);
+    // Nothing waits on a reply's answer, so it may come with the next request.
+    expect(n.calls.find((c) => c.command === 'automation_host_reply')?.options).toEqual({ batched: true });
+    n.deliver(request('invoke', { command: 'slow' }, 'a'));
+    n.deliver(request('ping', {}, 'b'));
+    n.deliver(request('ping', {}, 'c'));
+    await settle();
+    expect(replied()).toEqual(['L:1:p', 'L:1:o']);
+    release();
+    await settle();
+    expect(replied()).toEqual(['L:1:p', 'L:1:o', 'L:1:a', 'L:1:b', 'L:1:c']);
+    n.deliver(request('ping', {}, 'd'));
+    expect(replied().at(-1)).toBe('L:1:d');
+  });
+
+  it('warns of a reply the native side refuses and goes on with the next request', async () => {
+    const n = fakeNative({
+      automation_host_reply: (args) => {
+        if (args?.deliveryId === 'L:1:a') throw new Error('STALE_DELIVERY');
+        return null;
+      },
+    });
+    const warn = n.deps.console.warn as ReturnType<typeof vi.fn>;
+    await startAutomationHost(n.deps);
+    n.deliver(request('ping', {}, 'a'));
+    n.deliver(request('ping', {}, 'b'));
+    await settle();
+    expect(n.calls.filter((c) => c.command === 'automation_host_reply').map((c) => c.args?.deliveryId)).toEqual([
+      'L:1:a',
+      'L:1:b',
+    ]);
+    expect(warn).toHaveBeenCalledWith('automation reply to a failed: STALE_DELIVERY');
   });
 
   it('relays console warnings and errors through automation_log', async () => {

@@ -46,7 +46,7 @@ interface Diagnostic {
 }
 
 export interface HostDeps {
-  invoke: <T = unknown>(command: string, args?: Record<string, unknown>) => Promise<T>;
+  invoke: <T = unknown>(command: string, args?: Record<string, unknown>, options?: { batched?: boolean }) => Promise<T>;
   // A message channel the native side can send to, in the form a call's arguments carry.
   makeChannel: (onmessage: (message: unknown) => void) => unknown;
   console: Pick<Console, 'warn' | 'error'>;
@@ -75,8 +75,10 @@ function consoleText(args: unknown[]): string {
 export class AutomationHost {
   private registrationId: string | null = null;
   private readonly session: HostSession;
-  // Requests are executed one at a time, in the order they arrive.
-  private work: Promise<void> = Promise.resolve();
+  // Requests are executed one at a time, in the order they arrive. One that needs
+  // no command is answered at once, without a promise between its message and its reply.
+  private readonly queue: RequestMessage[] = [];
+  private busy = false;
 
   constructor(private readonly deps: HostDeps) {
     this.session = {
@@ -132,64 +134,96 @@ export class AutomationHost {
       return;
     }
     if (m.type === 'request') {
-      this.work = this.work.then(() => this.execute(m));
+      this.queue.push(m);
+      if (!this.busy) this.drain();
     }
   }
 
-  private async execute(message: RequestMessage): Promise<void> {
-    const { request } = message;
-    const response = await this.respond(request);
+  // Runs the queued requests in order; a request that waits on a command holds the
+  // rest back until its reply is sent.
+  private drain(): void {
+    this.busy = true;
+    while (this.queue.length > 0) {
+      const message = this.queue.shift() as RequestMessage;
+      const response = this.respond(message.request);
+      if (response instanceof Promise) {
+        void response.then((answered) => {
+          this.reply(message, answered);
+          this.drain();
+        });
+        return;
+      }
+      this.reply(message, response);
+    }
+    this.busy = false;
+  }
+
+  private reply(message: RequestMessage, response: Record<string, unknown>): void {
     if (message.registrationId !== this.registrationId) return;
+    const requestId = message.request.requestId;
+    let sent: Promise<unknown>;
     try {
-      await this.deps.invoke('automation_host_reply', {
-        registrationId: message.registrationId,
-        deliveryId: message.deliveryId,
-        response,
-      });
+      // Nothing waits on the answer: it may come with the next request.
+      sent = this.deps.invoke(
+        'automation_host_reply',
+        { registrationId: message.registrationId, deliveryId: message.deliveryId, response },
+        { batched: true },
+      );
     } catch (reason) {
-      // TRANSPORT_LOST, STALE_REGISTRATION: this registration is over.
-      this.deps.console.warn(`automation reply to ${request.requestId} failed: ${describeError(reason)}`);
+      sent = Promise.reject(reason);
     }
+    sent.catch((reason: unknown) => {
+      // TRANSPORT_LOST, STALE_REGISTRATION: this registration is over.
+      this.deps.console.warn(`automation reply to ${requestId} failed: ${describeError(reason)}`);
+    });
   }
 
-  private async respond(request: DeliveredRequest): Promise<Record<string, unknown>> {
-    let status = 'completed';
-    let data: unknown;
-    const diagnostics: Diagnostic[] = [];
-    if (request.operation === 'ping') {
-      // Answered as it is.
-    } else if (request.operation === 'invoke') {
-      const { command, args } = request.payload as { command?: unknown; args?: unknown };
-      if (typeof command !== 'string' || command === '') {
-        status = 'refused';
-        diagnostics.push({
+  // The response, or its promise when the request runs a command.
+  private respond(request: DeliveredRequest): Record<string, unknown> | Promise<Record<string, unknown>> {
+    if (request.operation === 'ping') return this.response(request, 'completed', [], undefined);
+    if (request.operation !== 'invoke') {
+      return this.response(request, 'refused', [
+        {
+          code: 'UNSUPPORTED_OPERATION',
+          severity: 'error',
+          message: `The operation "${request.operation}" is not supported by this host.`,
+        },
+      ]);
+    }
+    const { command, args } = (request.payload ?? {}) as { command?: unknown; args?: unknown };
+    if (typeof command !== 'string' || command === '') {
+      return this.response(request, 'refused', [
+        {
           code: 'INVALID_PAYLOAD',
           severity: 'error',
           message: 'The invoke operation needs a payload {command, args} naming a command.',
-        });
-      } else if (args !== undefined && (args === null || typeof args !== 'object' || Array.isArray(args))) {
-        status = 'refused';
-        diagnostics.push({
-          code: 'INVALID_PAYLOAD',
-          severity: 'error',
-          message: `The arguments of ${command} must be an object.`,
-        });
-      } else {
-        try {
-          data = await this.deps.invoke(command, (args ?? {}) as Record<string, unknown>);
-        } catch (reason) {
-          status = 'failed';
-          diagnostics.push({ code: 'COMMAND_FAILED', severity: 'error', message: describeError(reason) });
-        }
-      }
-    } else {
-      status = 'refused';
-      diagnostics.push({
-        code: 'UNSUPPORTED_OPERATION',
-        severity: 'error',
-        message: `The operation "${request.operation}" is not supported by this host.`,
-      });
+        },
+      ]);
     }
+    if (args !== undefined && (args === null || typeof args !== 'object' || Array.isArray(args))) {
+      return this.response(request, 'refused', [
+        { code: 'INVALID_PAYLOAD', severity: 'error', message: `The arguments of ${command} must be an object.` },
+      ]);
+    }
+    let running: Promise<unknown>;
+    try {
+      running = this.deps.invoke(command, (args ?? {}) as Record<string, unknown>);
+    } catch (reason) {
+      running = Promise.reject(reason);
+    }
+    return running.then(
+      (data) => this.response(request, 'completed', [], data),
+      (reason: unknown) =>
+        this.response(request, 'failed', [{ code: 'COMMAND_FAILED', severity: 'error', message: describeError(reason) }]),
+    );
+  }
+
+  private response(
+    request: DeliveredRequest,
+    status: string,
+    diagnostics: Diagnostic[],
+    data?: unknown,
+  ): Record<string, unknown> {
     const response: Record<string, unknown> = {
       version: 1,
       requestId: request.requestId,

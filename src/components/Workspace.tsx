@@ -1,7 +1,14 @@
 // The drawing workspace: an empty canvas stage that follows its element's size, and while
 // no project is open, the ways to open one.
-import Konva from 'konva';
+import type Konva from 'konva';
 import { useEffect, useRef } from 'react';
+import { afterPageLoad } from '../lib/afterPageLoad';
+
+// The canvas library is evaluated only once the page has loaded: the first view draws
+// nothing on the stage, and the root page's preload link has fetched the chunk by then.
+function loadCanvasLibrary(): Promise<typeof Konva> {
+  return afterPageLoad().then(() => import('konva').then((module) => module.default));
+}
 
 export function Workspace({ projectOpen = false }: { projectOpen?: boolean }) {
   const host = useRef<HTMLDivElement>(null);
@@ -9,19 +16,27 @@ export function Workspace({ projectOpen = false }: { projectOpen?: boolean }) {
   useEffect(() => {
     const element = host.current;
     if (element === null) return;
-    const stage = new Konva.Stage({
-      container: element,
-      width: element.clientWidth,
-      height: element.clientHeight,
+    let unmounted = false;
+    let stage: Konva.Stage | null = null;
+    let observer: ResizeObserver | null = null;
+    void loadCanvasLibrary().then((library) => {
+      if (unmounted) return;
+      const created = new library.Stage({
+        container: element,
+        width: element.clientWidth,
+        height: element.clientHeight,
+      });
+      created.add(new library.Layer());
+      observer = new ResizeObserver(() => {
+        created.size({ width: element.clientWidth, height: element.clientHeight });
+      });
+      observer.observe(element);
+      stage = created;
     });
-    stage.add(new Konva.Layer());
-    const observer = new ResizeObserver(() => {
-      stage.size({ width: element.clientWidth, height: element.clientHeight });
-    });
-    observer.observe(element);
     return () => {
-      observer.disconnect();
-      stage.destroy();
+      unmounted = true;
+      observer?.disconnect();
+      stage?.destroy();
     };
   }, []);
 

@@ -29,13 +29,18 @@ function describe(command: string, reason: unknown): string {
   return `Command ${command} failed: ${text}`;
 }
 
-export async function invoke<T = unknown>(command: string, args?: CommandArgs): Promise<T> {
+export interface InvokeOptions {
+  // The answer may come with the next channel messages: a success waits for them.
+  batched?: boolean;
+}
+
+export async function invoke<T = unknown>(command: string, args?: CommandArgs, options?: InvokeOptions): Promise<T> {
   const bridge = typeof window === 'undefined' ? undefined : window.__PLOVENCADE__;
   if (bridge === undefined) {
     throw new CommandError(command, `Command ${command} failed: the native bridge is not available`);
   }
   try {
-    return (await bridge.invoke(command, args)) as T;
+    return (await (options === undefined ? bridge.invoke(command, args) : bridge.invoke(command, args, options))) as T;
   } catch (reason) {
     throw new CommandError(command, describe(command, reason), reason);
   }

@@ -11,7 +11,13 @@ declare global {
   }
 
   interface PlovencadeBridge {
-    invoke(name: string, args?: Record<string, unknown> | Uint8Array): Promise<unknown>;
+    // `batched`: the answer may come with the next channel messages (a success
+    // waits for them), for a call whose answer nobody waits on.
+    invoke(
+      name: string,
+      args?: Record<string, unknown> | Uint8Array,
+      options?: { batched?: boolean },
+    ): Promise<unknown>;
     Channel: new (onmessage: (message: unknown) => void) => PlovencadeChannel;
   }
 

@@ -13,7 +13,7 @@
 // Handles 0 to 3 are fixed: undefined, null, true, false (see value/wasm/.../host.hpp).
 const FIXED = 4;
 const SHORT_TEXT = 64;
-const KEY_CACHE_SIZE = 4096;
+const KEY_CACHE_SIZE = 4096;  // a power of two
 // Objects of at most this many members (records) are read through for-in.
 const FOR_IN_MEMBERS = 64;
 const KIND = { undefined: 0, null: 1, boolean: 2, number: 3, string: 4, array: 5, object: 6 };
@@ -33,6 +33,15 @@ const NO_FIT = 0xffffffff;
 // then the texts. A text that is not in the buffer has the size NO_FIT.
 const HEADER = 8;
 const ENTRY = 32;
+// members_into's second header word: the object's shape (value/wasm/.../host.hpp). A record's
+// keys cross once per instance with a new shape number, then only the number. The numbering
+// stops at these bounds (the module keeps every shape's keys), and takes records only.
+const NO_SHAPE = 0xffffffff;
+const NEW_SHAPE = 0x80000000;
+const MAX_SHAPES = 4096;
+const MAX_SHAPE_BYTES = 1 << 18;
+// Shapes with one first key looked through before a new one is made.
+const SHAPES_PER_FIRST_KEY = 8;
 // Kind of an object whose kind could not be asked (Array.isArray throws on a revoked proxy):
 // the module asks again only if it needs it.
 const KIND_UNRESOLVED = 7;
@@ -45,6 +54,12 @@ const BUILD = {
 // A static text (address and size in the steps; sizes below STATIC_SIZES) is known by
 // address * STATIC_SIZES + size, a small integer for the addresses of a module's data.
 const STATIC_SIZES = 128;
+
+// A result's objects: plain objects (Object.prototype, nothing of their own) made by a
+// constructor, which V8 gives room for more properties in the object itself than an object
+// literal's four: the members a result adds after those skip a growing side store.
+function ResultObject() {}
+ResultObject.prototype = Object.prototype;
 
 const encoder = new TextEncoder();
 // ignoreBOM keeps a leading U+FEFF; invalid bytes become U+FFFD.
@@ -101,6 +116,7 @@ export function createEngine(name, defaultUrl) {
   let broken = false;
   let spare = null;  // a fresh instance made in the background after a failure
   let busy = false;
+  let instances = 0;  // instances started, so that an operation knows when to look its export up again
   // The keys of the last members_into refused for want of room, for its repeat.
   let refusedHandle = 0;
   let refusedObject;
@@ -110,6 +126,22 @@ export function createEngine(name, defaultUrl) {
     refusedHandle = 0;
     refusedObject = undefined;
     refusedNames = undefined;
+  };
+  // The shapes numbered in this instance: first key -> { names, id, next, depth } (a chain of
+  // the shapes with that first key, newest first, at most SHAPES_PER_FIRST_KEY long).
+  let shapes = new Map();
+  let shapeCount = 0;
+  let shapeBytes = 0;
+  // The shape number of an object's keys, or NO_SHAPE (then a new one may be made).
+  const knownShape = (names, n) => {
+    for (let s = shapes.get(names[0]); s !== undefined; s = s.next) {
+      const known = s.names;
+      if (known.length !== n) continue;
+      let i = 1;
+      while (i < n && known[i] === names[i]) i++;
+      if (i === n) return s.id;
+    }
+    return NO_SHAPE;
   };
   // build's open containers and whether each is an array, reused from call to call.
   const buildStack = [];
@@ -155,7 +187,15 @@ export function createEngine(name, defaultUrl) {
   };
   // Result keys repeat from call to call: handing out the same string each time keeps
   // property stores on V8's fast path.
+  // By hash, up to KEY_CACHE_SIZE texts; in front of it, direct-mapped by hash, the last text of
+  // each slot (an array index costs less than a Map's lookup).
   const keys = new Map();
+  const recentKeys = new Array(KEY_CACHE_SIZE).fill('');
+  const sameText = (known, m, ptr, size) => {
+    if (known === undefined || known.length !== size) return false;
+    for (let i = 0; i < size; i++) if (known.charCodeAt(i) !== m[ptr + i]) return false;
+    return true;
+  };
   const keyText = (ptr, size) => {
     const m = bytes;
     if (size > SHORT_TEXT) return text(ptr, size);
@@ -168,28 +208,36 @@ export function createEngine(name, defaultUrl) {
       hash = (Math.imul(hash, 31) + c) | 0;
     }
     if (high >= 0x80) return text(ptr, size);
-    const known = keys.get(hash);
-    if (known !== undefined && known.length === size) {
-      let same = true;
-      for (let i = 0; i < size && same; i++) same = known.charCodeAt(i) === m[ptr + i];
-      if (same) return known;
+    const slot = hash & (KEY_CACHE_SIZE - 1);
+    const recent = recentKeys[slot];
+    if (sameText(recent, m, ptr, size)) return recent;
+    let known = keys.get(hash);
+    if (!sameText(known, m, ptr, size)) {
+      known = internal(String.fromCharCode.apply(null, m.subarray(ptr, ptr + size)));
+      if (keys.size >= KEY_CACHE_SIZE) keys.clear();
+      keys.set(hash, known);
     }
-    const fresh = internal(String.fromCharCode.apply(null, m.subarray(ptr, ptr + size)));
-    if (keys.size >= KEY_CACHE_SIZE) keys.clear();
-    keys.set(hash, fresh);
-    return fresh;
+    recentKeys[slot] = known;
+    return known;
   };
   // The texts of the module's static data, which no call changes: made once per instance.
   let statics = new Map();
   // The keys the module numbered, by number (the numbers are the instance's).
   let keyNumbers = [];
+  // In front of it, direct-mapped by address: the texts a call takes again and again.
+  let recentIds = new Float64Array(KEY_CACHE_SIZE).fill(-1);
+  let recentTexts = new Array(KEY_CACHE_SIZE).fill('');
   const staticText = (ptr, size) => {
     const id = ptr * STATIC_SIZES + size;
+    const slot = (ptr ^ (ptr >>> 12)) & (KEY_CACHE_SIZE - 1);
+    if (recentIds[slot] === id) return recentTexts[slot];
     let t = statics.get(id);
     if (t === undefined) {
       t = internal(text(ptr, size));
       statics.set(id, t);
     }
+    recentIds[slot] = id;
+    recentTexts[slot] = t;
     return t;
   };
   // A short all-ASCII text byte by byte (cheaper than the encoder); false as soon as it is not.
@@ -338,9 +386,11 @@ export function createEngine(name, defaultUrl) {
       const names = h === refusedHandle && v === refusedObject ? refusedNames : Object.keys(v);
       forgetRefused();
       const n = names.length;
+      const record = n > 0 && n <= FOR_IN_MEMBERS;
+      const shape = record ? knownShape(names, n) : NO_SHAPE;
       // A UTF-16 unit of a key never takes more than three bytes.
       let units = 0;
-      for (let i = 0; i < n; i++) units += names[i].length;
+      if (shape === NO_SHAPE) for (let i = 0; i < n; i++) units += names[i].length;
       const need = HEADER + n * ENTRY + 3 * units;
       views();
       if (need > capacity) {
@@ -353,12 +403,27 @@ export function createEngine(name, defaultUrl) {
       // The keys first (they fit, see need), then the values with their texts after them.
       let at = ptr + HEADER + n * ENTRY;
       const w = words;
-      for (let i = 0; i < n; i++) {
-        const size = textInto(names[i], at, end - at);
-        const word = (ptr + HEADER + i * ENTRY) >>> 2;
-        w[word + 4] = at;
-        w[word + 5] = size;
-        at += size;
+      if (shape === NO_SHAPE) {
+        const first = at;
+        for (let i = 0; i < n; i++) {
+          const size = textInto(names[i], at, end - at);
+          const word = (ptr + HEADER + i * ENTRY) >>> 2;
+          w[word + 4] = at;
+          w[word + 5] = size;
+          at += size;
+        }
+        const head = record ? shapes.get(names[0]) : undefined;
+        if (record && shapeCount < MAX_SHAPES && shapeBytes + (at - first) <= MAX_SHAPE_BYTES &&
+            (head === undefined || head.depth < SHAPES_PER_FIRST_KEY)) {
+          shapes.set(names[0], { names, id: shapeCount, next: head, depth: head === undefined ? 1 : head.depth + 1 });
+          w[(ptr >>> 2) + 1] = shapeCount | NEW_SHAPE;
+          shapeCount += 1;
+          shapeBytes += at - first;
+        } else {
+          w[(ptr >>> 2) + 1] = NO_SHAPE;
+        }
+      } else {
+        w[(ptr >>> 2) + 1] = shape;
       }
       // A record's values through for-in, whose loads V8 makes by field index where
       // v[names[i]] is a megamorphic keyed load. for-in lists the own keys first, in
@@ -459,7 +524,7 @@ export function createEngine(name, defaultUrl) {
             v = t;
             break;
           }
-          case BUILD.object: v = {}; break;
+          case BUILD.object: v = new ResultObject(); break;
           case BUILD.array: v = []; break;
           case BUILD.number: v = d[n++]; break;
           case BUILD.true: v = true; break;
@@ -485,8 +550,14 @@ export function createEngine(name, defaultUrl) {
 
   const start = (inst) => {
     exports = inst.exports;
+    instances += 1;
     statics = new Map();
+    recentIds = new Float64Array(KEY_CACHE_SIZE).fill(-1);
+    recentTexts = new Array(KEY_CACHE_SIZE).fill('');
     keyNumbers = [];
+    shapes = new Map();
+    shapeCount = 0;
+    shapeBytes = 0;
     bytes = new Uint8Array(0);
     doubles = new Float64Array(0);
     words = new Uint32Array(0);
@@ -513,6 +584,34 @@ export function createEngine(name, defaultUrl) {
     return exports;
   };
 
+  // One call of an export: the argument in, the result or the error out, the table emptied.
+  const refuseNested = (operation) => {
+    if (busy) throw new Error(`${name}.${operation} called while another call of ${name} runs`);
+  };
+  const run = (fn, argument) => {
+    busy = true;
+    let finished = false;
+    try {
+      fn(resultArea, put(argument));
+      views();
+      const at = resultArea >>> 2;
+      const valueRef = words[at];
+      const errorRef = words[at + 1];
+      const failed = words[at + 2];
+      const value = table[valueRef];
+      const error = table[errorRef];
+      finished = true;
+      if (failed !== 0) throw error;
+      return value;
+    } finally {
+      for (let i = FIXED; i < top; i++) table[i] = undefined;
+      top = FIXED;
+      forgetRefused();
+      busy = false;
+      if (!finished) discard();
+    }
+  };
+
   return {
     init(source) {
       if (loading === null) {
@@ -527,29 +626,24 @@ export function createEngine(name, defaultUrl) {
     },
 
     call(operation, argument) {
-      if (busy) throw new Error(`${name}.${operation} called while another call of ${name} runs`);
-      const ex = ready();
-      busy = true;
-      let finished = false;
-      try {
-        ex[operation](resultArea, put(argument));
-        views();
-        const at = resultArea >>> 2;
-        const valueRef = words[at];
-        const errorRef = words[at + 1];
-        const failed = words[at + 2];
-        const value = table[valueRef];
-        const error = table[errorRef];
-        finished = true;
-        if (failed !== 0) throw error;
-        return value;
-      } finally {
-        for (let i = FIXED; i < top; i++) table[i] = undefined;
-        top = FIXED;
-        forgetRefused();
-        busy = false;
-        if (!finished) discard();
-      }
+      refuseNested(operation);
+      return run(ready()[operation], argument);
+    },
+
+    // The operation as a function that finds its export once per instance (a lookup by name
+    // on the exports costs about as much as a small operation's crossings).
+    operation(operation) {
+      let fn = null;
+      let made = -1;
+      return (argument) => {
+        refuseNested(operation);
+        const ex = ready();
+        if (made !== instances) {
+          fn = ex[operation];
+          made = instances;
+        }
+        return run(fn, argument);
+      };
     },
   };
 }

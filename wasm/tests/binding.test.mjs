@@ -3,6 +3,7 @@ import { test, describe, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
+import { inspect } from 'node:util';
 import { freshBinding, engineFile, thrown } from './engines.mjs';
 
 let demo;
@@ -95,6 +96,26 @@ describe('values round trip without text', () => {
     const back = demo.demo_echo(input);
     assert.deepEqual(back, input);
     assert.deepEqual(Object.keys(back), Object.keys(input));
+  });
+
+  test('result objects are plain objects, whatever their size', () => {
+    const wide = Object.fromEntries(Array.from({ length: 40 }, (_, i) => [`k${i}`, i]));
+    for (const input of [{}, { a: 1 }, { a: 1, b: 2, c: 3, d: 4, e: 5, f: 6 }, wide, { inner: { x: [{ y: {} }] } }]) {
+      const back = demo.demo_echo(input);
+      const objects = [back];
+      for (let i = 0; i < objects.length; i++) {
+        const o = objects[i];
+        assert.equal(Object.getPrototypeOf(o), Object.prototype);
+        assert.equal(o.constructor, Object);
+        assert.deepEqual(Reflect.ownKeys(o), Object.keys(o));
+        assert.equal(inspect(o).startsWith('{'), true, inspect(o));
+        for (const v of Object.values(o)) {
+          if (Array.isArray(v)) objects.push(...v.filter((e) => e !== null && typeof e === 'object'));
+          else if (v !== null && typeof v === 'object') objects.push(v);
+        }
+      }
+      assert.deepEqual(back, input);
+    }
   });
 
   test('result keys stay exact: colliding hashes, many distinct keys, non-ASCII keys', () => {
@@ -193,6 +214,74 @@ describe('values round trip without text', () => {
     assert.equal(demo.demo_echo(text), text);
     const numbers = Array.from({ length: 50_000 }, (_, i) => i / 7);
     assert.deepEqual(demo.demo_echo({ numbers }), { numbers });
+  });
+});
+
+describe('records of a shape seen before', () => {
+  // Each input goes through twice in a row and the whole list twice: the first time a record's
+  // keys cross as text, afterwards as the number of its shape.
+  const sameFirstKey = Array.from({ length: 20 }, (_, i) => ({ id: i, [`only${i}`]: i, last: 'x' }));
+  const long = 'k'.repeat(300);
+  const cases = [
+    { name: 'one shape, different values', inputs: [{ x: 1, y: 'a' }, { x: 'b', y: [1, { x: 2, y: null }] }, { x: {}, y: [] }] },
+    { name: 'one first key, other keys after it', inputs: [{ a: 1, b: 2 }, { a: 1, c: 2 }, { a: 1, b: 2, c: 3 }, { a: 1 }, { a: 1, c: 2, b: 3 }] },
+    { name: 'more shapes with one first key than are looked through', inputs: sameFirstKey },
+    { name: 'keys that look like numbers', inputs: [{ 1: 'one', b: 2 }, { '01': 'zero one', b: 2 }, { b: 2, 1: 'one' }, { 4294967295: 1, 0: 2 }] },
+    { name: '"__proto__" first and later', json: ['{"__proto__": 1, "a": 2}', '{"a": 2, "__proto__": {"b": 3}}', '{"__proto__": [1]}'] },
+    { name: 'long and non-ASCII keys', inputs: [{ [long]: 1, 'é€😀': 2 }, { [long + '€']: 3 }, { 'Fc⊥': 1, [long]: 2 }] },
+    { name: 'a lone surrogate in a key', inputs: [{ 'x\uD800': 1, y: 2 }], expected: [{ 'x\uFFFD': 1, y: 2 }] },
+    { name: 'empty and nested containers', inputs: [{}, { a: {} }, { a: { a: { a: {} } } }, [{ a: [] }, { a: [{}] }]] },
+    { name: 'Maps of one shape', inputs: [new Map([['p', 1], ['q', 2]]), new Map([['p', 'x'], ['q', null]])], expected: [{ p: 1, q: 2 }, { p: 'x', q: null }] },
+  ];
+  for (const c of cases) {
+    test(c.name, () => {
+      const inputs = c.inputs ?? c.json.map((t) => JSON.parse(t));
+      const expected = c.expected ?? (c.json ? c.json.map((t) => JSON.parse(t)) : inputs);
+      for (let round = 0; round < 2; round++) {
+        inputs.forEach((input, i) => {
+          for (let k = 0; k < 2; k++) {
+            const back = demo.demo_echo(input);
+            assert.deepEqual(back, expected[i], `${c.name}: input ${i}, round ${round}`);
+            if (back !== null && typeof back === 'object') assert.deepEqual(Object.keys(back), Object.keys(expected[i]));
+          }
+        });
+      }
+    });
+  }
+
+  test('past the bounds of the numbering, records are read with their keys as text', () => {
+    // More shapes than are numbered, then shapes whose keys hold more bytes than are kept.
+    const many = Array.from({ length: 4200 }, (_, i) => ({ [`s${i}`]: i, end: true }));
+    const wide = Array.from({ length: 400 }, (_, i) => ({ [`${i}:${'w'.repeat(1000)}`]: i }));
+    for (const list of [many, wide]) {
+      for (let round = 0; round < 2; round++) {
+        for (const record of list) assert.deepEqual(demo.demo_echo(record), record);
+      }
+    }
+  });
+
+  test('a getter that changes a record of a known shape', () => {
+    const make = () => ({
+      get a() {
+        delete this.c;
+        return 1;
+      },
+      b: 2,
+      c: 3,
+    });
+    for (let i = 0; i < 3; i++) assert.deepEqual(demo.demo_echo(make()), { a: 1, b: 2 });
+    assert.deepEqual(demo.demo_echo({ a: 5, b: 6, c: 7 }), { a: 5, b: 6, c: 7 });
+  });
+
+  test('a new instance starts its shapes again', async () => {
+    const fresh = await freshBinding('demo_engine');
+    await fresh.default();
+    assert.deepEqual(fresh.demo_echo({ m: 1, n: 2 }), { m: 1, n: 2 });
+    thrown(() => fresh.demo_trap());
+    // The same number now names another shape in both the binding and the module.
+    assert.deepEqual(fresh.demo_echo({ p: 1, q: 2, r: 3 }), { p: 1, q: 2, r: 3 });
+    assert.deepEqual(fresh.demo_echo({ m: 3, n: 4 }), { m: 3, n: 4 });
+    assert.deepEqual(fresh.demo_echo({ p: 'x', q: 'y', r: 'z' }), { p: 'x', q: 'y', r: 'z' });
   });
 });
 

@@ -24,7 +24,8 @@ function bindingText(name, wasmFile, operations) {
     ``,
   ];
   for (const op of operations) {
-    lines.push(`export function ${op}(input) {`, `  return engine.call('${op}', input);`, `}`, ``);
+    lines.push(`const ${op}_call = engine.operation('${op}');`, `export function ${op}(input) {`,
+      `  return ${op}_call(input);`, `}`, ``);
   }
   return lines.join('\n');
 }

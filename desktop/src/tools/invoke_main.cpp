@@ -2,8 +2,12 @@
 // state, permission check and hooks on the headless backend, one JSON line each.
 #include <openssl/evp.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <charconv>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -12,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "pv/automation/intake.hpp"
+#include "pv/automation/limits.hpp"
 #include "pv/desktop/run.hpp"
 #include "pv/files/path_text.hpp"
 #include "pv/shell/headless/headless_backend.hpp"
@@ -115,6 +121,8 @@ struct Session {
 // Arrays and objects nest at most this deep in a request line. Copying and printing
 // a JSON value recurses once per level, so a deeper line is refused before it is read.
 constexpr std::size_t kMaxNesting = 512;
+// Room for a request's id, command, window and member names around its text.
+constexpr std::uint64_t kEnvelopeBytes = 1 << 20;
 
 // The deepest nesting of the line's arrays and objects, counted outside strings.
 std::size_t nesting_depth(const std::string& line) {
@@ -201,7 +209,7 @@ void submit(Session& session, const std::string& line) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: plovencade-invoke [-- PROGRAM-ARGS...]\n"
+               "usage: plovencade-invoke [--max-request-bytes N] [-- PROGRAM-ARGS...]\n"
                "       plovencade-invoke --asset URI [--origin ORIGIN]\n");
   return 2;
 }
@@ -212,6 +220,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> program_args{"plovencade"};
   std::optional<std::string> asset_uri;
   std::string origin(pv::shell::kAppOrigin);
+  // The longest request a caller can need is a whole project's text with every byte escaped
+  // (\u00XX) and an envelope; a longer line is refused as it streams, never held. A caller
+  // may only lower the bound.
+  const std::uint64_t project_bytes = pv::automation::max_project_file_bytes();
+  std::uint64_t max_line = pv::automation::saturating_add(
+      project_bytes > UINT64_MAX / 6 ? UINT64_MAX : 6 * project_bytes, kEnvelopeBytes);
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--") {
@@ -221,6 +235,12 @@ int main(int argc, char** argv) {
       asset_uri = argv[++i];
     } else if (arg == "--origin" && i + 1 < argc) {
       origin = argv[++i];
+    } else if (arg == "--max-request-bytes" && i + 1 < argc) {
+      const std::string text = argv[++i];
+      std::uint64_t bound = 0;
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bound);
+      if (error != std::errc() || end != text.data() + text.size() || bound == 0) return usage();
+      max_line = std::min(max_line, bound);
     } else {
       return usage();
     }
@@ -252,19 +272,30 @@ int main(int argc, char** argv) {
   Session session;
   session.app = app.get();
   session.backend = backend_ptr;
-  std::thread reader([&session] {
-    // stdio's line reader scans its buffer; std::getline on the synchronised std::cin takes
-    // one character at a time through getc and ungetc, seconds for a project's text.
-    char* buffer = nullptr;
-    std::size_t capacity = 0;
-    for (ssize_t n; (n = ::getline(&buffer, &capacity, stdin)) >= 0;) {
-      std::string line(buffer, static_cast<std::size_t>(n));
-      if (!line.empty() && line.back() == '\n') line.pop_back();
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::thread reader([&session, max_line] {
+    pv::automation::LineReader lines(STDIN_FILENO, max_line, 1 << 20);
+    std::string line;
+    for (bool more = true; more;) {
+      using pv::automation::LineOutcome;
+      const LineOutcome outcome = lines.next(line);
+      more = outcome == LineOutcome::Line || outcome == LineOutcome::OverLong;
+      if (outcome == LineOutcome::ReadFailure) {
+        session.malformed = true;
+        std::fprintf(stderr, "plovencade-invoke: standard input could not be read\n");
+        continue;
+      }
+      if (outcome == LineOutcome::OverLong ||
+          (outcome == LineOutcome::UnterminatedTail && line.empty())) {
+        session.malformed = true;
+        print_line("{\"id\":null,\"error\":\"a request line may be at most " + std::to_string(max_line) +
+                   " bytes\"}");
+        continue;
+      }
+      if (outcome == LineOutcome::EndOfInput) continue;
+      if (outcome == LineOutcome::UnterminatedTail && line.back() == '\r') line.pop_back();
       if (line.find_first_not_of(" \t") == std::string::npos) continue;
       submit(session, line);
     }
-    std::free(buffer);
     session.input_ended = true;
     session.backend->post([&session] { session.finish_if_done(); });
   });

@@ -106,6 +106,10 @@ bool GtkWebviewImpl::enqueue_message(std::uint64_t generation, std::string eleme
   return push({generation, Kind::Message, 0, std::move(element)});
 }
 
+void GtkWebviewImpl::enqueue_batched_answer(std::uint64_t generation, bool ok, std::string text) {
+  (void)push({generation, ok ? Kind::Quiet : Kind::Message, 0, std::move(text)});
+}
+
 bool GtkWebviewImpl::push(Outgoing item) {
   if (!alive_) return false;
   if (item.generation != generation_.load()) return true;
@@ -168,6 +172,8 @@ void GtkWebviewImpl::deliver() {
   // for what was queued before it.
   std::string script;
   std::string messages;
+  bool urgent = false;           // the batch holds more than quiet elements
+  std::size_t batch_from = 0;    // where the batch being built starts in waiting_
   const auto run = [&] {
     if (script.empty()) return;
     PV_TRACE(Eval);
@@ -182,16 +188,19 @@ void GtkWebviewImpl::deliver() {
     listen_.reset();
     send_reply(request, std::move(messages));
     messages.clear();
+    urgent = false;
   };
   const auto current = generation_.load();
   std::size_t next = 0;
   for (; next < waiting_.size(); ++next) {
     auto& item = waiting_[next];
     if (item.generation != current) continue;
-    if (item.kind == Kind::Message) {
+    if (item.kind == Kind::Message || item.kind == Kind::Quiet) {
       if (!listen_) break;  // the rest waits for the bridge's next request
       run();
+      if (messages.empty()) batch_from = next;
       add_to_channel_batch(messages, item.text);
+      urgent = urgent || item.kind == Kind::Message;
       continue;
     }
     post();
@@ -205,7 +214,11 @@ void GtkWebviewImpl::deliver() {
     }
   }
   run();
-  post();
+  if (urgent) {
+    post();
+  } else if (!messages.empty()) {
+    next = batch_from;  // quiet elements alone wait for the next batch
+  }
   waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(next));
 }
 
@@ -469,7 +482,7 @@ void GtkWebviewImpl::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
                              label_ + "`)");
     return refuse();
   }
-  if (parsed.listen) {
+  if (parsed.listen && !parsed.call) {
     // One stands at a time; a second one (never sent by the bridge) replaces the first.
     if (listen_) release(*listen_);
     listen_ = PendingReply{webkit_script_message_reply_ref(reply),
@@ -478,9 +491,18 @@ void GtkWebviewImpl::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
     return;
   }
   PV_TRACE(Call);  // a call only: the bridge's standing request goes before the page's work
-  const std::uint64_t serial = ++last_reply_;
-  replies_.emplace(serial, PendingReply{webkit_script_message_reply_ref(reply),
-                                        JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))});
+  const bool batched = parsed.listen;
+  std::uint64_t serial = 0;
+  if (batched) {
+    // The call's message stands as the bridge's request too; its answer goes in a batch.
+    if (listen_) release(*listen_);
+    listen_ = PendingReply{webkit_script_message_reply_ref(reply),
+                           JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
+  } else {
+    serial = ++last_reply_;
+    replies_.emplace(serial, PendingReply{webkit_script_message_reply_ref(reply),
+                                          JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))});
+  }
   auto& incoming = *parsed.call;
   CommandCall call;
   call.name = std::move(incoming.name);
@@ -488,15 +510,21 @@ void GtkWebviewImpl::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
   call.payload = std::move(incoming.payload);
   call.responder = std::make_shared<Responder>(
       [weak = weak_from_this(), generation = generation_.load(), page = incoming.page,
-       id = incoming.id, serial](CommandAnswer answer) {
+       id = incoming.id, serial, batched](CommandAnswer answer) {
         auto self = weak.lock();
         if (!self) return;
         if (!nlohmann::json::accept(answer.json)) {
           log_error(kLogTarget, "a command answer is not JSON text; the call is rejected");
           answer = {false, "\"the command's answer is not valid JSON\""};
         }
-        self->enqueue_answer(generation, serial, answer_text(page, id, answer.ok, answer.json));
+        auto text = answer_text(page, id, answer.ok, answer.json);
+        if (batched) {
+          self->enqueue_batched_answer(generation, answer.ok, std::move(text));
+        } else {
+          self->enqueue_answer(generation, serial, std::move(text));
+        }
       });
+  if (batched) deliver();  // what waited for a request goes first
   app_.dispatch(std::move(call), /*local_origin=*/true);
 }
 

@@ -58,6 +58,11 @@ class GtkWebviewImpl final : public Webview, public std::enable_shared_from_this
   // Any thread: one element of a channel batch, as enqueue() takes a script.
   bool enqueue_message(std::uint64_t generation, std::string element);
 
+  // Any thread: the answer of a call whose message also stood as the bridge's
+  // request, as an element of a channel batch. A success waits for the next
+  // batch that goes anyway; a failure goes at once.
+  void enqueue_batched_answer(std::uint64_t generation, bool ok, std::string text);
+
   // Main thread.
   void mark_destroyed();
 
@@ -75,7 +80,8 @@ class GtkWebviewImpl final : public Webview, public std::enable_shared_from_this
   // What goes to the page, in order: a script, the answer to a call's message, or
   // a channel message (sent with the next ones in the reply to the bridge's
   // standing request; they wait for it, and so does whatever comes after them).
-  enum class Kind { Script, Answer, Message };
+  // A quiet element rides in a batch like a message but sends none by itself.
+  enum class Kind { Script, Answer, Message, Quiet };
   struct Outgoing {
     std::uint64_t generation;
     Kind kind;

@@ -23,14 +23,37 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
   doc.addEventListener('@EVENT@', function (event) {
     if (typeof event.detail === 'string') post(prefix + event.detail).then(deliver, drop);
   }, true);
-  // One request for channel messages stands at all times: each reply is a batch,
-  // and the next request goes before the batch is handed on.
+  // One request for channel messages stands at all times: each reply is a batch.
+  // The next one goes once the batch is handed on, unless a batched call the page
+  // made meanwhile already stands as it, so that a request answered by such a
+  // call costs one message each way.
   var listen = '{"k":"@KEY@","w":true}';
-  function wait() { post(listen).then(messages, drop); }
-  function messages(text) {
-    wait();
-    if (typeof text === 'string') doc.dispatchEvent(new CustomEvent('@MESSAGES@', { detail: text }));
+  var stand = '{"k":"@KEY@","w":true,';
+  var standing = false;
+  function wait() {
+    standing = true;
+    post(listen).then(messages, drop);
   }
+  function messages(text) {
+    standing = false;
+    try {
+      if (typeof text === 'string') doc.dispatchEvent(new CustomEvent('@MESSAGES@', { detail: text }));
+    } finally {
+      if (!standing) wait();
+    }
+  }
+  // A refused call leaves no request standing; the next batched call posts one.
+  // A document that went away posts nothing more.
+  function refused() { standing = false; }
+  doc.addEventListener('@BATCHED@', function (event) {
+    if (typeof event.detail !== 'string') return;
+    if (standing) {
+      post(prefix + event.detail).then(deliver, drop);
+    } else {
+      standing = true;
+      post(stand + event.detail).then(messages, refused);
+    }
+  }, true);
   wait();
 })();
 )JS";
@@ -46,6 +69,7 @@ std::string bridge_script(std::string_view call_key) {
   std::string script(kBridgeTemplate);
   replace_all(script, "@HANDLER@", kMessageHandlerName);
   replace_all(script, "@EVENT@", kCallEventName);
+  replace_all(script, "@BATCHED@", kBatchedCallEventName);
   replace_all(script, "@ANSWER@", kAnswerEventName);
   replace_all(script, "@MESSAGES@", kMessagesEventName);
   replace_all(script, "@KEY@", call_key);

@@ -319,6 +319,118 @@ TEST_F(GtkBackendTest, AnAnswerForAnEarlierPageNeverReachesTheNextOne) {
   EXPECT_TRUE(held->answered());
 }
 
+TEST_F(GtkBackendTest, ABatchedCallAnsweredFromAMessageRidesWithTheNextBatch) {
+  // Each request message is answered by a batched call from its handler, as the
+  // automation host does: a success comes in the batch with the next request, a
+  // failure at once, and a later plain call still gets its own answer.
+  page("/index.html", kPrelude + R"(<script>guard(async () => {
+    const got = [];
+    const answers = [];
+    const notes = [];
+    const batches = [];
+    let ownAnswers = 0;
+    document.addEventListener('plovencade-messages', (e) => batches.push(JSON.parse(e.detail)));
+    document.addEventListener('plovencade-answer', () => ++ownAnswers);
+    const channel = new api.Channel((message) => {
+      got.push(message);
+      if (message.kind === 'end') {
+        const before = ownAnswers;
+        Promise.all(notes).then(() => api.invoke('plain', {})).then((plain) =>
+          report({ got, answers, batches, ownAnswersOfNotes: before, plain }));
+        return;
+      }
+      notes.push(api.invoke('note', { n: message.n }, { batched: true }).then(
+        (value) => { answers.push(['ok', message.n, value]); },
+        (reason) => {
+          answers.push(['failed', message.n, String(reason.message || reason)]);
+          return api.invoke('resume', {});
+        }));
+    });
+    await api.invoke('subscribe', { onEvent: channel });
+  });</script>)");
+  std::shared_ptr<Channel> channel;
+  commands_ = [&](CommandCall& call) {
+    const auto request = [&](int n) { channel->send(R"({"kind":"request","n":)" + std::to_string(n) + "}"); };
+    if (call.name == "subscribe") {
+      channel = call.webview->resolve_channel(std::get<json>(call.payload)["onEvent"]);
+      call.responder->resolve_json("null");
+      request(0);
+    } else if (call.name == "note") {
+      const int n = std::get<json>(call.payload)["n"].get<int>();
+      if (n == 2) {
+        call.responder->reject("no");  // nothing follows: the failure must go by itself
+        return true;
+      }
+      call.responder->resolve_json(std::to_string(n * 10));
+      if (n == 4) channel->send(R"({"kind":"end"})");
+      else request(n + 1);
+    } else if (call.name == "resume") {
+      call.responder->resolve_json("null");
+      request(3);
+    } else if (call.name == "plain") {
+      call.responder->resolve_json(R"("plain")");
+    } else {
+      return false;
+    }
+    return true;
+  };
+  build();
+  ASSERT_EQ(run(), 0);
+  ASSERT_FALSE(report_.contains("error")) << report_.dump();
+  EXPECT_EQ(report_["answers"], json::parse(R"([["ok",0,0],["ok",1,10],["failed",2,"no"],["ok",3,30],["ok",4,40]])"));
+  EXPECT_EQ(report_["got"].size(), 6u) << report_.dump();
+  EXPECT_EQ(report_["got"].back(), json({{"kind", "end"}}));
+  EXPECT_EQ(report_["plain"], "plain");
+  // Only subscribe and resume were answered through their own messages.
+  EXPECT_EQ(report_["ownAnswersOfNotes"], 2);
+  // Each success stood at the head of the batch with the next request or the end.
+  int riding = 0;
+  for (const auto& batch : report_["batches"]) {
+    if (batch.size() == 3 && batch[0].is_array()) {
+      ++riding;
+      EXPECT_EQ(batch[0][2], true) << batch.dump();
+      EXPECT_TRUE(batch[2].contains("kind")) << batch.dump();
+    }
+  }
+  EXPECT_EQ(riding, 4) << report_["batches"].dump();
+}
+
+TEST_F(GtkBackendTest, ABatchedAnswerOfAPageThatWentNeverReachesTheNextOne) {
+  page("/index.html", kPrelude + R"(<script>guard(async () => {
+    const batches = [];
+    document.addEventListener('plovencade-messages', (e) => batches.push(e.detail));
+    const channel = new api.Channel((message) => {
+      if (message === 'go') {
+        api.invoke('quiet', {}, { batched: true }).then(() => report({ error: 'the first page got its answer' }));
+      } else {
+        Promise.resolve().then(() => report({ message, batches }));  // after the batch's own listeners
+      }
+    });
+    await api.invoke('subscribe', { onEvent: channel, second: location.search === '?second' });
+  });</script>)");
+  std::vector<std::shared_ptr<Channel>> channels;
+  commands_ = [&](CommandCall& call) {
+    if (call.name == "subscribe") {
+      channels.push_back(call.webview->resolve_channel(std::get<json>(call.payload)["onEvent"]));
+      call.responder->resolve_json("null");
+      channels.back()->send(std::get<json>(call.payload)["second"].get<bool>() ? R"("hello")" : R"("go")");
+    } else if (call.name == "quiet") {
+      // A success that waits for the next batch; the page goes before one comes.
+      call.responder->resolve_json(R"("for the first page")");
+      call.webview->navigate("index.html?second");
+    } else {
+      return false;
+    }
+    return true;
+  };
+  build();
+  ASSERT_EQ(run(), 0);
+  ASSERT_FALSE(report_.contains("error")) << report_.dump();
+  EXPECT_EQ(report_["message"], "hello");
+  ASSERT_EQ(report_["batches"].size(), 1u) << report_.dump();
+  EXPECT_EQ(report_["batches"][0].get<std::string>().find("first page"), std::string::npos);
+}
+
 // Keeps the shell's warnings for a test to read.
 struct LogCapture final : LogSink {
   std::mutex mutex;

@@ -8,10 +8,13 @@
 //   --scheme   serves that page from a custom scheme registered as the shell registers its own
 //   --bridge   adds a message handler in a script world of its own, one document-start script
 //              in that world and two in the page's world, as the shell's window does
+//   --data     keeps website data on disk (under $XDG_DATA_HOME/pv-webkit-blank, or ~/.local/share)
+//              with ITP off, as the shell's context does, instead of an ephemeral session
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "pv/shell/gtk/startup_probe.hpp"
@@ -73,12 +76,25 @@ int main(int argc, char** argv) {
   bool page = false;
   bool scheme = false;
   bool bridge = false;
+  bool data = false;
   for (int i = 1; i < argc; ++i) {
     page = page || std::strcmp(argv[i], "--page") == 0;
     scheme = scheme || std::strcmp(argv[i], "--scheme") == 0;
     bridge = bridge || std::strcmp(argv[i], "--bridge") == 0;
+    data = data || std::strcmp(argv[i], "--data") == 0;
   }
-  auto* context = webkit_web_context_new_ephemeral();
+  WebKitWebContext* context = nullptr;
+  if (data) {
+    const std::string base = std::string(g_get_user_data_dir()) + "/pv-webkit-blank";
+    const std::string cache = base + "/cache";
+    auto* manager = webkit_website_data_manager_new("base-data-directory", base.c_str(),
+                                                    "base-cache-directory", cache.c_str(), nullptr);
+    webkit_website_data_manager_set_itp_enabled(manager, FALSE);
+    context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+  } else {
+    context = webkit_web_context_new_ephemeral();
+  }
   if (scheme) {
     webkit_web_context_register_uri_scheme(context, kScheme, &on_scheme_request, nullptr, nullptr);
     auto* security = webkit_web_context_get_security_manager(context);

@@ -120,6 +120,29 @@ describe(`root page (served by the ${process.env.PV_ASSET_ANSWER ? 'program hand
     expect(await served.page.evaluate(() => document.getElementById('boot-splash') !== null)).toBe(true);
   });
 
+  it('evaluates the canvas library only after the load event, from the chunk its preload link fetched', async () => {
+    const konvaRequests: string[] = [];
+    served.page.on('request', (request) => {
+      if (/\/assets\/konva-vendor-[^/]+\.js$/.test(request.url())) konvaRequests.push(request.url());
+    });
+    // Registered before any script of the page, so it runs first within the load event.
+    await served.page.addInitScript(`
+      window.__atLoad = null;
+      window.addEventListener('load', () => {
+        window.__atLoad = {
+          canvasLibrary: typeof window.Konva,
+          stageCanvases: document.querySelectorAll('.pv-workspace__stage canvas').length,
+        };
+      });
+    `);
+    await served.page.goto(served.server.url + '/');
+    await appRendered();
+    await served.page.waitForSelector('.pv-workspace__stage canvas', { state: 'attached' });
+    expect(await served.page.evaluate(() => (window as any).__atLoad)).toEqual({ canvasLibrary: 'undefined', stageCanvases: 0 });
+    expect(await served.page.evaluate(() => typeof (window as any).Konva)).toBe('object');
+    expect(konvaRequests.length).toBe(1);
+  });
+
   it('raises the curtain for "1" only', async () => {
     for (const value of ['true', '0', '', ' 1', '11']) {
       const p = await served.context.newPage();

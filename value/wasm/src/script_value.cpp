@@ -6,6 +6,8 @@
 #include <cstring>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "pv/value/wasm/call_heap.hpp"
 
@@ -98,8 +100,9 @@ constexpr std::uint32_t bulk_limit = 1U << 22;
 
 using BulkRead = std::uint32_t (*)(Ref, void*, std::uint32_t);
 
-// The entries of one container, or nullptr when it is too large to read at once.
-const host::BulkEntry* read_bulk(BulkRead read, Ref container, std::uint32_t& count) {
+// The entries of one container, or nullptr when it is too large to read at once; `shape` is
+// the header's second word.
+const host::BulkEntry* read_bulk(BulkRead read, Ref container, std::uint32_t& count, std::uint32_t* shape = nullptr) {
   std::byte* at = arena.room(4096);
   auto capacity = static_cast<std::uint32_t>(arena.available());
   std::uint32_t used = read(container, at, capacity);
@@ -115,8 +118,70 @@ const host::BulkEntry* read_bulk(BulkRead read, Ref container, std::uint32_t& co
   }
   arena.commit(used);
   std::memcpy(&count, at, sizeof count);
+  if (shape != nullptr) std::memcpy(shape, at + sizeof count, sizeof *shape);
   return reinterpret_cast<const host::BulkEntry*>(at + host::bulk_header);
 }
+
+// The key lists of records the binding numbered (see host::no_shape): kept for the instance's
+// life, in blocks that never move, since a key read in one call may still be looked at later
+// in it. The binding stops numbering before this grows past a few hundred kilobytes.
+class Shapes {
+ public:
+  // Takes the keys of entries[0..count) as shape `number`; false when the number is not the
+  // next one (the module then never answers to it).
+  bool add(std::uint32_t number, const host::BulkEntry* entries, std::uint32_t count) {
+    if (number != shapes_.size()) return false;
+    std::size_t bytes = 0;
+    for (std::uint32_t i = 0; i < count; ++i) bytes += entries[i].key_size;
+    char* at = room(bytes);
+    const auto first = static_cast<std::uint32_t>(keys_.size());
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const host::BulkEntry& e = entries[i];
+      if (e.key_size != 0) std::memcpy(at, reinterpret_cast<const char*>(static_cast<std::uintptr_t>(e.key)), e.key_size);
+      keys_.push_back(std::string_view(at, e.key_size));
+      at += e.key_size;
+    }
+    shapes_.push_back(Shape{first, count});
+    return true;
+  }
+
+  // The keys of shape `number` when it has `count` of them, or nullptr.
+  const std::string_view* find(std::uint32_t number, std::uint32_t count) const noexcept {
+    if (number >= shapes_.size() || shapes_[number].count != count) return nullptr;
+    return keys_.data() + shapes_[number].first;
+  }
+
+ private:
+  static constexpr std::size_t block_size = 16384;
+  struct Shape {
+    std::uint32_t first;
+    std::uint32_t count;
+  };
+  struct Free {
+    void operator()(char* p) const noexcept { std::free(p); }
+  };
+  char* room(std::size_t size) {
+    if (blocks_.empty() || used_ + size > block_size_) {
+      const std::size_t n = size > block_size ? size : block_size;
+      auto* p = static_cast<char*>(std::malloc(n == 0 ? 1 : n));
+      if (p == nullptr) __builtin_trap();
+      blocks_.emplace_back(p);
+      block_size_ = n;
+      used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    used_ += size;
+    return at;
+  }
+  // From malloc, never from the call's heap.
+  std::vector<std::unique_ptr<char[], Free>, MallocAllocator<std::unique_ptr<char[], Free>>> blocks_;
+  std::size_t block_size_ = 0;
+  std::size_t used_ = 0;
+  std::vector<std::string_view, MallocAllocator<std::string_view>> keys_;
+  std::vector<Shape, MallocAllocator<Shape>> shapes_;
+};
+
+Shapes shapes;
 
 // The arrays whose elements were read in bulk, newest last; array_element looks here first.
 struct BulkArray {
@@ -252,7 +317,18 @@ class ScriptBackend final : public Backend {
   bool for_each_member(Handle h, MemberVisitor& visitor) const noexcept override {
     const Ref object = ref_of(h);
     std::uint32_t count = 0;
-    if (const host::BulkEntry* entries = read_bulk(&host::pv_host_members_into, object, count)) {
+    std::uint32_t shape = host::no_shape;
+    if (const host::BulkEntry* entries = read_bulk(&host::pv_host_members_into, object, count, &shape)) {
+      if (shape != host::no_shape && (shape & host::new_shape) == 0) {
+        const std::string_view* keys = shapes.find(shape, count);
+        // A shape this side never took (it could not): the keys by name, as without shapes.
+        if (keys == nullptr) return member_by_member(object, visitor);
+        for (std::uint32_t i = 0; i < count; ++i) {
+          if (!visitor.member(keys[i], Value(this, entry_handle(entries + i)))) return false;
+        }
+        return true;
+      }
+      if (shape != host::no_shape) shapes.add(shape & ~host::new_shape, entries, count);
       for (std::uint32_t i = 0; i < count; ++i) {
         const host::BulkEntry& e = entries[i];
         const std::string_view key(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(e.key)), e.key_size);

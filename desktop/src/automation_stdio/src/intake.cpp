@@ -48,7 +48,7 @@ LineOutcome LineReader::next(std::string& line) {
       return LineOutcome::ReadFailure;
     }
     if (available == 0) {
-      line.clear();
+      if (discarding || !consumed) line.clear();
       return consumed ? LineOutcome::UnterminatedTail : LineOutcome::EndOfInput;
     }
     consumed = true;

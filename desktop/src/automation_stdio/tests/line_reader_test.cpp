@@ -18,7 +18,7 @@ std::string outcome_text(LineOutcome o, const std::string& line) {
     case LineOutcome::Line: return "line:" + line;
     case LineOutcome::OverLong: return "over";
     case LineOutcome::EndOfInput: return "eof";
-    case LineOutcome::UnterminatedTail: return "tail";
+    case LineOutcome::UnterminatedTail: return "tail:" + line;
     case LineOutcome::ReadFailure: return "fail";
   }
   return "?";
@@ -62,9 +62,12 @@ TEST(LineReader, OutcomesAtEveryReadSize) {
       {"one CR removed", "ab\r\n", 4, {"line:ab", "eof"}},
       {"only one CR removed", "ab\r\r\n", 4, {"line:ab\r", "eof"}},
       {"empty lines", "\n\n", 4, {"line:", "line:", "eof"}},
-      {"tail", "ab", 4, {"tail"}},
-      {"over-long tail", "abcdefgh", 4, {"tail"}},
-      {"tail after a line", "a\nb", 4, {"line:a", "tail"}},
+      {"tail", "ab", 4, {"tail:ab"}},
+      {"tail as it came", "ab\r", 4, {"tail:ab\r"}},
+      {"over-long tail", "abcdefgh", 4, {"tail:"}},
+      {"tail at the limit", "abcd", 4, {"tail:abcd"}},
+      {"tail after a line", "a\nb", 4, {"line:a", "tail:b"}},
+      {"over-long tail after a line", "a\nbcdefg", 4, {"line:a", "tail:"}},
       {"long line far over", std::string(100, 'x') + "\nok\n", 4, {"over", "line:ok", "eof"}},
   };
   for (const auto& c : cases) {

@@ -21,12 +21,16 @@ function freshHome() {
 }
 
 // Runs the requests (objects or raw lines) and returns the answers by id, in output order.
-function run(requests, { home = freshHome(), args = [] } = {}) {
-  const input = requests.map((r) => (typeof r === 'string' ? r : JSON.stringify(r))).join('\n') + '\n';
+// `invokeArgs` go before the program's own arguments; `terminated: false` leaves the last line
+// without its line feed.
+function run(requests, { home = freshHome(), args = [], invokeArgs = [], terminated = true } = {}) {
+  const input =
+    requests.map((r) => (typeof r === 'string' ? r : JSON.stringify(r))).join('\n') + (terminated ? '\n' : '');
   const env = { ...process.env, HOME: home };
   delete env.XDG_CONFIG_HOME;
   delete env.XDG_DATA_HOME;
-  const result = spawnSync(invoke, args.length ? ['--', ...args] : [], { input, env, encoding: 'utf8' });
+  const argv = [...invokeArgs, ...(args.length ? ['--', ...args] : [])];
+  const result = spawnSync(invoke, argv, { input, env, encoding: 'utf8' });
   const lines = result.stdout.split('\n').filter(Boolean);
   const answers = lines.map((line) => JSON.parse(line));
   const byId = new Map(answers.filter((a) => 'id' in a).map((a) => [JSON.stringify(a.id), a]));
@@ -178,6 +182,27 @@ test('malformed lines are answered with a null id and exit code 2', () => {
   assert.equal(nulls.length, 3);
   for (const a of nulls) assert.equal(typeof a.error, 'string');
   assert.deepEqual(answer(r, 2), { id: 2, ok: null });
+});
+
+test('a line longer than the bound is refused as it streams and the lines around it still run', () => {
+  const call = (id) => JSON.stringify({ id, command: 'get_cli_file_arg', args: {} });
+  const long = `{"id":9,"command":"get_cli_file_arg","args":{"x":"${'y'.repeat(200)}"}}`;
+  const refusal = { id: null, error: 'a request line may be at most 64 bytes' };
+  const cases = [
+    { name: 'a long line between two', lines: [call(1), long, call(2)], terminated: true, ids: [1, 2] },
+    { name: 'an unterminated last line is still a request', lines: [long, call(3)], terminated: false, ids: [3] },
+    { name: 'a long unterminated last line', lines: [call(4), long], terminated: false, ids: [4] },
+  ];
+  for (const c of cases) {
+    const r = run(c.lines, { invokeArgs: ['--max-request-bytes', '64'], terminated: c.terminated });
+    assert.equal(r.status, 2, `${c.name}: ${r.stderr}`);
+    assert.deepEqual(r.answers.filter((a) => a.id === null), [refusal], c.name);
+    for (const id of c.ids) assert.deepEqual(answer(r, id), { id, ok: null }, c.name);
+    assert.equal(answer(r, 9), undefined, c.name);
+  }
+  const bad = spawnSync(invoke, ['--max-request-bytes', '0'], { input: '', encoding: 'utf8' });
+  assert.equal(bad.status, 2);
+  assert.match(bad.stderr, /usage/);
 });
 
 test('a line nested deeper than the limit is refused and the next line still runs', () => {

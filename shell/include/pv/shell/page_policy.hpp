@@ -14,6 +14,9 @@ namespace pv::shell {
 // The page's API reaches the backend's bridge through a DOM event of this name
 // on its document.
 inline constexpr const char* kCallEventName = "plovencade-call";
+// ... or through this one for a call whose answer may come in a batch of channel
+// messages.
+inline constexpr const char* kBatchedCallEventName = "plovencade-call-batched";
 // ... and the bridge hands each answer back through one of this name, and the
 // channel messages through the other.
 inline constexpr const char* kAnswerEventName = "plovencade-answer";
@@ -53,7 +56,9 @@ std::string_view refusal_text(CallRefusal refusal);
 
 struct ParsedCall {
   std::optional<IncomingCall> call;
-  // The bridge's standing request for the next channel messages, {"k":key,"w":true}.
+  // The bridge's standing request for the next channel messages, {"k":key,"w":true};
+  // with `call`, the call's message stands as that request too and the call is
+  // answered in a batch.
   bool listen = false;
   CallRefusal refusal = CallRefusal::Malformed;  // meaningful when `call` is empty
 };

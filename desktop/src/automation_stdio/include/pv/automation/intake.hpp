@@ -18,7 +18,9 @@ enum class LineOutcome { Line, OverLong, EndOfInput, UnterminatedTail, ReadFailu
 class LineReader {
  public:
   LineReader(int fd, std::uint64_t max_bytes, std::size_t buffer_bytes = 64 * 1024);
-  // On Line, `line` holds the bytes before the line feed, one trailing CR removed.
+  // On Line, `line` holds the bytes before the line feed, one trailing CR removed. On
+  // UnterminatedTail it holds the bytes after the last line feed as they came, or nothing
+  // when they went over `max_bytes` (a tail is never empty otherwise).
   LineOutcome next(std::string& line);
 
  private:

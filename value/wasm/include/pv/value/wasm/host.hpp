@@ -70,6 +70,13 @@ inline constexpr std::uint32_t bulk_header = 8;
 // An object the binding could not classify (Array.isArray throws on a revoked proxy): the
 // module asks `kind` when it needs to know.
 inline constexpr std::uint32_t kind_unresolved = 7;
+// The header's second word (members_into only) names the object's shape, its keys in order:
+// no_shape when the keys are in the entries and the binding numbered nothing; a number with
+// new_shape set when they are in the entries and are from now on that shape's; a bare number
+// when the keys are those of a shape sent before, and the entries' key fields are unwritten.
+// Numbers count up from 0 in each instance.
+inline constexpr std::uint32_t no_shape = 0xffffffffU;
+inline constexpr std::uint32_t new_shape = 0x80000000U;
 PV_WASM_HOST(members_into) std::uint32_t pv_host_members_into(Ref object, void* out, std::uint32_t capacity);
 PV_WASM_HOST(elements_into) std::uint32_t pv_host_elements_into(Ref array, void* out, std::uint32_t capacity);
 
