@@ -100,3 +100,35 @@ if(PV_TEST_PCH AND BUILD_TESTING)
     <mutex> <optional> <set> <string> <string_view> <thread> <utility> <vector>)
   pv_ccache_pch(pv_test_pch)
 endif()
+
+# The desktop, shell and bundle libraries nearly all include nlohmann::json (through the shell's
+# command and webview headers): one precompiled header of it and the common standard headers,
+# built once and reused by each of them, instead of a parse (and, with clang, its templates'
+# instantiation) in every source. Every user compiles with -pthread, as the owner does, so the
+# header's macros match theirs. With clang it halves an unoptimised source's compile; g++ at -O3
+# spends about what it saves reading its 100 MB header back, so it is clang's only.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(pv_lib_pch_default ON)
+else()
+  set(pv_lib_pch_default OFF)
+endif()
+option(PV_LIB_PCH "Precompile the desktop and shell libraries' common headers once" ${pv_lib_pch_default})
+if(PV_LIB_PCH AND NOT PV_WASM)
+  add_library(pv_lib_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/lib_pch.cpp)
+  target_link_libraries(pv_lib_pch PRIVATE nlohmann_json::nlohmann_json pv_warnings)
+  target_compile_options(pv_lib_pch PRIVATE -pthread)
+  target_precompile_headers(pv_lib_pch PRIVATE
+    <nlohmann/json.hpp>
+    <algorithm> <array> <cstdint> <filesystem> <functional> <map> <memory> <mutex> <optional>
+    <set> <string> <string_view> <utility> <vector>)
+  pv_ccache_pch(pv_lib_pch)
+endif()
+function(pv_lib_pch)
+  foreach(name ${ARGN})
+    if(TARGET pv_lib_pch AND TARGET ${name})
+      target_compile_options(${name} PRIVATE -pthread)
+      target_precompile_headers(${name} REUSE_FROM pv_lib_pch)
+      pv_ccache_pch(${name})
+    endif()
+  endforeach()
+endfunction()

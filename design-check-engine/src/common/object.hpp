@@ -31,8 +31,8 @@ class Object {
   // it has neither.
   void refuse(std::string_view note);
 
-  [[nodiscard]] bool empty() const { return entries_.empty(); }
-  [[nodiscard]] std::size_t size() const { return entries_.size(); }
+  [[nodiscard]] bool empty() const;
+  [[nodiscard]] std::size_t size() const;
   void encode(value::Builder& out) const;
 
  private:
@@ -52,6 +52,10 @@ struct Object::Entry {
   std::vector<std::string> texts;
   std::vector<Object> objects;  // one element for Kind::object
 };
+
+// Defined once Entry is complete: clang instantiates the vector's constexpr members on sight.
+inline bool Object::empty() const { return entries_.empty(); }
+inline std::size_t Object::size() const { return entries_.size(); }
 
 inline void encode_value(value::Builder& out, const Object& o) { o.encode(out); }
 inline void refuse_answer(Object& o, std::string_view note) { o.refuse(note); }

@@ -1,0 +1,1 @@
+// Owns the precompiled header the desktop and shell libraries share (cmake/ProjectOptions.cmake).
